@@ -1,0 +1,42 @@
+# Shared helpers of the build.
+
+# A static, position-independent library from every source below a folder.
+function(veko_layer name dir)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  if(NOT _srcs)
+    # A layer that holds only headers so far still links as an archive.
+    set(_srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_srcs} "")
+  endif()
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include
+                                            ${PROJECT_SOURCE_DIR}/runtime/include)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# A GoogleTest executable from every test source of a folder; registered with CTest.
+#   veko_test(NAME name DIR dir LIBS ... [ENV VAR=VALUE ...])
+function(veko_test)
+  cmake_parse_arguments(T "" "NAME;DIR" "LIBS;ENV" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  add_executable(${T_NAME} ${_srcs})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include
+                                               ${PROJECT_SOURCE_DIR}/runtime/include ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${T_NAME} PRIVATE VEKO_LIB_DIR="${VEKO_LIB_DIR}"
+                                               VEKO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+                                               VEKO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${T_ENV}")
+endfunction()
+
+# The embedded design image of a deliverable, generated at build time as a byte array.
+# Sets <out_var> to the generated source.
+function(veko_design_image variant out_var)
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/generated/${variant}_image.cpp)
+  add_custom_command(
+    OUTPUT ${_out}
+    COMMAND veko_imagegen --variant ${variant} --cpp ${_out}
+    DEPENDS veko_imagegen
+    COMMENT "Design image of ${variant}")
+  set(${out_var} ${_out} PARENT_SCOPE)
+endfunction()

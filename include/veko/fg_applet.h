@@ -1,0 +1,80 @@
+/* The C interface every applet library exports. An application loads the library,
+ * calls Std_entry with a board handle, stores the returned object in the first
+ * pointer-sized word of a handle, and passes that handle to every other export. */
+#ifndef VEKO_FG_APPLET_H
+#define VEKO_FG_APPLET_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "veko/fg_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define VEKO_EXPORT __attribute__((visibility("default")))
+
+/* Status codes. */
+enum FgStatus {
+    FG_OK = 0,
+    FG_ERR_RUNTIME_FUNCTION_MISSING = -12, /* also: parameter is read-only */
+    FG_ERR_DESIGN_IMAGE = -100,
+    FG_ERR_BUFFER_TOO_SMALL = -500,
+    FG_ERR_NULL_HANDLE = -2001,
+    FG_ERR_RUNTIME_MISSING = -2031,
+    FG_ERR_INVALID = -2070,
+    FG_ERR_INVALID_SELECTION = -2075,
+    FG_ERR_FILE = -2076,
+    FG_ERR_WRONG_TYPE = -2078,
+    FG_ERR_TRIGGER_TIMING = -2079,
+    FG_ERR_NOT_AVAILABLE = -2130,
+    FG_ERR_CONFIG_REJECTED = -5000,
+    FG_ERR_CONFIG_IO = -5001,
+    FG_ERR_VALUE = -6000
+};
+
+/* Starts an applet on a board. Bit 0 of flags skips the defaults pass. */
+VEKO_EXPORT void* Std_entry(void* boardHandle, int32_t* status, int32_t flags);
+
+/* Fixed questions about the applet; works without an applet object. */
+VEKO_EXPORT int32_t Info(int32_t request, uint32_t index, uint32_t subIndex, void* value, const void** text);
+
+VEKO_EXPORT int32_t Fg_getAppletId(void* handle, void* ignored);
+VEKO_EXPORT int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* value, int32_t port, int32_t type);
+VEKO_EXPORT int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, int32_t port, int32_t type);
+VEKO_EXPORT int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* value, int32_t port, int32_t type);
+VEKO_EXPORT int32_t Fg_getNrOfParameter(void* handle);
+VEKO_EXPORT const char* Fg_getParameterName(void* handle, int32_t index);
+VEKO_EXPORT int32_t Fg_getParameterId(void* handle, int32_t index);
+VEKO_EXPORT int32_t Fg_getParameterIdByName(void* handle, const char* name);
+VEKO_EXPORT int64_t Fg_getStatusEx(void* handle, int32_t param, uint64_t data, int32_t dmaIndex, uint64_t pMem);
+VEKO_EXPORT int32_t Fg_saveConfig(void* handle, const char* fileName);
+VEKO_EXPORT int32_t Fg_loadConfig(void* handle, const char* fileName);
+VEKO_EXPORT int32_t Fg_AcquireEx(void* handle, int32_t dmaIndex, uint64_t picCount, int32_t flag, uint64_t pMem);
+VEKO_EXPORT int32_t Fg_stopAcquireEx(void* handle, int32_t dmaIndex, uint64_t pMem, int32_t flag);
+VEKO_EXPORT int64_t Fg_getLastPicNumberEx(void* handle, int32_t dmaIndex, uint64_t pMem);
+VEKO_EXPORT int64_t Fg_getLastPicNumberBlockingEx(void* handle, uint64_t picNumber, int32_t dmaIndex, int32_t timeout,
+                                                  uint64_t pMem);
+VEKO_EXPORT int32_t Fg_FreeGrabber(void* handle);
+VEKO_EXPORT int32_t Fg_getLastErrorNumber(void* handle);
+VEKO_EXPORT ParameterInfoNode* Fg_getParameterInfo(void* handle, int32_t port);
+/* On success *length becomes the document's length plus one; a null buffer asks for that size. */
+VEKO_EXPORT int32_t Fg_getParameterInfoXML(void* handle, int32_t port, char* buffer, size_t* length);
+VEKO_EXPORT void* Fg_AllocShading(void* handle, int32_t set, int32_t port, int32_t flags);
+VEKO_EXPORT int32_t Fg_FreeShading(void* handle, void* shading, int32_t port, int32_t flags);
+VEKO_EXPORT int32_t Shad_SetSubValueLine(void* handle, void* shading, int32_t x, int32_t channel, float sub);
+VEKO_EXPORT int32_t Shad_SetMultValueLine(void* handle, void* shading, int32_t x, int32_t channel, float mult);
+VEKO_EXPORT int32_t Shad_SetFixedPatternNoiseLine(void* handle, void* shading, int32_t x, int32_t channel, int32_t on);
+VEKO_EXPORT int32_t Shad_GetMaxLine(void* handle, void* shading, int32_t port, int32_t flags);
+VEKO_EXPORT int32_t Shad_GetAccess(void* handle, void* shading, int32_t port, int32_t flags);
+VEKO_EXPORT int32_t Shad_FreeAccess(void* handle, void* shading, int32_t port, int32_t flags);
+VEKO_EXPORT int32_t Shad_WriteActLine(void* handle, void* shading, int32_t line, int32_t port);
+VEKO_EXPORT uint64_t Fg_getEventMask(void* handle, const char* name);
+VEKO_EXPORT const char* Fg_getEventName(void* handle, uint64_t mask);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

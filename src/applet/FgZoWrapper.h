@@ -1,0 +1,102 @@
+// The abstract applet object: 34 virtual operations in a fixed order, the runtime
+// binding, and the parameter-information index that setters update in place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "applet/AppletContext.h"
+#include "veko/fg_types.h"
+
+namespace veko::tools::logging {
+class Logger;
+}
+
+class Fg_ConfigFileParser;
+
+namespace veko {
+
+class FgZoWrapper {
+public:
+    FgZoWrapper(int32_t cameraProcesses);
+    FgZoWrapper(const FgZoWrapper&) = delete;
+    FgZoWrapper& operator=(const FgZoWrapper&) = delete;
+
+    // Slots 0..33, in this order.
+    virtual tools::logging::Logger* getLogger();
+    virtual bool applyConfiguration(Fg_ConfigFileParser& parser) = 0;
+    virtual void writeConfiguration(Fg_ConfigFileParser& parser) = 0;
+    virtual int32_t processChannelToDma() = 0;
+    virtual int32_t mapDmaToFormat() = 0;
+    virtual int32_t setDmaAlignment() = 0;
+    virtual int32_t getDmaAlignment() = 0;
+    virtual ~FgZoWrapper();
+    virtual void buildParameterInfo() = 0;
+    virtual int32_t setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) = 0;
+    virtual int32_t getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) = 0;
+    virtual int32_t freeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) = 0;
+    virtual int32_t getParameterIdByName(const char* name) = 0;
+    virtual const char* getParameterName(int32_t index) = 0;
+    virtual int32_t getParameterId(int32_t index) = 0;
+    virtual int32_t getNrOfParameter() = 0;
+    virtual int32_t saveConfig(void* runtimeHandle, const char* fileName);
+    virtual int32_t loadConfig(void* runtimeHandle, const char* fileName);
+    virtual int32_t getParameterInfoXML(void* handle, int32_t port, char* buffer, size_t* length);
+    virtual void* allocShading();
+    virtual int32_t freeShading();
+    virtual int32_t setSubValueLine();
+    virtual int32_t setMultValueLine();
+    virtual int32_t setFixedPatternNoiseLine();
+    virtual int32_t getMaxLine();
+    virtual int32_t getAccess();
+    virtual int32_t freeAccess();
+    virtual int32_t writeActLine();
+    virtual uint64_t getEventMask(const char* name);
+    virtual const char* getEventName(uint64_t mask);
+    virtual const char* getVendorName() = 0;
+    virtual const char* getAppletName() = 0;
+    virtual const char* getAppletVersion() = 0;
+    virtual int32_t getLoadAppletId() = 0;
+
+    // Runtime binding (start sequence).
+    int32_t loadRuntimeLibrary(const char* libraryName);
+    int32_t initRuntimeHandle(const char* imageName, void* board, void* image, int32_t flags);
+    void bindHandles(void* board, void* image);
+
+    // Accessors every subsystem uses to reach the runtime.
+    const RuntimeFunctionTable& getRuntimeFunctionTable() const { return *context_->functionTable; }
+    void* getRuntimeHandle() const { return context_->runtimeHandle; }
+    void* getBoardHandle() const { return context_->boardHandle; }
+    void* getDesignImageHandle() const { return context_->designImageHandle; }
+    ParameterInfoRegistry* getParameterInfoRegistry() const { return context_->parameterInfoRegistry.get(); }
+    LastErrorCell& getLastErrorCell() { return context_->lastError; }
+    int32_t setLastError(int32_t code) { return context_->lastError.set(code); }
+    int32_t getLastError() const { return context_->lastError.get(); }
+    ParameterInfoNode* getParameterInfoRoot(int32_t port) const;
+
+    // Forwarders into the runtime: never call an empty slot (-12, 0 for the id lookup, null for the tree).
+    int32_t runtimeGetParameterIdByName(const char* name) const;
+    int32_t runtimeSetParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const;
+    int32_t runtimeGetParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const;
+    int32_t runtimeFreeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) const;
+    ParameterInfoNode* runtimeGetParameterInfo() const;
+    int32_t runtimeGetLastErrorNumber() const;
+
+    bool directRegisterAccess() const { return directRegisterAccess_; }
+
+    // camera process -> SDK id -> node of the registry (not owned)
+    std::map<int32_t, std::map<int32_t, ParameterInfoNode*>> parameterInfoNodes;
+
+protected:
+    tools::logging::Logger* logger_ = nullptr;
+    std::unique_ptr<AppletContext> context_;
+    bool directRegisterAccess_ = false;
+};
+
+// Process-wide cells of the latest successful start (read by Info with null).
+void* lastBoardHandle(void* handle);
+void* lastDesignImageHandle(void* handle);
+
+}  // namespace veko
