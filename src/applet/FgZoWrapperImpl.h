@@ -1,0 +1,79 @@
+// The applet object of the area-scan deliverables: owns every table and cache of
+// one opened applet. Each subsystem fills its own part during the start sequence.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "applet/ConfigStore.h"
+#include "applet/FgZoWrapper.h"
+#include "design/DesignState.h"
+#include "handlers/area/SdkParameterCache.h"
+#include "parameters/SdkTables.h"
+#include "templates/platform/CriticalSection.h"
+#include "variants/VariantDescriptor.h"
+
+namespace veko {
+
+class FgZoWrapperImpl : public FgZoWrapper {
+public:
+    explicit FgZoWrapperImpl(const VariantDescriptor& variant);
+    ~FgZoWrapperImpl() override;
+
+    tools::logging::Logger* getLogger() override;
+    bool applyConfiguration(Fg_ConfigFileParser& parser) override;
+    void writeConfiguration(Fg_ConfigFileParser& parser) override;
+    int32_t processChannelToDma() override;
+    int32_t mapDmaToFormat() override;
+    int32_t setDmaAlignment() override;
+    int32_t getDmaAlignment() override;
+    void buildParameterInfo() override;
+    int32_t setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) override;
+    int32_t getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) override;
+    int32_t freeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) override;
+    int32_t getParameterIdByName(const char* name) override;
+    const char* getParameterName(int32_t index) override;
+    int32_t getParameterId(int32_t index) override;
+    int32_t getNrOfParameter() override;
+    uint64_t getEventMask(const char* name) override;
+    const char* getEventName(uint64_t mask) override;
+    const char* getVendorName() override;
+    const char* getAppletName() override;
+    const char* getAppletVersion() override;
+    int32_t getLoadAppletId() override;
+
+    // Start sequence after the handles are bound, in this order; none reports failure.
+    void runStartSequence(int32_t flags);
+    void buildParameterTables();       // SDK names, ids, port map, descriptions, events
+    void resolveZoParameterIds();      // design-parameter id table
+    void readDesignMetadata();         // debug modules, output formats
+    void resetParametersToDefaults();  // defaults pass
+
+    // Camera process of a port; throws -2070 for a port without one.
+    int32_t processOfPort(int32_t port) const;
+
+    const VariantDescriptor& variant() const { return variant_; }
+    int32_t cameraProcesses() const { return variant_.cameraProcesses; }
+
+    static constexpr size_t kParameterTextBufferSize = 655360;
+
+    tools::logging::Logger* appletLogger = nullptr;
+    templates::platform::CriticalSection wrapperLock;
+    ConfigStore settingsStore;
+    std::string appletBaseName = "none";
+    std::set<char*> handedOutStrings;
+    std::vector<char> parameterTextBuffer;  // kParameterTextBufferSize + 1
+    uint32_t zeroValueCell = 0;
+    uint32_t oneValueCell = 1;
+    design::DesignState design;               // zoParameterIds, design metadata
+    std::vector<SdkParameterCache> sdkParameterCache;  // one per camera process
+    parameters::SdkTables sdk;                // processByPort, names, ids, descriptions, events
+
+private:
+    const VariantDescriptor& variant_;
+};
+
+}  // namespace veko
