@@ -20,9 +20,20 @@ public:
     bool isEnabled(uint32_t level) const;
     void log(uint32_t level, const char* text, int32_t reserved, void* extra) const;
 
+    // Replaces the threshold: the lowest level that passes (compared as unsigned).
+    void setLevel(int32_t level);
+    // Adds (leaving false) or removes (leaving true) the calling thread from the suppressed
+    // threads; true when the thread was not suppressed before.
+    bool markThread(bool leaving);
+    uint64_t id() const;
+    int32_t level() const;
+
 private:
     LoggerRecord* record_;
 };
+
+Logger* createLogger(uint64_t id, int32_t level);
+void deleteLogger(Logger* logger);
 
 // Builds "thread-id=<tid>|<message>" and logs it, only when the level is enabled.
 void logMessage(Logger* logger, uint32_t level, std::string_view message);

@@ -1,0 +1,144 @@
+#include "applet/ConfigStore.h"
+
+#include <fstream>
+#include <locale>
+
+namespace veko {
+
+using templates::platform::RecursiveMutexGuard;
+
+namespace {
+
+constexpr std::string_view kSectionSeparator = "::";
+
+// Folding and white space follow the process's global locale, as the settings file always has.
+const std::ctype<char>& globalCtype(const std::locale& locale) { return std::use_facet<std::ctype<char>>(locale); }
+
+std::string toUpper(std::string text) {
+    const std::locale locale;
+    const auto& ctype = globalCtype(locale);
+    ctype.toupper(text.data(), text.data() + text.size());
+    return text;
+}
+
+std::string trim(std::string_view text) {
+    const std::locale locale;
+    const auto& ctype = globalCtype(locale);
+    auto isSpace = [&ctype](char c) { return ctype.is(std::ctype_base::space, c); };
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isSpace(text[begin])) ++begin;
+    while (end > begin && isSpace(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+}  // namespace
+
+bool equalsIgnoreCase(std::string_view text, std::string_view literal) {
+    if (text.size() != literal.size()) return false;
+    const std::locale locale;
+    const auto& ctype = globalCtype(locale);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (ctype.toupper(text[i]) != ctype.toupper(literal[i])) return false;
+    }
+    return true;
+}
+
+bool isSwitchOn(std::string_view value) {
+    for (std::string_view on : {"yes", "true", "on", "1"}) {
+        if (equalsIgnoreCase(value, on)) return true;
+    }
+    return false;
+}
+
+ConfigStore::ConfigStore(bool sectioned, bool caseSensitive) : sectioned_(sectioned), caseSensitive_(caseSensitive) {}
+
+std::string ConfigStore::foldKey(std::string key) const { return caseSensitive_ ? key : toUpper(std::move(key)); }
+
+void ConfigStore::setCaseSensitive(bool caseSensitive) {
+    RecursiveMutexGuard hold(&storeLock_);
+    caseSensitive_ = caseSensitive;
+}
+
+bool ConfigStore::isCaseSensitive() const {
+    RecursiveMutexGuard hold(&storeLock_);
+    return caseSensitive_;
+}
+
+bool ConfigStore::load(const std::string& path, bool keepExisting, bool overwrite) {
+    RecursiveMutexGuard hold(&storeLock_);
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    if (!in.is_open()) return false;
+    loadStream(in, keepExisting, overwrite);
+    return true;
+}
+
+void ConfigStore::loadStream(std::istream& in, bool keepExisting, bool overwrite) {
+    RecursiveMutexGuard hold(&storeLock_);
+    if (!keepExisting) entries_.clear();
+    std::string section;
+    std::string raw;
+    while (std::getline(in, raw)) {
+        std::string_view view(raw);
+        if (size_t comment = view.find('#'); comment != std::string_view::npos) view = view.substr(0, comment);
+        const std::string line = trim(view);
+        if (line.empty()) continue;
+        if (sectioned_) {
+            if (line.front() == '[') {
+                if (line.size() <= 2) continue;
+                if (line.back() == ']') {
+                    section = foldKey(trim(std::string_view(line).substr(1, line.size() - 2)));
+                    continue;
+                }
+            }
+            // Key lines count only inside a named section.
+            if (section.empty()) continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string name = trim(std::string_view(line).substr(0, equals));
+        std::string value = trim(std::string_view(line).substr(equals + 1));
+        std::string key = sectioned_ ? section + std::string(kSectionSeparator) + name : name;
+        key = foldKey(std::move(key));
+        if (!overwrite && entries_.count(key) != 0) continue;
+        entries_[std::move(key)] = std::move(value);
+    }
+}
+
+std::string ConfigStore::get(const std::string& key, bool* found) const {
+    RecursiveMutexGuard hold(&storeLock_);
+    const auto it = entries_.find(foldKey(key));
+    const bool present = it != entries_.end();
+    if (found != nullptr) *found = present;
+    return present ? it->second : defaultValue_;
+}
+
+bool ConfigStore::set(const std::string& key, const std::string& value) {
+    RecursiveMutexGuard hold(&storeLock_);
+    if (key.empty()) return false;
+    if (sectioned_) {
+        const size_t separator = key.find(kSectionSeparator);
+        if (separator == std::string::npos || separator == 0 || separator + kSectionSeparator.size() == key.size()) {
+            return false;
+        }
+    }
+    entries_[foldKey(key)] = value;
+    return true;
+}
+
+std::set<std::string> ConfigStore::keysOfSection(const std::string& section) const {
+    RecursiveMutexGuard hold(&storeLock_);
+    std::set<std::string> names;
+    if (!sectioned_) return names;
+    const std::string folded = foldKey(section);
+    for (const auto& [key, value] : entries_) {
+        const size_t separator = key.find(kSectionSeparator);
+        if (separator == std::string::npos) continue;
+        if (std::string_view(key).substr(0, separator) == folded) {
+            names.insert(key.substr(separator + kSectionSeparator.size()));
+        }
+    }
+    return names;
+}
+
+}  // namespace veko
