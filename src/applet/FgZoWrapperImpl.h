@@ -62,7 +62,7 @@ public:
 
     tools::logging::Logger* appletLogger = nullptr;
     templates::platform::CriticalSection wrapperLock;
-    ConfigStore settingsStore;
+    ConfigStore settingsStore{true, false};  // sectioned; case-sensitive once loaded
     std::string appletBaseName = "none";
     std::set<char*> handedOutStrings;
     std::vector<char> parameterTextBuffer;  // kParameterTextBufferSize + 1

@@ -1,0 +1,80 @@
+#include "applet/FgZoWrapperImpl.h"
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "applet/PlatformLibrary.h"
+#include "applet/PlatformUtilities.h"
+#include "tools/logging/Logger.h"
+
+namespace veko {
+namespace {
+
+// Directory and base name (last extension cut) of the library holding this code.
+struct ModuleName {
+    std::string directory;
+    std::string baseName;
+};
+
+ModuleName ownModuleName() {
+    ModuleName result;
+    const std::string path = modulePathOf(reinterpret_cast<const void*>(&ownModuleName));
+    const size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) return result;
+    result.directory = path.substr(0, slash);
+    std::string file = path.substr(slash + 1);
+    const size_t dot = file.find_last_of('.');
+    if (dot != std::string::npos) file.resize(dot);
+    result.baseName = file;
+    return result;
+}
+
+}  // namespace
+
+FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
+    : FgZoWrapper(variant.cameraProcesses),
+      parameterTextBuffer(kParameterTextBufferSize + 1, '\0'),
+      variant_(variant) {
+    directRegisterAccess_ = environmentSwitchOn("VEKO_ENABLE_DRA");
+    settingsStore.setCaseSensitive(true);
+    const ModuleName module = ownModuleName();
+    if (!module.directory.empty() && !module.baseName.empty()) {
+        appletBaseName = module.baseName;
+        settingsStore.load(module.directory + "/inspect.conf", true, true);
+    }
+    design.zoParameterIds.assign(static_cast<size_t>(variant.designParameterCount), 0);
+    sdkParameterCache.reserve(static_cast<size_t>(variant.cameraProcesses));
+    for (int32_t c = 0; c < variant.cameraProcesses; ++c) sdkParameterCache.emplace_back(variant);
+}
+
+FgZoWrapperImpl::~FgZoWrapperImpl() {
+    for (char* text : handedOutStrings) delete[] text;
+    handedOutStrings.clear();
+}
+
+tools::logging::Logger* FgZoWrapperImpl::getLogger() {
+    if (appletLogger == nullptr) appletLogger = tools::logging::getLogger(std::string("veko.wrapper.") + variant_.name);
+    return appletLogger;
+}
+
+int32_t FgZoWrapperImpl::processChannelToDma() { throw std::runtime_error("processChannelToDma() is not implemented."); }
+int32_t FgZoWrapperImpl::mapDmaToFormat() { throw std::runtime_error("mapDmaToFormat() is not implemented."); }
+int32_t FgZoWrapperImpl::setDmaAlignment() { throw std::runtime_error("setDmaAlignment() is not implemented."); }
+int32_t FgZoWrapperImpl::getDmaAlignment() { throw std::runtime_error("getDmaAlignment() is not implemented."); }
+
+const char* FgZoWrapperImpl::getVendorName() { return "Orvanta GmbH"; }
+const char* FgZoWrapperImpl::getAppletName() { return variant_.name; }
+const char* FgZoWrapperImpl::getAppletVersion() { return variant_.version; }
+int32_t FgZoWrapperImpl::getLoadAppletId() { return 0; }
+
+void FgZoWrapperImpl::runStartSequence(int32_t flags) {
+    buildParameterTables();
+    resolveZoParameterIds();
+    buildParameterInfo();
+    readDesignMetadata();
+    if ((flags & 1) == 0) resetParametersToDefaults();
+}
+
+}  // namespace veko
