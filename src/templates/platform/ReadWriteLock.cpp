@@ -27,6 +27,11 @@ void ReadWriteLock::unlock() {
     changed_.notify_all();
 }
 
+int32_t ReadWriteLock::waitingWriterCount() const {
+    std::lock_guard<std::mutex> hold(counterSection_);
+    return waitingWriters_;
+}
+
 ReadWriteLockGuard::ReadWriteLockGuard(ReadWriteLock* lock, int32_t mode) : Guard(lock), mode_(mode) {
     if (mode_ == Read) guardedLock_->readLock();
     else if (mode_ == Write) guardedLock_->writeLock();

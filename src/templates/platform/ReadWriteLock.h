@@ -21,8 +21,11 @@ public:
     // Gives back the write hold when one is active, else one read hold.
     void unlock();
 
+    // Threads inside writeLock that have not got the lock yet.
+    int32_t waitingWriterCount() const;
+
 private:
-    std::mutex counterSection_;
+    mutable std::mutex counterSection_;
     std::condition_variable changed_;
     int32_t readers_ = 0;
     int32_t waitingWriters_ = 0;

@@ -1,0 +1,212 @@
+// Logging dispatcher stand-in: hands out logger ids and levels, records messages, and calls
+// back into its client when a test asks it to.
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "lumivrel.h"
+#include "lvsim.h"
+
+namespace {
+
+struct Record {
+    uint64_t id;
+    uint32_t level;
+    std::string text;
+    int32_t value;
+    void* extra;
+};
+
+struct Client {
+    void* instance = nullptr;
+    lumivrel_released_fn released = nullptr;
+    lumivrel_set_level_fn setLevel = nullptr;
+};
+
+struct State {
+    std::map<std::string, uint64_t> ids;
+    std::map<uint64_t, int32_t> thresholds;
+    uint64_t nextId = 1000;
+    bool leaveLevel = false;
+    bool leaveFunctions = false;
+    int32_t registrationAction = LVSIM_ON_REGISTER_NOTHING;
+    uint64_t registrationId = 0;
+    int32_t registrationLevel = 0;
+    Client client;
+    size_t getLoggerCalls = 0;
+    std::vector<Record> records;
+};
+
+constexpr int32_t kDefaultLevel = 7;
+
+// Nothing may unwind through the C interface; an allocation failure reports -1.
+template <typename F>
+int32_t guarded(F&& body) {
+    try {
+        body();
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+std::mutex stateLock;
+State state;
+
+int32_t getLogger(const char* name, uint64_t* id, int32_t* level) {
+    return guarded([&] {
+        std::lock_guard<std::mutex> hold(stateLock);
+        ++state.getLoggerCalls;
+        const std::string key = name != nullptr ? name : "";
+        auto it = state.ids.find(key);
+        if (it == state.ids.end()) it = state.ids.emplace(key, state.nextId++).first;
+        if (id != nullptr) *id = it->second;
+        if (level != nullptr && !state.leaveLevel) {
+            const auto threshold = state.thresholds.find(it->second);
+            *level = threshold != state.thresholds.end() ? threshold->second : kDefaultLevel;
+        }
+    });
+}
+
+int32_t message(uint64_t id, uint32_t level, const char* text, int32_t value, void* extra) {
+    return guarded([&] {
+        std::lock_guard<std::mutex> hold(stateLock);
+        state.records.push_back(Record{id, level, text != nullptr ? text : "", value, extra});
+    });
+}
+
+// Callbacks run without the state lock: the client may call the dispatcher from them.
+Client currentClient() {
+    std::lock_guard<std::mutex> hold(stateLock);
+    return state.client;
+}
+
+int32_t registerClient(void* instance, lumivrel_released_fn released, lumivrel_set_level_fn setLevel,
+                       lumivrel_get_logger_fn* getLoggerSlot, lumivrel_message_fn* messageSlot) {
+    int32_t action = 0;
+    uint64_t actionId = 0;
+    int32_t actionLevel = 0;
+    {
+        std::lock_guard<std::mutex> hold(stateLock);
+        state.client = Client{instance, released, setLevel};
+        if (!state.leaveFunctions) {
+            if (getLoggerSlot != nullptr) *getLoggerSlot = &getLogger;
+            if (messageSlot != nullptr) *messageSlot = &message;
+        }
+        action = state.registrationAction;
+        actionId = state.registrationId;
+        actionLevel = state.registrationLevel;
+    }
+    if (action == LVSIM_ON_REGISTER_SET_LEVEL && setLevel != nullptr) setLevel(actionId, actionLevel);
+    if (action == LVSIM_ON_REGISTER_RELEASE) lvsim_release();
+    return 0;
+}
+
+int32_t unregisterClient(void* instance) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    if (state.client.instance == instance) state.client = Client{};
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+extern const LoggingDispatcherDescriptor logging_dispatcher_descriptor;
+const LoggingDispatcherDescriptor logging_dispatcher_descriptor = {&registerClient, &unregisterClient};
+
+void lvsim_reset(void) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    Client client = state.client;
+    state = State{};
+    state.client = client;
+}
+
+void lvsim_mapLogger(const char* name, uint64_t id) {
+    guarded([&] {
+        std::lock_guard<std::mutex> hold(stateLock);
+        state.ids[name != nullptr ? name : ""] = id;
+    });
+}
+
+void lvsim_setThreshold(uint64_t id, int32_t level) {
+    guarded([&] {
+        std::lock_guard<std::mutex> hold(stateLock);
+        state.thresholds[id] = level;
+    });
+}
+
+void lvsim_leaveLevelUntouched(int32_t on) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    state.leaveLevel = on != 0;
+}
+
+void lvsim_leaveFunctionsEmpty(int32_t on) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    state.leaveFunctions = on != 0;
+}
+
+void lvsim_setRegistrationAction(int32_t action, uint64_t id, int32_t level) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    state.registrationAction = action;
+    state.registrationId = id;
+    state.registrationLevel = level;
+}
+
+int32_t lvsim_changeLevel(uint64_t id, int32_t level) {
+    lvsim_setThreshold(id, level);
+    const Client client = currentClient();
+    if (client.setLevel == nullptr) return -1;
+    client.setLevel(id, level);
+    return 0;
+}
+
+int32_t lvsim_release(void) {
+    Client client;
+    {
+        std::lock_guard<std::mutex> hold(stateLock);
+        client = state.client;
+        state.client = Client{};
+    }
+    if (client.released == nullptr) return -1;
+    client.released();
+    return 0;
+}
+
+int32_t lvsim_isRegistered(void) { return currentClient().instance != nullptr ? 1 : 0; }
+
+size_t lvsim_getLoggerCalls(void) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    return state.getLoggerCalls;
+}
+
+size_t lvsim_recordCount(void) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    return state.records.size();
+}
+
+int32_t lvsim_record(size_t index, uint64_t* id, uint32_t* level, char* text, size_t textSize, int32_t* value,
+                     void** extra) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    if (index >= state.records.size()) return -1;
+    const Record& record = state.records[index];
+    if (id != nullptr) *id = record.id;
+    if (level != nullptr) *level = record.level;
+    if (value != nullptr) *value = record.value;
+    if (extra != nullptr) *extra = record.extra;
+    if (text != nullptr && textSize > 0) {
+        const size_t n = record.text.size() < textSize - 1 ? record.text.size() : textSize - 1;
+        std::memcpy(text, record.text.data(), n);
+        text[n] = '\0';
+    }
+    return static_cast<int32_t>(record.text.size());
+}
+
+void lvsim_clearRecords(void) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    state.records.clear();
+}
+
+}  // extern "C"

@@ -1,0 +1,206 @@
+// Installation root, library loading, module paths, temporary files, delay and switches.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "applet/PlatformLibrary.h"
+#include "applet/PlatformUtilities.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets or unsets environment variables for one scope and restores them afterwards.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const char* value) {
+        remember(name);
+        if (value != nullptr) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    void remember(const char* name) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(InstallationRoot, WalksUpToTheNearestMarkerDirectory) {
+    struct Case {
+        const char* path;
+        std::optional<std::string> root;
+    };
+    const Case cases[] = {
+        {"/A/lib64/x/applet.so", "/A"},
+        {"/A/x/applet.so", std::nullopt},
+        {"/Maker/Hardware Applets/Board/Tovika.so", "/Maker"},
+        {"/Maker/bin/Tovika.so", "/Maker"},
+        {"/Maker/BIN/Tovika.so", "/Maker"},
+        {"/Maker/bins/Tovika.so", std::nullopt},
+        {"/Maker/Dll/x/Lib/Tovika.so", "/Maker/Dll/x"},
+        {"/Maker//lib//Tovika.so", "/Maker"},
+        {"/bin/Tovika.so", ""},
+        {"/A/x/bin", std::nullopt},  // the file name itself is never a marker
+        {"Tovika.so", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(veko::installationRootFromModulePath(c.path), c.root) << c.path;
+    }
+}
+
+TEST(InstallationRoot, EnvironmentFallbackOrder) {
+    struct Case {
+        const char* dir64;
+        const char* dir;
+        std::optional<std::string> root;
+    };
+    const Case cases[] = {
+        {nullptr, "/B/", "/B"},  {"/A", "/B", "/A"}, {nullptr, nullptr, std::nullopt},
+        {"/A///", nullptr, "/A"}, {"/", nullptr, "/"}, {"", "/B", ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment env;
+        env.set("VEKODIR5_64", c.dir64);
+        env.set("VEKODIR5", c.dir);
+        EXPECT_EQ(veko::installationRootFromEnvironment(), c.root)
+            << (c.dir64 ? c.dir64 : "(unset)") << " / " << (c.dir ? c.dir : "(unset)");
+    }
+}
+
+TEST(InstallationRoot, OwnPathGivesTheCachedRoot) {
+    const std::string self = veko::modulePathOf(reinterpret_cast<const void*>(&veko::findInstallationRoot));
+    ASSERT_EQ(fs::path(self), fs::canonical("/proc/self/exe"));
+    const auto expected = veko::installationRootFromModulePath(self);
+    if (!expected) GTEST_SKIP() << "this test program does not sit below a marker directory";
+    const char* root = veko::findInstallationRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root, *expected);
+    EXPECT_EQ(veko::findInstallationRoot(), root) << "computed once";
+}
+
+TEST(DynamicLibrary, LoadsFindsAndReportsFailure) {
+    veko::DynamicLibrary good(std::string(VEKO_BIN_DIR) + "/liblumivrel.so", true, true);
+    ASSERT_TRUE(good.isLoaded()) << good.lastErrorText();
+    EXPECT_EQ(good.lastErrorCode(), 0u);
+    EXPECT_NE(good.findSymbol("logging_dispatcher_descriptor"), nullptr);
+    EXPECT_EQ(good.findSymbol("no_such_symbol"), nullptr);
+    EXPECT_EQ(veko::findSymbol(nullptr, "logging_dispatcher_descriptor"), nullptr);
+
+    veko::DynamicLibrary bad("/nonexistent/libnothing.so", true, false);
+    EXPECT_FALSE(bad.isLoaded());
+    bad.load();
+    EXPECT_FALSE(bad.isLoaded());
+    EXPECT_NE(bad.lastErrorCode(), 0u);
+    EXPECT_FALSE(bad.lastErrorText().empty());
+}
+
+TEST(DynamicLibrary, LoadsFromTheBinFolderBelowARoot) {
+    const fs::path root = fs::temp_directory_path() / ("veko-root-" + std::to_string(getpid()));
+    fs::create_directories(root / "bin");
+    fs::create_symlink(fs::path(VEKO_BIN_DIR) / "liblumivrel.so", root / "bin" / "liblumivrel.so");
+    std::unique_ptr<veko::DynamicLibrary> library(veko::loadLibraryFromRoot("lumivrel", root.c_str()));
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->path(), (root / "bin" / "liblumivrel.so").string());
+    EXPECT_EQ(veko::loadLibraryFromRoot("nothing", root.c_str()), nullptr);
+    fs::remove_all(root);
+}
+
+TEST(TempFiles, BadTemplatesAreRefused) {
+    struct Case {
+        const char* templatePath;
+        size_t suffix;
+    };
+    const Case cases[] = {{"/tmp/coef-XXXXX", 0}, {"/tmp/coef-XXXXXX.tif", 5}, {"XXXXX", 0}, {"", 0},
+                          {"/tmp/coef-XXXXXY", 0}};
+    for (const Case& c : cases) {
+        std::string templatePath = c.templatePath;
+        EXPECT_EQ(veko::makeUniqueTempFile(templatePath, c.suffix), -1) << c.templatePath;
+        EXPECT_EQ(templatePath, c.templatePath) << "a refused template is left unchanged";
+    }
+}
+
+TEST(TempFiles, SameTemplateGivesDistinctNewFiles) {
+    const std::string pattern = (fs::temp_directory_path() / "coef-XXXXXX.tiff").string();
+    std::string first = pattern;
+    std::string second = pattern;
+    const int a = veko::makeUniqueTempFile(first, 5);
+    const int b = veko::makeUniqueTempFile(second, 5);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    close(a);
+    close(b);
+    EXPECT_NE(first, second);
+    for (const std::string& name : {first, second}) {
+        EXPECT_EQ(name.size(), pattern.size());
+        EXPECT_EQ(name.substr(name.size() - 5), ".tiff");
+        EXPECT_EQ(name.find("XXXXXX"), std::string::npos);
+        EXPECT_TRUE(fs::exists(name));
+        fs::remove(name);
+    }
+
+    // A template in a folder that does not exist fails at once and is emptied.
+    std::string missing = "/nonexistent-folder/coef-XXXXXX";
+    EXPECT_EQ(veko::makeUniqueTempFile(missing, 0), -1);
+    EXPECT_TRUE(missing.empty());
+}
+
+TEST(TempFiles, CoefficientFileIsCreatedAndDeleted) {
+    const auto path = veko::createCoefTempFile();
+    ASSERT_TRUE(path.has_value());
+    EXPECT_TRUE(fs::exists(*path));
+    EXPECT_EQ(fs::file_size(*path), 0u);
+    EXPECT_EQ(fs::path(*path).filename().string().rfind("coef-", 0), 0u);
+    veko::deleteTempFile(*path);
+    EXPECT_FALSE(fs::exists(*path));
+}
+
+TEST(PreciseDelay, WaitsWholeMicroseconds) {
+    struct Case {
+        veko::Delay delay;
+        std::chrono::nanoseconds atLeast;
+    };
+    const Case cases[] = {{{0, 60}, std::chrono::nanoseconds(0)},
+                          {{0, 1500}, std::chrono::microseconds(1)},
+                          {{0, 2000000}, std::chrono::milliseconds(2)},
+                          {{-1, 0}, std::chrono::nanoseconds(0)}};
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(veko::preciseDelay(c.delay), 0);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, c.atLeast) << c.delay.nanoseconds;
+    }
+}
+
+TEST(EnvironmentSwitch, WholeValueInAnyCase) {
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    const Case cases[] = {{"yes", true}, {"TRUE", true}, {"On", true},   {"1", true},  {nullptr, false},
+                          {"", false},   {"0", false},   {" on", false}, {"no", false}, {"yess", false}};
+    for (const Case& c : cases) {
+        ScopedEnvironment env;
+        env.set("VEKO_ENABLE_DZOA", c.value);
+        EXPECT_EQ(veko::environmentSwitchOn("VEKO_ENABLE_DZOA"), c.on) << (c.value ? c.value : "(unset)");
+    }
+    ScopedEnvironment env;
+    env.set("VEKO_ENABLE_DZOA", "yes");
+    EXPECT_FALSE(veko::environmentSwitchOn("veko_enable_dzoa")) << "names are exact";
+}
+
+}  // namespace
