@@ -42,6 +42,8 @@ VEKO_EXPORT int32_t Info(int32_t request, uint32_t index, uint32_t subIndex, voi
 
 VEKO_EXPORT int32_t Fg_getAppletId(void* handle, void* ignored);
 VEKO_EXPORT int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* value, int32_t port, int32_t type);
+/* FG_PARAM_DESCR (24114): value holds the name of the parameter to describe and receives its
+ * description; with any type but 22 the buffer must hold 242 bytes. */
 VEKO_EXPORT int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, int32_t port, int32_t type);
 VEKO_EXPORT int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* value, int32_t port, int32_t type);
 VEKO_EXPORT int32_t Fg_getNrOfParameter(void* handle);
