@@ -12,8 +12,6 @@ void FgZoWrapperImpl::resolveZoParameterIds() {}
 void FgZoWrapperImpl::buildParameterInfo() {}
 void FgZoWrapperImpl::readDesignMetadata() {}
 
-int32_t FgZoWrapper::saveConfig(void*, const char*) { return setLastError(-5001); }
-int32_t FgZoWrapper::loadConfig(void*, const char*) { setLastError(-5000); return -2076; }
 int32_t FgZoWrapper::getParameterInfoXML(void*, int32_t, char*, size_t*) { return setLastError(-2075); }
 
 }  // namespace veko

@@ -1,0 +1,52 @@
+// Save and load of the configuration file as a whole: the identity head at the top of
+// the file, then the object's own port sections (writeConfiguration, applyConfiguration).
+// No lock is taken and the process locale is left alone: the parser converts numbers in
+// the "C" locale itself.
+#include <cstring>
+
+#include "applet/FgZoWrapper.h"
+#include "dispatch/ConfigFileParser.h"
+
+namespace veko {
+namespace {
+
+constexpr int32_t kFileMissingOrWrongKind = -2076;
+constexpr int32_t kConfigRejected = -5000;
+constexpr int32_t kConfigNotWritten = -5001;
+
+}  // namespace
+
+int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
+    Fg_ConfigFileParser parser(nullptr, nullptr, false);
+    if (!parser.setSaveFile(fileName)) return setLastError(kConfigNotWritten);
+    parser.writeConfigFileHeader();
+    parser.writeConfigFile("Hersteller", getVendorName());
+    parser.writeConfigFile("Typ", getAppletName());
+    parser.writeConfigFile("Version", getAppletVersion());
+    parser.writeConfigFileIntKey("LoadAppletId", getLoadAppletId());
+    parser.writeConfigFileIntKey("AktivePort", 0);
+    writeConfiguration(parser);
+    // The previous file is replaced only now, and only when every line reached the disk.
+    if (!parser.commitSaveFile()) return setLastError(kConfigNotWritten);
+    return setLastError(0);
+}
+
+int32_t FgZoWrapper::loadConfig(void* /*runtimeHandle*/, const char* fileName) {
+    Fg_ConfigFileParser parser(nullptr, fileName, true);
+    if (!parser.checkFileExist(fileName) || !parser.checkFileType(fileName)) {
+        setLastError(kConfigRejected);
+        return kFileMissingOrWrongKind;
+    }
+    char value[256];
+    if (parser.parseKeyFromLine("Hersteller", value) != 0) return setLastError(kConfigRejected);
+    const char* appletName = getAppletName();
+    if (parser.parseKeyFromLine("Typ", value) != 0 || appletName == nullptr || std::strcmp(value, appletName) != 0) {
+        return setLastError(kConfigRejected);
+    }
+    int32_t activePort = 0;
+    if (parser.parseIntKeyFromHeader("AktivePort", &activePort) != 0) return setLastError(kConfigRejected);
+    if (!applyConfiguration(parser)) return setLastError(kConfigRejected);
+    return setLastError(0);
+}
+
+}  // namespace veko

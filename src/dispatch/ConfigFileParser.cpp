@@ -1,0 +1,538 @@
+#include "dispatch/ConfigFileParser.h"
+
+#include <fcntl.h>
+#include <locale.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <type_traits>
+
+namespace {
+
+constexpr const char* kHeaderSection = "[Kamerasektion]\n";
+constexpr const char* kErrorText = "Error";
+constexpr const char* kCWhiteSpace = " \t\n\v\f\r";
+
+const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// The classic "C" locale for number conversions; the process locale is never touched.
+locale_t classicLocale() {
+    static const struct Holder {
+        locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
+        ~Holder() {
+            if (locale != nullptr) freelocale(locale);
+        }
+    } holder;
+    return holder.locale;
+}
+
+// "%.*g" with precision 12, as in the "C" locale.
+std::string formatDouble(double value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
+    if (result.ec != std::errc()) return "0";
+    return std::string(buffer, result.ptr);
+}
+
+// Whole lines of any length. A trailing CR is dropped (files written on Windows), and
+// the text ends at its first NUL as every C-string reader of the format saw it.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* file) : file_(file) { std::rewind(file_); }
+    ~LineReader() { std::free(buffer_); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    bool next(std::string_view& line) {
+        ssize_t read = getline(&buffer_, &capacity_, file_);
+        if (read <= 0) return false;
+        size_t length = static_cast<size_t>(read);
+        if (length >= 2 && buffer_[length - 2] == '\r' && buffer_[length - 1] == '\n') {
+            buffer_[length - 2] = '\n';
+            --length;
+        } else if (buffer_[length - 1] == '\r') {
+            --length;
+        }
+        line = std::string_view(buffer_, strnlen(buffer_, length));
+        return true;
+    }
+
+private:
+    std::FILE* file_;
+    char* buffer_ = nullptr;
+    size_t capacity_ = 0;
+};
+
+// The value of a key line after its "=": delimiters skipped, then the run up to the next
+// delimiter; a run that starts at the line end is empty.
+std::string_view valueAfterEquals(std::string_view rest) {
+    constexpr std::string_view delimiters = "=;'";
+    size_t start = rest.find_first_not_of(delimiters);
+    if (start == std::string_view::npos) return {};
+    std::string_view run = rest.substr(start, rest.find_first_of(delimiters, start) - start);
+    if (run.empty() || run.front() == '\r' || run.front() == '\n') return {};
+    return run;
+}
+
+// The second run of characters other than "=" and "'" (the first is the key).
+std::string_view secondRun(std::string_view line) {
+    constexpr std::string_view delimiters = "='";
+    size_t position = 0;
+    for (int run = 0; run < 2; ++run) {
+        size_t start = line.find_first_not_of(delimiters, position);
+        if (start == std::string_view::npos) return {};
+        size_t end = line.find_first_of(delimiters, start);
+        if (end == std::string_view::npos) end = line.size();
+        if (run == 1) return line.substr(start, end - start);
+        position = end;
+    }
+    return {};
+}
+
+// Copies a found value, or "Error" when it is missing or does not fit the caller's buffer.
+int32_t deliverText(bool found, std::string_view value, char* out, size_t outSize) {
+    if (out == nullptr || outSize == 0) return Fg_ConfigFileParser::kKeyMissing;
+    if (found && value.size() < outSize) {
+        std::memcpy(out, value.data(), value.size());
+        out[value.size()] = '\0';
+        return 0;
+    }
+    size_t errorLength = std::strlen(kErrorText);
+    if (errorLength < outSize) {
+        std::memcpy(out, kErrorText, errorLength + 1);
+    } else {
+        out[0] = '\0';
+    }
+    return Fg_ConfigFileParser::kKeyMissing;
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// A new, empty file beside the target; created with mode 0666 so that the umask applies
+// as it would to the target itself.
+enum class Reading { NoNumber, Fits, OutOfRange };
+
+// One strto*_l conversion in the "C" locale.
+template <typename V, typename Convert>
+Reading readNumber(const char* text, V& value, Convert convert, int base) {
+    locale_t classic = classicLocale();
+    if (classic == nullptr) return Reading::OutOfRange;
+    char* end = nullptr;
+    errno = 0;
+    value = convert(text, &end, base, classic);
+    if (end == text) return Reading::NoNumber;
+    return errno == ERANGE ? Reading::OutOfRange : Reading::Fits;
+}
+
+int createTemporaryFile(const std::string& directory, std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char name[96];
+        std::snprintf(name, sizeof name, "/.qvh-save-%ld-%u-%lx", static_cast<long>(getpid()), counter++,
+                      static_cast<unsigned long>(std::time(nullptr)));
+        path = directory + name;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+namespace veko {
+
+void TraceLog::writeAndFlush(const std::string& text) {
+    if (file_ == nullptr) return;
+    std::fputs(text.c_str(), file_);
+    std::fflush(file_);
+}
+
+void TraceLog::error(const char* text) {
+    writeAndFlush(std::string("kestrumIV::Error >> ") + orEmpty(text) + ";\n");
+}
+
+void TraceLog::infoValue(const char* text, int32_t value) {
+    writeAndFlush(std::string("kestrumIV::Info >> ") + orEmpty(text) + " >> " + std::to_string(value) + ";\n");
+}
+
+void TraceLog::errorValue(const char* text, const char* what, int32_t value) {
+    writeAndFlush(std::string("kestrumIV::Error >> ") + orEmpty(text) + " >> " + orEmpty(what) + " >> " +
+                  std::to_string(value) + ";\n");
+}
+
+void TraceLog::errorValue(const char* text, const char* what, double value) {
+    writeAndFlush(std::string("kestrumIV::Error >> ") + orEmpty(text) + " >> " + orEmpty(what) + " >> " +
+                  formatDouble(value) + ";\n");
+}
+
+void TraceLog::print(const char* format, ...) {
+    if (file_ == nullptr || format == nullptr) return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(file_, format, arguments);
+    va_end(arguments);
+}
+
+void TraceLog::writeBanner() {
+    if (file_ == nullptr) return;
+    const std::string dashes = std::string(73, '-') + "\n";
+    std::fputs(dashes.c_str(), file_);
+    std::fputs("Contents: Log details for kestrum Dll\n", file_);
+    std::fputs(currentTimeText().c_str(), file_);
+    std::fputs(dashes.c_str(), file_);
+}
+
+void TraceLog::close() {
+    if (file_ == nullptr) return;
+    std::fflush(file_);
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+std::string TraceLog::currentTimeText() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char buffer[64];
+    if (localtime_r(&now, &local) == nullptr || asctime_r(&local, buffer) == nullptr) return "\n";
+    return buffer;
+}
+
+}  // namespace veko
+
+Fg_ConfigFileParser::Fg_ConfigFileParser(veko::TraceLog* log, const char* fileName, bool readOnly) : log_(log) {
+    trace("Fg_ConfigFileParser::Fg_ConfigFileParser(char * filename)");
+    if (fileName != nullptr && checkFileType(fileName) && checkFileExist(fileName)) {
+        file_ = std::fopen(fileName, readOnly ? "r" : "r+");
+    }
+}
+
+Fg_ConfigFileParser::~Fg_ConfigFileParser() {
+    trace("Fg_ConfigFileParser::~Fg_ConfigFileParser");
+    discardSaveFile();
+}
+
+void Fg_ConfigFileParser::trace(const char* text) {
+    if (log_ != nullptr) log_->trace(text);
+}
+
+void Fg_ConfigFileParser::discardSaveFile() {
+    if (file_ != nullptr) {
+        std::fflush(file_);
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!tempPath_.empty()) unlink(tempPath_.c_str());
+    tempPath_.clear();
+    targetPath_.clear();
+    writeFailed_ = false;
+}
+
+bool Fg_ConfigFileParser::checkFileType(const char* fileName) {
+    trace("Fg_ConfigFileParser::checkFileType");
+    bool ok = fileName != nullptr && std::strstr(fileName, ".qvh") != nullptr;
+    trace(ok ? "File type ok" : "File type not ok");
+    return ok;
+}
+
+bool Fg_ConfigFileParser::checkFileExist(const char* fileName) {
+    trace("Fg_ConfigFileParser::checkFileExist");
+    bool ok = false;
+    if (fileName != nullptr) {
+        if (std::FILE* file = std::fopen(fileName, "r")) {
+            // A directory opens here but holds no lines to read.
+            struct stat status {};
+            ok = fstat(fileno(file), &status) == 0 && !S_ISDIR(status.st_mode);
+            std::fclose(file);
+        }
+    }
+    if (log_ != nullptr) log_->info(ok ? "Config File exist" : "Config File don't exist");
+    return ok;
+}
+
+bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
+    trace("Fg_ConfigFileParser::setSaveFile");
+    if (!checkFileType(fileName)) {
+        if (log_ != nullptr) log_->error("Config File is Invalid");
+        return false;
+    }
+    discardSaveFile();
+
+    struct stat status {};
+    bool exists = stat(fileName, &status) == 0;
+    if (exists && !S_ISREG(status.st_mode)) {
+        // A device or pipe cannot be replaced; it is written in place, writes still checked.
+        file_ = std::fopen(fileName, "w");
+        targetPath_ = fileName;
+    } else {
+        std::string target = fileName;
+        if (exists) {
+            // Through a symbolic link the file it names is replaced, not the link.
+            if (char* resolved = realpath(fileName, nullptr)) {
+                target = resolved;
+                std::free(resolved);
+            }
+        }
+        int fd = createTemporaryFile(directoryOf(target), tempPath_);
+        if (fd >= 0) {
+            if (exists) fchmod(fd, status.st_mode & 07777);
+            file_ = fdopen(fd, "w");
+            if (file_ == nullptr) close(fd);
+        }
+        if (file_ != nullptr) {
+            targetPath_ = target;
+        } else if (fd >= 0) {
+            unlink(tempPath_.c_str());
+        }
+        if (file_ == nullptr) tempPath_.clear();
+    }
+    if (file_ == nullptr) {
+        if (log_ != nullptr) log_->error("Config File: fopen failed");
+        return false;
+    }
+    if (log_ != nullptr) log_->info("Config File is valid");
+    return true;
+}
+
+bool Fg_ConfigFileParser::commitSaveFile() {
+    trace("Fg_ConfigFileParser::commitSaveFile");
+    if (file_ == nullptr || targetPath_.empty()) return false;
+    bool ok = !writeFailed_;
+    if (std::fflush(file_) != 0) ok = false;
+    if (!tempPath_.empty() && fsync(fileno(file_)) != 0) ok = false;
+    if (std::fclose(file_) != 0) ok = false;
+    file_ = nullptr;
+    if (ok && !tempPath_.empty() && std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ok = false;
+    if (ok) tempPath_.clear();
+    discardSaveFile();
+    return ok;
+}
+
+void Fg_ConfigFileParser::writeLine(const std::string& line) {
+    if (file_ == nullptr) return;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
+        writeFailed_ = true;
+    }
+}
+
+void Fg_ConfigFileParser::writeKeyLine(const char* key, const char* before, const std::string& value,
+                                       const char* after) {
+    if (key == nullptr) return;
+    writeLine(std::string(key) + before + value + after);
+}
+
+void Fg_ConfigFileParser::writeConfigFileHeader() {
+    trace("Fg_ConfigFileParser::writeConfigFileHeader");
+    writeLine("[Kamerasektion]\n\nConfigFileVersion=2.0;\n");
+}
+
+void Fg_ConfigFileParser::writeConfigFile(const char* key, const char* text) {
+    trace("Fg_ConfigFileParser::writeConfigFile");
+    writeKeyLine(key, "='", orEmpty(text), "';\n");
+}
+
+void Fg_ConfigFileParser::writeConfigFileValue(const char* key, const char* text) {
+    trace("Fg_ConfigFileParser::writeConfigFileValue");
+    writeKeyLine(key, "=", orEmpty(text), ";\n");
+}
+
+void Fg_ConfigFileParser::writeConfigFileIntKey(const char* key, int32_t value) {
+    trace("Fg_ConfigFileParser::writeConfigFileIntKey");
+    char number[32];
+    std::snprintf(number, sizeof number, "%" PRId32, value);
+    writeKeyLine(key, "=", number, ";\n");
+}
+
+void Fg_ConfigFileParser::writeConfigFileUInt64Key(const char* key, uint64_t value) {
+    trace("Fg_ConfigFileParser::writeConfigFileUInt64Key");
+    char number[32];
+    std::snprintf(number, sizeof number, "%" PRIu64, value);
+    writeKeyLine(key, "=", number, ";\n");
+}
+
+void Fg_ConfigFileParser::writeConfigFileUInt64Key(const char* key, int64_t value) {
+    trace("Fg_ConfigFileParser::writeConfigFileUInt64Key");
+    char number[32];
+    std::snprintf(number, sizeof number, "%" PRIi64, value);
+    writeKeyLine(key, "=", number, ";\n");
+}
+
+void Fg_ConfigFileParser::wrtiteConfigFileDoubleKey(const char* key, double value) {
+    trace("Fg_ConfigFileParser::wrtiteConfigFileDoubleKey");
+    writeKeyLine(key, "=", formatDouble(value), ";\n");
+}
+
+void Fg_ConfigFileParser::writeConfigFilePortSection(int32_t port) {
+    trace("Fg_ConfigFileParser::writeConfigFilePortSection");
+    writeLine("\n" + portSectionName(port) + "\n");
+}
+
+std::string Fg_ConfigFileParser::portSectionName(int32_t port) {
+    char letter = static_cast<char>(static_cast<unsigned char>('A' + static_cast<uint32_t>(port)));
+    return std::string("[Port ") + letter + "]";
+}
+
+bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key, std::string& value) {
+    if (file_ == nullptr || section == nullptr || key == nullptr) return false;
+    LineReader reader(file_);
+    std::string_view line;
+    bool inSection = false;
+    while (!inSection && reader.next(line)) inSection = line.find(section) != std::string_view::npos;
+    if (!inSection) return false;
+    const std::string_view name(key);
+    while (reader.next(line)) {
+        // A key belongs to its own section only.
+        if (!line.empty() && line.front() == '[') return false;
+        if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == '=') {
+            value = valueAfterEquals(line.substr(name.size() + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t Fg_ConfigFileParser::parseKeyFromLine(const char* key, char* out, size_t outSize) {
+    trace("Fg_ConfigFileParser::parseKeyFromLine");
+    if (file_ != nullptr && key != nullptr) {
+        LineReader reader(file_);
+        std::string_view line;
+        while (reader.next(line)) {
+            if (line.find(key) != std::string_view::npos) return deliverText(true, secondRun(line), out, outSize);
+        }
+    }
+    return deliverText(false, {}, out, outSize);
+}
+
+int32_t Fg_ConfigFileParser::parseKey(const char* section, const char* key, char* out, size_t outSize) {
+    trace("Fg_ConfigFileParser::parseKey");
+    std::string value;
+    bool found = findKeyInSection(section, key, value);
+    return deliverText(found, value, out, outSize);
+}
+
+template <typename T>
+int32_t Fg_ConfigFileParser::parseTypedKey(const char* section, const char* key, T* out) {
+    std::string value;
+    if (out == nullptr || !findKeyInSection(section, key, value) || value.find(kErrorText) != std::string::npos) {
+        return kTypedLookupFailed;
+    }
+    int32_t converted;
+    if constexpr (std::is_same_v<T, double>) {
+        converted = getDoubleValue(value.c_str(), out);
+    } else {
+        converted = getIntValue(value.c_str(), out);
+    }
+    return converted == 0 ? 0 : kTypedLookupFailed;
+}
+
+int32_t Fg_ConfigFileParser::parseIntKey(const char* section, const char* key, int32_t* out) {
+    trace("Fg_ConfigFileParser::parseIntKey");
+    return parseTypedKey(section, key, out);
+}
+
+int32_t Fg_ConfigFileParser::parseIntKey(const char* section, const char* key, uint64_t* out) {
+    trace("Fg_ConfigFileParser::parseIntKey");
+    return parseTypedKey(section, key, out);
+}
+
+int32_t Fg_ConfigFileParser::parseIntKey(const char* section, const char* key, int64_t* out) {
+    trace("Fg_ConfigFileParser::parseIntKey");
+    return parseTypedKey(section, key, out);
+}
+
+int32_t Fg_ConfigFileParser::parseDoubleKey(const char* section, const char* key, double* out) {
+    trace("Fg_ConfigFileParser::parseDoubleKey");
+    return parseTypedKey(section, key, out);
+}
+
+int32_t Fg_ConfigFileParser::parseIntKeyFromHeader(const char* key, int32_t* out) {
+    trace("Fg_ConfigFileParser::parseIntKeyFromHeader");
+    return parseIntKey(kHeaderSection, key, out);
+}
+
+int32_t Fg_ConfigFileParser::parsePortIntKey(int32_t port, const char* key, int32_t* out) {
+    trace("Fg_ConfigFileParser::parsePortIntKey");
+    return key == nullptr ? kTypedLookupFailed : parseIntKey(portSectionName(port).c_str(), key, out);
+}
+
+int32_t Fg_ConfigFileParser::parsePortUInt64Key(int32_t port, const char* key, uint64_t* out) {
+    trace("Fg_ConfigFileParser::parsePortUInt64Key");
+    return key == nullptr ? kTypedLookupFailed : parseIntKey(portSectionName(port).c_str(), key, out);
+}
+
+int32_t Fg_ConfigFileParser::parsePortInt64Key(int32_t port, const char* key, int64_t* out) {
+    trace("Fg_ConfigFileParser::parsePortInt64Key");
+    return key == nullptr ? kTypedLookupFailed : parseIntKey(portSectionName(port).c_str(), key, out);
+}
+
+int32_t Fg_ConfigFileParser::parsePortDoubleKey(int32_t port, const char* key, double* out) {
+    trace("Fg_ConfigFileParser::parsePortDoubleKey");
+    return key == nullptr ? kTypedLookupFailed : parseDoubleKey(portSectionName(port).c_str(), key, out);
+}
+
+int32_t Fg_ConfigFileParser::parsePortKey(int32_t port, const char* key, char* out, size_t outSize) {
+    trace("Fg_ConfigFileParser::parsePortKey");
+    return key == nullptr ? kTypedLookupFailed : parseKey(portSectionName(port).c_str(), key, out, outSize);
+}
+
+int32_t Fg_ConfigFileParser::getIntValue(const char* text, int32_t* out) {
+    trace("Fg_ConfigFileParser::getIntValue");
+    long long value = 0;
+    if (text == nullptr || out == nullptr) return kTypedLookupFailed;
+    Reading reading = readNumber(text, value, strtoll_l, 10);
+    if (reading == Reading::NoNumber) value = 0;  // no digits read as 0
+    if (reading == Reading::OutOfRange || value < INT32_MIN || value > INT32_MAX) return kTypedLookupFailed;
+    *out = static_cast<int32_t>(value);
+    return 0;
+}
+
+int32_t Fg_ConfigFileParser::getIntValue(const char* text, uint64_t* out) {
+    trace("Fg_ConfigFileParser::getIntValue");
+    unsigned long long value = 0;
+    if (text == nullptr || out == nullptr) return kTypedLookupFailed;
+    Reading reading = readNumber(text, value, strtoull_l, 10);
+    if (reading == Reading::NoNumber) return 0;  // output unchanged
+    // strtoull wraps a negative number around; it does not fit an unsigned key.
+    bool negative = text[std::strspn(text, kCWhiteSpace)] == '-' && value != 0;
+    if (reading == Reading::OutOfRange || negative) return kTypedLookupFailed;
+    *out = static_cast<uint64_t>(value);
+    return 0;
+}
+
+int32_t Fg_ConfigFileParser::getIntValue(const char* text, int64_t* out) {
+    trace("Fg_ConfigFileParser::getIntValue");
+    long long value = 0;
+    if (text == nullptr || out == nullptr) return kTypedLookupFailed;
+    Reading reading = readNumber(text, value, strtoll_l, 0);  // "0x" hexadecimal, "0" octal
+    if (reading == Reading::NoNumber) return 0;
+    if (reading == Reading::OutOfRange) return kTypedLookupFailed;
+    *out = static_cast<int64_t>(value);
+    return 0;
+}
+
+int32_t Fg_ConfigFileParser::getDoubleValue(const char* text, double* out) {
+    trace("Fg_ConfigFileParser::getDoubleValue");
+    double value = 0.0;
+    if (text == nullptr || out == nullptr) return kTypedLookupFailed;
+    auto strtod = [](const char* from, char** end, int, locale_t locale) { return strtod_l(from, end, locale); };
+    // Underflow reads as the tiny or zero value; only what is not finite is refused.
+    if (readNumber(text, value, strtod, 0) == Reading::NoNumber) value = 0.0;
+    if (!std::isfinite(value)) return kTypedLookupFailed;
+    *out = value;
+    return 0;
+}

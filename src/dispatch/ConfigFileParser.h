@@ -1,0 +1,122 @@
+// Reader and writer of the configuration file (".qvh"): a "[Kamerasektion]" head with
+// the applet's identity, then one "[Port X]" section per camera port with one key line
+// per SDK parameter. Numbers are written and read in the classic "C" locale whatever the
+// process locale is; a save goes to a temporary file that replaces the target only when
+// every write succeeded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace veko {
+
+// Optional trace log of the parser: only errors and explicit values reach the file.
+class TraceLog {
+public:
+    // The log writes to a file opened by its owner; close() hands it back closed.
+    explicit TraceLog(std::FILE* file = nullptr) : file_(file) {}
+
+    void trace(const char*) {}
+    void info(const char*) {}
+    void error(const char* text);
+    void infoValue(const char* text, int32_t value);
+    void errorValue(const char* text, const char* what, int32_t value);
+    void errorValue(const char* text, const char* what, double value);
+    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void writeBanner();
+    void close();
+
+    // The local time as asctime gives it, line feed included.
+    static std::string currentTimeText();
+
+private:
+    void writeAndFlush(const std::string& text);
+
+    std::FILE* file_;
+};
+
+}  // namespace veko
+
+class Fg_ConfigFileParser {
+public:
+    static constexpr int32_t kKeyMissing = -8000;
+    static constexpr int32_t kTypedLookupFailed = -1;
+
+    // Opens an existing ".qvh" file for reading ("r") or update ("r+"); never fails:
+    // without a usable name the parser simply has no file.
+    Fg_ConfigFileParser(veko::TraceLog* log, const char* fileName, bool readOnly);
+    // Closes the file; a save that was never committed is discarded, the target untouched.
+    ~Fg_ConfigFileParser();
+    Fg_ConfigFileParser(const Fg_ConfigFileParser&) = delete;
+    Fg_ConfigFileParser& operator=(const Fg_ConfigFileParser&) = delete;
+
+    bool checkFileType(const char* fileName);
+    bool checkFileExist(const char* fileName);
+
+    // Starts a save to fileName (name must contain ".qvh"): the lines go to a temporary
+    // file in the same directory until commitSaveFile() puts it in place.
+    bool setSaveFile(const char* fileName);
+    // Flushes, syncs and closes the temporary file and renames it over the target.
+    // False when any write since setSaveFile failed or the commit itself fails; the
+    // previous file then stays as it was.
+    bool commitSaveFile();
+
+    void writeConfigFileHeader();
+    void writeConfigFile(const char* key, const char* text);
+    void writeConfigFileValue(const char* key, const char* text);
+    void writeConfigFileIntKey(const char* key, int32_t value);
+    void writeConfigFileUInt64Key(const char* key, uint64_t value);
+    void writeConfigFileUInt64Key(const char* key, int64_t value);
+    void wrtiteConfigFileDoubleKey(const char* key, double value);
+    void writeConfigFilePortSection(int32_t port);
+    static std::string portSectionName(int32_t port);
+
+    // Lookups start from the beginning of the file each time. Text lookups give 0, or
+    // kKeyMissing with "Error" in out (also when the value does not fit outSize).
+    int32_t parseKeyFromLine(const char* key, char* out, size_t outSize);
+    int32_t parseKey(const char* section, const char* key, char* out, size_t outSize);
+    // Typed lookups give 0, or kTypedLookupFailed with *out untouched.
+    int32_t parseIntKey(const char* section, const char* key, int32_t* out);
+    int32_t parseIntKey(const char* section, const char* key, uint64_t* out);
+    int32_t parseIntKey(const char* section, const char* key, int64_t* out);
+    int32_t parseDoubleKey(const char* section, const char* key, double* out);
+    int32_t parseIntKeyFromHeader(const char* key, int32_t* out);
+
+    int32_t parsePortIntKey(int32_t port, const char* key, int32_t* out);
+    int32_t parsePortUInt64Key(int32_t port, const char* key, uint64_t* out);
+    int32_t parsePortInt64Key(int32_t port, const char* key, int64_t* out);
+    int32_t parsePortDoubleKey(int32_t port, const char* key, double* out);
+    int32_t parsePortKey(int32_t port, const char* key, char* out, size_t outSize);
+
+    template <size_t N>
+    int32_t parseKeyFromLine(const char* key, char (&out)[N]) { return parseKeyFromLine(key, out, N); }
+    template <size_t N>
+    int32_t parseKey(const char* section, const char* key, char (&out)[N]) { return parseKey(section, key, out, N); }
+    template <size_t N>
+    int32_t parsePortKey(int32_t port, const char* key, char (&out)[N]) { return parsePortKey(port, key, out, N); }
+
+    // Conversions of a value text: 0 on success (text without a number gives 0 for the
+    // 32-bit int and the double, and leaves the 64-bit outputs as they were); -1 with
+    // *out untouched when the number does not fit the type or is not finite.
+    int32_t getIntValue(const char* text, int32_t* out);
+    int32_t getIntValue(const char* text, uint64_t* out);
+    int32_t getIntValue(const char* text, int64_t* out);
+    int32_t getDoubleValue(const char* text, double* out);
+
+private:
+    bool findKeyInSection(const char* section, const char* key, std::string& value);
+    template <typename T>
+    int32_t parseTypedKey(const char* section, const char* key, T* out);
+    void writeLine(const std::string& line);
+    void writeKeyLine(const char* key, const char* before, const std::string& value, const char* after);
+    void trace(const char* text);
+    void discardSaveFile();
+
+    std::FILE* file_ = nullptr;
+    veko::TraceLog* log_ = nullptr;
+    std::string targetPath_;  // set while a save is pending
+    std::string tempPath_;
+    bool writeFailed_ = false;
+};

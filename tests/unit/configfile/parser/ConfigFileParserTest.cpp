@@ -1,0 +1,410 @@
+#include "dispatch/ConfigFileParser.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "unit/configfile/ScratchFiles.h"
+
+namespace {
+
+using veko::testing::readFile;
+using veko::testing::ScratchDir;
+using veko::testing::withCrlf;
+using veko::testing::writeFile;
+
+constexpr const char* kHeader = "[Kamerasektion]\n";
+
+// Writes one save through a fresh parser and returns the file's bytes.
+template <typename Writes>
+std::string savedBytes(const ScratchDir& dir, Writes writes) {
+    std::string path = dir.file("out.qvh");
+    Fg_ConfigFileParser parser(nullptr, nullptr, false);
+    EXPECT_TRUE(parser.setSaveFile(path.c_str()));
+    writes(parser);
+    EXPECT_TRUE(parser.commitSaveFile());
+    return readFile(path);
+}
+
+TEST(ConfigFileWriter, LineFormsAreExact) {
+    ScratchDir dir;
+    std::string bytes = savedBytes(dir, [](Fg_ConfigFileParser& p) {
+        p.writeConfigFileHeader();
+        p.writeConfigFile("Typ", "Tovika");
+        p.writeConfigFile("FG_LUT_CUSTOM_FILE", "");
+        p.writeConfigFileValue("FG_RAW", "abc");
+        p.writeConfigFileIntKey("FG_WIDTH", 1024);
+        p.writeConfigFileIntKey("FG_MIN", std::numeric_limits<int32_t>::min());
+        p.writeConfigFileUInt64Key("FG_U64", std::numeric_limits<uint64_t>::max());
+        p.writeConfigFileUInt64Key("FG_I64", std::numeric_limits<int64_t>::min());
+        p.wrtiteConfigFileDoubleKey("FG_ONE", 1.0);
+        p.wrtiteConfigFileDoubleKey("FG_THIRD", 1.0 / 3.0);
+        p.writeConfigFilePortSection(0);
+        p.writeConfigFilePortSection(3);
+    });
+    EXPECT_EQ(bytes,
+              "[Kamerasektion]\n\nConfigFileVersion=2.0;\n"
+              "Typ='Tovika';\n"
+              "FG_LUT_CUSTOM_FILE='';\n"
+              "FG_RAW=abc;\n"
+              "FG_WIDTH=1024;\n"
+              "FG_MIN=-2147483648;\n"
+              "FG_U64=18446744073709551615;\n"
+              "FG_I64=-9223372036854775808;\n"
+              "FG_ONE=1;\n"
+              "FG_THIRD=0.333333333333;\n"
+              "\n[Port A]\n"
+              "\n[Port D]\n");
+}
+
+TEST(ConfigFileWriter, DoublesMatchTwelveDigitGeneralFormat) {
+    const double values[] = {0.0,    -2.5,   0.5,     1280.0, 4000.0, 6.25e-3, 1e-5, 1e20, 123456789012345.0,
+                             1e300, 2.220446049250313e-16, 999999999999.5, -1.0 / 7.0};
+    ScratchDir dir;
+    std::string bytes = savedBytes(dir, [&](Fg_ConfigFileParser& p) {
+        for (double v : values) p.wrtiteConfigFileDoubleKey("D", v);
+    });
+    std::string expected;
+    for (double v : values) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%.*g", 12, v);  // the test process runs in the "C" locale
+        expected += std::string("D=") + number + ";\n";
+    }
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(ConfigFileWriter, WithoutSaveFileNothingIsWrittenOrCommitted) {
+    ScratchDir dir;
+    std::string path = dir.file("bad.txt");
+    Fg_ConfigFileParser parser(nullptr, nullptr, false);
+    EXPECT_FALSE(parser.setSaveFile(path.c_str()));
+    EXPECT_FALSE(parser.setSaveFile(nullptr));
+    parser.writeConfigFileHeader();
+    EXPECT_FALSE(parser.commitSaveFile());
+    EXPECT_EQ(dir.entryCount(), 0u);
+}
+
+TEST(ConfigFileWriter, FailedOrAbandonedSaveKeepsPreviousFile) {
+    ScratchDir dir;
+    std::string path = dir.file("cfg.qvh");
+    writeFile(path, "previous\n");
+
+    {  // a full device: writes beyond 16 bytes fail
+        Fg_ConfigFileParser parser(nullptr, nullptr, false);
+        ASSERT_TRUE(parser.setSaveFile(path.c_str()));
+        veko::testing::FileSizeLimit limit(16);
+        parser.writeConfigFileHeader();
+        parser.writeConfigFile("Hersteller", "Orvanta GmbH");
+        EXPECT_FALSE(parser.commitSaveFile());
+    }
+    {  // a save whose caller gave up before the commit
+        Fg_ConfigFileParser parser(nullptr, nullptr, false);
+        ASSERT_TRUE(parser.setSaveFile(path.c_str()));
+        parser.writeConfigFileHeader();
+    }
+    EXPECT_EQ(readFile(path), "previous\n");
+    EXPECT_EQ(dir.entryCount(), 1u) << "no temporary file may stay behind";
+
+    Fg_ConfigFileParser missingDirectory(nullptr, nullptr, false);
+    EXPECT_FALSE(missingDirectory.setSaveFile(dir.file("missing/cfg.qvh").c_str()));
+}
+
+TEST(ConfigFileWriter, DeviceTargetReportsWriteFailure) {
+    ScratchDir dir;
+    std::string link = dir.file("full.qvh");
+    ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
+    Fg_ConfigFileParser parser(nullptr, nullptr, false);
+    ASSERT_TRUE(parser.setSaveFile(link.c_str()));
+    parser.writeConfigFileHeader();
+    EXPECT_FALSE(parser.commitSaveFile());
+}
+
+TEST(ConfigFileParser, FileTypeIsCaseSensitiveSubstring) {
+    Fg_ConfigFileParser parser(nullptr, nullptr, true);
+    EXPECT_TRUE(parser.checkFileType("a.qvh"));
+    EXPECT_TRUE(parser.checkFileType("config.qvh.old"));
+    EXPECT_TRUE(parser.checkFileType("/x.qvhdir/cfg"));
+    EXPECT_FALSE(parser.checkFileType("CONFIG.QVH"));
+    EXPECT_FALSE(parser.checkFileType("config.qv"));
+    EXPECT_FALSE(parser.checkFileType(nullptr));
+}
+
+TEST(ConfigFileParser, FileExistRejectsMissingFilesAndDirectories) {
+    ScratchDir dir;
+    writeFile(dir.file("a.qvh"), "");
+    std::filesystem::create_directory(dir.file("d.qvh"));
+    Fg_ConfigFileParser parser(nullptr, nullptr, true);
+    EXPECT_TRUE(parser.checkFileExist(dir.file("a.qvh").c_str()));
+    EXPECT_FALSE(parser.checkFileExist(dir.file("b.qvh").c_str()));
+    EXPECT_FALSE(parser.checkFileExist(dir.file("d.qvh").c_str()));
+    EXPECT_FALSE(parser.checkFileExist(nullptr));
+}
+
+const std::string kLookupFile =
+    "[Kamerasektion]\n"
+    "\n"
+    "ConfigFileVersion=2.0;\n"
+    "Hersteller='Orvanta GmbH';\n"
+    "Typ='Tovika';\n"
+    "LoadAppletId=0;\n"
+    "AktivePort=0;\n"
+    "\n"
+    "[Port A]\n"
+    "FG_TRIGGERIN_DOWNSCALE_PHASE=3;\n"
+    "FG_TRIGGERIN_DOWNSCALE=2;\n"
+    "FG_DEBUGFILE='';\n"
+    "FG_LUT_CUSTOM_FILE='/data/a=b.lut';\n"
+    " FG_BLANK_BEFORE=1;\n"
+    "FG_BLANK_AFTER =1;\n"
+    "FG_NO_SEMICOLON=17\n"
+    "FG_EMPTY=;\n"
+    "FG_WIDTH=1024;\n"
+    "\n"
+    "[Port B]\n"
+    "FG_WIDTH=2048;\n"
+    "FG_ONLY_IN_B=5;\n"
+    "FG_LAST='end'";
+
+TEST(ConfigFileParser, SectionLookupsOnLfAndCrlfFiles) {
+    struct Case {
+        const char* section;
+        const char* key;
+        int32_t result;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"[Port A]", "FG_TRIGGERIN_DOWNSCALE", 0, "2"},  // not the longer key's line before it
+        {"[Port A]", "FG_TRIGGERIN_DOWNSCALE_PHASE", 0, "3"},
+        {"[Port A]", "FG_DEBUGFILE", 0, ""},
+        {"[Port A]", "FG_LUT_CUSTOM_FILE", 0, "/data/a"},
+        {"[Port A]", "FG_BLANK_BEFORE", -8000, "Error"},
+        {"[Port A]", "FG_BLANK_AFTER", -8000, "Error"},
+        {"[Port A]", "FG_NO_SEMICOLON", 0, "17\n"},
+        {"[Port A]", "FG_EMPTY", 0, ""},
+        {"[Port A]", "FG_WIDTH", 0, "1024"},
+        {"[Port B]", "FG_WIDTH", 0, "2048"},
+        {"[Port A]", "FG_ONLY_IN_B", -8000, "Error"},  // never taken from a later section
+        {"[Port B]", "FG_ONLY_IN_B", 0, "5"},
+        {"[Port B]", "FG_LAST", 0, "end"},
+        {"[Port C]", "FG_WIDTH", -8000, "Error"},
+        {kHeader, "AktivePort", 0, "0"},
+        {kHeader, "Typ", 0, "Tovika"},
+        {kHeader, "FG_WIDTH", -8000, "Error"},
+    };
+    ScratchDir dir;
+    for (bool crlf : {false, true}) {
+        std::string path = dir.file(crlf ? "crlf.qvh" : "lf.qvh");
+        writeFile(path, crlf ? withCrlf(kLookupFile) : kLookupFile);
+        Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(crlf ? "CRLF " : "LF ") + c.section + " " + c.key);
+            char value[256] = "untouched";
+            EXPECT_EQ(parser.parseKey(c.section, c.key, value), c.result);
+            EXPECT_STREQ(value, c.value);
+        }
+        int32_t port = -1;
+        EXPECT_EQ(parser.parseIntKeyFromHeader("AktivePort", &port), 0);
+        EXPECT_EQ(port, 0);
+        char text[256];
+        EXPECT_EQ(parser.parsePortKey(1, "FG_ONLY_IN_B", text), 0);
+        EXPECT_EQ(parser.parsePortKey(0, nullptr, text), -1);
+    }
+}
+
+TEST(ConfigFileParser, HeaderLineMustEndAfterTheTag) {
+    ScratchDir dir;
+    std::string path = dir.file("h.qvh");
+    writeFile(path, "[Kamerasektion] \nAktivePort=0;\n");
+    Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+    int32_t port = 7;
+    EXPECT_EQ(parser.parseIntKeyFromHeader("AktivePort", &port), -1);
+    EXPECT_EQ(port, 7);
+}
+
+TEST(ConfigFileParser, LookupAnywhereTakesSecondPieceOfFirstContainingLine) {
+    ScratchDir dir;
+    std::string path = dir.file("any.qvh");
+    writeFile(path, withCrlf("[Kamerasektion]\nHersteller='Typ Werke';\nTyp='Tovika';\nLoadAppletId=0;\nSolo\n"));
+    Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+    struct Case {
+        const char* key;
+        int32_t result;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Hersteller", 0, "Typ Werke"},
+        {"Typ", 0, "Typ Werke"},  // the first line holding the text, whatever key it has
+        {"LoadAppletId", 0, "0;\n"},
+        {"Solo", 0, ""},
+        {"Version", -8000, "Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        char value[256] = "untouched";
+        EXPECT_EQ(parser.parseKeyFromLine(c.key, value), c.result);
+        EXPECT_STREQ(value, c.value);
+    }
+}
+
+TEST(ConfigFileParser, LongLinesAreReadWhole) {
+    const std::string longValue(5000, 'x');
+    std::string padded = "FG_PAD=" + std::string(255 - 7, 'p') + "FG_FAKE=1;";  // a piece at the old line limit
+    ScratchDir dir;
+    std::string path = dir.file("long.qvh");
+    writeFile(path, "[Port A]\nFG_LONG='" + longValue + "';\n" + padded + "\nFG_AFTER=7;\n");
+    Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+
+    std::vector<char> big(longValue.size() + 1);
+    EXPECT_EQ(parser.parsePortKey(0, "FG_LONG", big.data(), big.size()), 0);
+    EXPECT_EQ(std::string(big.data()), longValue);
+    char small[256];
+    EXPECT_EQ(parser.parsePortKey(0, "FG_LONG", small), -8000) << "a value that does not fit is not cut";
+    EXPECT_STREQ(small, "Error");
+
+    int32_t value = -1;
+    EXPECT_EQ(parser.parsePortIntKey(0, "FG_FAKE", &value), -1);
+    EXPECT_EQ(parser.parsePortIntKey(0, "FG_AFTER", &value), 0);
+    EXPECT_EQ(value, 7);
+}
+
+TEST(ConfigFileParser, WithoutFileEveryLookupFails) {
+    ScratchDir dir;
+    writeFile(dir.file("wrong.txt"), "[Port A]\nFG_WIDTH=1;\n");
+    for (const std::string& name : {dir.file("absent.qvh"), dir.file("wrong.txt")}) {
+        Fg_ConfigFileParser parser(nullptr, name.c_str(), true);
+        char text[256];
+        int32_t number = 5;
+        EXPECT_EQ(parser.parsePortKey(0, "FG_WIDTH", text), -8000);
+        EXPECT_EQ(parser.parseKeyFromLine("FG_WIDTH", text), -8000);
+        EXPECT_EQ(parser.parsePortIntKey(0, "FG_WIDTH", &number), -1);
+        EXPECT_EQ(number, 5);
+    }
+}
+
+// Each row is one key line "K<n>=<text>;" of [Port A], read through the port lookup of its type.
+template <typename T>
+struct TypedCase {
+    const char* text;
+    int32_t result;
+    T value;
+};
+
+template <typename T, typename Lookup>
+void checkTypedCases(const std::vector<TypedCase<T>>& cases, T sentinel, Lookup lookup) {
+    ScratchDir dir;
+    std::string path = dir.file("typed.qvh");
+    std::string content = "[Port A]\n";
+    for (size_t i = 0; i < cases.size(); ++i) content += "K" + std::to_string(i) + "=" + cases[i].text + ";\n";
+    writeFile(path, content);
+    Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string("value text '") + cases[i].text + "'");
+        T out = sentinel;
+        EXPECT_EQ(lookup(parser, ("K" + std::to_string(i)).c_str(), &out), cases[i].result);
+        EXPECT_EQ(out, cases[i].value);
+    }
+    T out = sentinel;
+    EXPECT_EQ(lookup(parser, "K_MISSING", &out), -1);
+    EXPECT_EQ(out, sentinel);
+}
+
+TEST(ConfigFileParser, TypedReadersConvertAndCheckRange) {
+    checkTypedCases<int32_t>({{"42", 0, 42},
+                              {" -7", 0, -7},
+                              {"+12abc", 0, 12},
+                              {"abc", 0, 0},
+                              {"2147483647", 0, 2147483647},
+                              {"2147483648", -1, 99},
+                              {"-2147483649", -1, 99},
+                              {"99999999999999999999", -1, 99},
+                              {"NoError", -1, 99}},
+                             99, [](Fg_ConfigFileParser& p, const char* k, int32_t* o) {
+                                 return p.parsePortIntKey(0, k, o);
+                             });
+    checkTypedCases<uint64_t>({{"18446744073709551615", 0, UINT64_MAX},
+                               {"18446744073709551616", -1, 99},
+                               {"-1", -1, 99},
+                               {" 0x10", 0, 0},
+                               {"x", 0, 99}},
+                              99, [](Fg_ConfigFileParser& p, const char* k, uint64_t* o) {
+                                  return p.parsePortUInt64Key(0, k, o);
+                              });
+    checkTypedCases<int64_t>({{"-9223372036854775808", 0, INT64_MIN},
+                              {"9223372036854775808", -1, 99},
+                              {"0x10", 0, 16},
+                              {"010", 0, 8},
+                              {"-25", 0, -25},
+                              {"x", 0, 99}},
+                             99, [](Fg_ConfigFileParser& p, const char* k, int64_t* o) {
+                                 return p.parsePortInt64Key(0, k, o);
+                             });
+    checkTypedCases<double>({{"0.5", 0, 0.5},
+                             {"1e3", 0, 1000.0},
+                             {"0.333333333333", 0, 0.333333333333},
+                             {"-2.5", 0, -2.5},
+                             {"0,5", 0, 0.0},  // the decimal separator is always "."
+                             {"abc", 0, 0.0},
+                             {"1e-400", 0, 0.0},
+                             {"nan", -1, 9.0},
+                             {"inf", -1, 9.0},
+                             {"1e999", -1, 9.0}},
+                            9.0, [](Fg_ConfigFileParser& p, const char* k, double* o) {
+                                return p.parsePortDoubleKey(0, k, o);
+                            });
+}
+
+TEST(ConfigFileParser, WrittenNumbersReadBack) {
+    ScratchDir dir;
+    std::string path = dir.file("out.qvh");
+    savedBytes(dir, [](Fg_ConfigFileParser& p) {
+        for (int32_t port = 0; port < 4; ++port) {
+            p.writeConfigFilePortSection(port);
+            p.writeConfigFileIntKey("FG_WIDTH", 100 + port);
+            p.wrtiteConfigFileDoubleKey("FG_GAIN", port / 3.0);
+            p.writeConfigFileUInt64Key("FG_U64", UINT64_MAX - static_cast<uint64_t>(port));
+            p.writeConfigFileUInt64Key("FG_I64", INT64_MIN + port);
+        }
+    });
+    Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+    for (int32_t port = 0; port < 4; ++port) {
+        int32_t width = 0;
+        double gain = -1.0;
+        uint64_t u64 = 0;
+        int64_t i64 = 0;
+        EXPECT_EQ(parser.parsePortIntKey(port, "FG_WIDTH", &width), 0);
+        EXPECT_EQ(parser.parsePortDoubleKey(port, "FG_GAIN", &gain), 0);
+        EXPECT_EQ(parser.parsePortUInt64Key(port, "FG_U64", &u64), 0);
+        EXPECT_EQ(parser.parsePortInt64Key(port, "FG_I64", &i64), 0);
+        EXPECT_EQ(width, 100 + port);
+        EXPECT_NEAR(gain, port / 3.0, 1e-12);
+        EXPECT_EQ(u64, UINT64_MAX - static_cast<uint64_t>(port));
+        EXPECT_EQ(i64, INT64_MIN + port);
+    }
+}
+
+TEST(ConfigFileTraceLog, ReportsErrorsInItsOwnFormat) {
+    ScratchDir dir;
+    std::string path = dir.file("trace.log");
+    veko::TraceLog log(std::fopen(path.c_str(), "w"));
+    Fg_ConfigFileParser parser(&log, nullptr, false);
+    EXPECT_FALSE(parser.setSaveFile("no-extension"));
+    EXPECT_FALSE(parser.setSaveFile(dir.file("missing/x.qvh").c_str()));
+    log.infoValue("ports", 4);
+    log.errorValue("FG_GAIN", "range", 1.0 / 3.0);
+    log.errorValue("FG_WIDTH", "range", -1);
+    log.close();
+    log.error("after close");  // no file: nothing happens
+    EXPECT_EQ(readFile(path),
+              "kestrumIV::Error >> Config File is Invalid;\n"
+              "kestrumIV::Error >> Config File: fopen failed;\n"
+              "kestrumIV::Info >> ports >> 4;\n"
+              "kestrumIV::Error >> FG_GAIN >> range >> 0.333333333333;\n"
+              "kestrumIV::Error >> FG_WIDTH >> range >> -1;\n");
+}
+
+}  // namespace
