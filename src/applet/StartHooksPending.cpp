@@ -9,9 +9,6 @@ void FgZoWrapperImpl::writeConfiguration(Fg_ConfigFileParser&) {}
 void FgZoWrapperImpl::resetParametersToDefaults() {}
 
 void FgZoWrapperImpl::resolveZoParameterIds() {}
-void FgZoWrapperImpl::buildParameterInfo() {}
 void FgZoWrapperImpl::readDesignMetadata() {}
-
-int32_t FgZoWrapper::getParameterInfoXML(void*, int32_t, char*, size_t*) { return setLastError(-2075); }
 
 }  // namespace veko

@@ -1,6 +1,37 @@
 #include "parameters/info/ParameterInfoRegistry.h"
 
+#include <cstring>
+#include <new>
+
 namespace veko {
+namespace {
+
+constexpr int32_t kBufferTooSmall = -500;
+constexpr int32_t kInvalid = -2070;
+
+// The node's own copy of a text; null stays null.
+char* copyText(const char* text) {
+    if (text == nullptr) return nullptr;
+    const size_t length = std::strlen(text) + 1;
+    char* copy = new char[length];
+    std::memcpy(copy, text, length);
+    return copy;
+}
+
+// As copyText, but reports a failed allocation as null instead of throwing.
+char* tryCopyText(const char* text) {
+    if (text == nullptr) return nullptr;
+    const size_t length = std::strlen(text) + 1;
+    char* copy = new (std::nothrow) char[length];
+    if (copy != nullptr) std::memcpy(copy, text, length);
+    return copy;
+}
+
+bool isIntNode(const ParameterInfoNode* node) {
+    return node->type == PARAMETER_INFO_INT || node->type == PARAMETER_INFO_SIGNED_INT;
+}
+
+}  // namespace
 
 ParameterInfoRegistry::ParameterInfoRegistry(int32_t portCount)
     : portCount_(portCount < 0 ? 0 : portCount),
@@ -8,11 +39,342 @@ ParameterInfoRegistry::ParameterInfoRegistry(int32_t portCount)
       nodes_(static_cast<size_t>(portCount_)),
       finished_(static_cast<size_t>(portCount_), false) {}
 
-ParameterInfoRegistry::~ParameterInfoRegistry() = default;
+ParameterInfoRegistry::~ParameterInfoRegistry() {
+    for (size_t port = 0; port < nodes_.size(); ++port) releasePort(port);
+}
+
+bool ParameterInfoRegistry::acceptsNodes(int32_t port) const {
+    return port >= 0 && port < portCount_ && !finished_[static_cast<size_t>(port)];
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addCategory(int32_t port, ParameterInfoNode* parent, const char* name) {
+    std::unique_lock lock(mutex_);
+    if (!acceptsNodes(port)) return nullptr;
+    if (parent != nullptr && (parent->type != PARAMETER_INFO_CATEGORY || parent->port != port)) return nullptr;
+    auto* node = new ParameterInfoNode{};
+    nodes_[static_cast<size_t>(port)].push_back(node);
+    node->type = PARAMETER_INFO_CATEGORY;
+    node->port = port;
+    node->name = copyText(name);
+    if (parent == nullptr) {
+        ParameterInfoNode*& root = roots_[static_cast<size_t>(port)];
+        if (root != nullptr) {
+            root->previous = node;
+            node->next = root;
+        }
+        root = node;
+        return node;
+    }
+    node->depth = parent->depth + 1;
+    node->parentName = copyText(parent->name);
+    attach(parent, node);
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoRegistry::createParameter(int32_t type, ParameterInfoNode* parent, const char* name,
+                                                          const char* sdkName, int32_t access, int32_t visibility,
+                                                          int32_t exported, const char* unit, int32_t id,
+                                                          int32_t port) {
+    if (!acceptsNodes(port) || parent == nullptr) return nullptr;
+    // A parameter under a parameter would overwrite the parent's limits with a child list.
+    if (parent->type != PARAMETER_INFO_CATEGORY || parent->port != port) return nullptr;
+    auto* node = new ParameterInfoNode{};
+    nodes_[static_cast<size_t>(port)].push_back(node);
+    node->type = type;
+    node->name = copyText(name);
+    node->sdkName = copyText(sdkName);
+    node->unit = copyText(unit);
+    node->access = access;
+    node->visibility = visibility;
+    node->exported = exported;
+    node->id = id;
+    node->port = port;
+    attach(parent, node);
+    return node;
+}
+
+void ParameterInfoRegistry::attach(ParameterInfoNode* parent, ParameterInfoNode* child) {
+    auto& category = parent->u.category;
+    child->index = category.nextChildIndex++;
+    const int32_t count = category.childCount + 1;
+    auto** children = new ParameterInfoNode*[static_cast<size_t>(count)];
+    for (int32_t i = 0; i < category.childCount; ++i) children[i] = category.children[i];
+    children[child->index] = child;
+    delete[] category.children;
+    category.children = children;
+    category.childCount = count;
+}
+
+ParameterInfoNode* ParameterInfoRegistry::createIntLike(int32_t type, ParameterInfoNode* parent, const char* name,
+                                                        const char* sdkName, int32_t minimum, int32_t maximum,
+                                                        int32_t increment, int32_t access, int32_t visibility,
+                                                        int32_t exported, const char* unit, int32_t id,
+                                                        int32_t port) {
+    std::unique_lock lock(mutex_);
+    ParameterInfoNode* node =
+        createParameter(type, parent, name, sdkName, access, visibility, exported, unit, id, port);
+    if (node != nullptr) {
+        node->u.integer.minimum = minimum;
+        node->u.integer.maximum = maximum;
+        node->u.integer.increment = increment;
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoRegistry::createIntArrayLike(int32_t type, ParameterInfoNode* parent,
+                                                             const char* name, const char* sdkName,
+                                                             int32_t elementCount, int32_t minimum, int32_t maximum,
+                                                             int32_t access, int32_t visibility, int32_t exported,
+                                                             const char* unit, int32_t id, int32_t port) {
+    std::unique_lock lock(mutex_);
+    ParameterInfoNode* node =
+        createParameter(type, parent, name, sdkName, access, visibility, exported, unit, id, port);
+    if (node != nullptr) {
+        node->u.intArray.minimum = minimum;
+        node->u.intArray.maximum = maximum;
+        node->u.intArray.elementCount = elementCount;
+        node->u.intArray.minimumAgain = minimum;
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoRegistry::createTriple64(int32_t type, ParameterInfoNode* parent, const char* name,
+                                                         const char* sdkName, uint64_t first, uint64_t second,
+                                                         uint64_t third, int32_t access, int32_t visibility,
+                                                         int32_t exported, const char* unit, int32_t id,
+                                                         int32_t port) {
+    std::unique_lock lock(mutex_);
+    ParameterInfoNode* node =
+        createParameter(type, parent, name, sdkName, access, visibility, exported, unit, id, port);
+    if (node != nullptr) {
+        node->u.triple64.first = first;
+        node->u.triple64.second = second;
+        node->u.triple64.third = third;
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addIntParameter(ParameterInfoNode* parent, const char* name,
+                                                          const char* sdkName, int32_t minimum, int32_t maximum,
+                                                          int32_t increment, int32_t access, int32_t visibility,
+                                                          int32_t exported, const char* unit, int32_t id,
+                                                          int32_t port) {
+    return createIntLike(PARAMETER_INFO_INT, parent, name, sdkName, minimum, maximum, increment, access, visibility,
+                         exported, unit, id, port);
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addSignedIntParameter(ParameterInfoNode* parent, const char* name,
+                                                                const char* sdkName, int32_t minimum,
+                                                                int32_t maximum, int32_t increment, int32_t access,
+                                                                int32_t visibility, int32_t exported,
+                                                                const char* unit, int32_t id, int32_t port) {
+    return createIntLike(PARAMETER_INFO_SIGNED_INT, parent, name, sdkName, minimum, maximum, increment, access,
+                         visibility, exported, unit, id, port);
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addUInt64Parameter(ParameterInfoNode* parent, const char* name,
+                                                             const char* sdkName, uint64_t minimum, uint64_t maximum,
+                                                             uint64_t increment, int32_t access, int32_t visibility,
+                                                             int32_t exported, const char* unit, int32_t id,
+                                                             int32_t port) {
+    return createTriple64(PARAMETER_INFO_UINT64, parent, name, sdkName, minimum, maximum, increment, access,
+                          visibility, exported, unit, id, port);
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addType12Parameter(ParameterInfoNode* parent, const char* name,
+                                                             const char* sdkName, uint64_t first, uint64_t second,
+                                                             uint64_t third, int32_t access, int32_t visibility,
+                                                             int32_t exported, const char* unit, int32_t id,
+                                                             int32_t port) {
+    return createTriple64(PARAMETER_INFO_TRIPLE64, parent, name, sdkName, first, second, third, access, visibility,
+                          exported, unit, id, port);
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addDoubleParameter(ParameterInfoNode* parent, const char* name,
+                                                             const char* sdkName, double minimum, double maximum,
+                                                             double increment, int32_t access, int32_t visibility,
+                                                             int32_t exported, const char* unit, int32_t id,
+                                                             int32_t port) {
+    std::unique_lock lock(mutex_);
+    ParameterInfoNode* node = createParameter(PARAMETER_INFO_DOUBLE, parent, name, sdkName, access, visibility,
+                                              exported, unit, id, port);
+    if (node != nullptr) {
+        node->u.floating.minimum = minimum;
+        node->u.floating.maximum = maximum;
+        node->u.floating.increment = increment;
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addEnumParameter(ParameterInfoNode* parent, const char* name,
+                                                           const char* sdkName, int32_t entryCount, int32_t access,
+                                                           int32_t visibility, int32_t exported, const char* unit,
+                                                           int32_t id, int32_t port) {
+    std::unique_lock lock(mutex_);
+    ParameterInfoNode* node = createParameter(PARAMETER_INFO_ENUM, parent, name, sdkName, access, visibility,
+                                              exported, unit, id, port);
+    if (node != nullptr) {
+        const size_t count = entryCount > 0 ? static_cast<size_t>(entryCount) : 0;
+        auto& entries = node->u.enumeration;
+        entries.entryCount = static_cast<int32_t>(count);
+        entries.entryNames = new char*[count]();
+        entries.entryValues = new int32_t[count]();
+        entries.entrySymbols = new char*[count]();
+    }
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addStringParameter(ParameterInfoNode* parent, const char* name,
+                                                             const char* sdkName, const char* filter,
+                                                             int32_t access, int32_t visibility, int32_t exported,
+                                                             const char* unit, int32_t id, int32_t port) {
+    std::unique_lock lock(mutex_);
+    ParameterInfoNode* node = createParameter(PARAMETER_INFO_STRING, parent, name, sdkName, access, visibility,
+                                              exported, unit, id, port);
+    if (node != nullptr) node->u.string.filter = copyText(filter);
+    return node;
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addIntArrayParameter(ParameterInfoNode* parent, const char* name,
+                                                               const char* sdkName, int32_t elementCount,
+                                                               int32_t minimum, int32_t maximum, int32_t access,
+                                                               int32_t visibility, int32_t exported,
+                                                               const char* unit, int32_t id, int32_t port) {
+    return createIntArrayLike(PARAMETER_INFO_INT_ARRAY, parent, name, sdkName, elementCount, minimum, maximum,
+                              access, visibility, exported, unit, id, port);
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addType13Parameter(ParameterInfoNode* parent, const char* name,
+                                                             const char* sdkName, int32_t elementCount,
+                                                             int32_t minimum, int32_t maximum, int32_t access,
+                                                             int32_t visibility, int32_t exported, const char* unit,
+                                                             int32_t id, int32_t port) {
+    return createIntArrayLike(PARAMETER_INFO_INT_ARRAY_ALT, parent, name, sdkName, elementCount, minimum, maximum,
+                              access, visibility, exported, unit, id, port);
+}
+
+ParameterInfoNode* ParameterInfoRegistry::addDoubleArrayParameter(ParameterInfoNode* parent, const char* name,
+                                                                  const char* sdkName, int32_t elementCount,
+                                                                  double minimum, double maximum, int32_t access,
+                                                                  int32_t visibility, int32_t exported,
+                                                                  const char* unit, int32_t id, int32_t port) {
+    std::unique_lock lock(mutex_);
+    ParameterInfoNode* node = createParameter(PARAMETER_INFO_DOUBLE_ARRAY, parent, name, sdkName, access,
+                                              visibility, exported, unit, id, port);
+    if (node != nullptr) {
+        node->u.doubleArray.minimum = minimum;
+        node->u.doubleArray.maximum = maximum;
+        node->u.doubleArray.elementCount = elementCount;
+        node->u.doubleArray.minimumAgain = minimum;
+    }
+    return node;
+}
+
+int32_t ParameterInfoRegistry::setEnumEntry(ParameterInfoNode* node, int32_t index, const char* name,
+                                            int32_t value, const char* symbol) {
+    std::unique_lock lock(mutex_);
+    if (node == nullptr || node->type != PARAMETER_INFO_ENUM) return kInvalid;
+    auto& entries = node->u.enumeration;
+    if (index < 0 || index >= entries.entryCount) return kInvalid;
+    delete[] entries.entryNames[index];
+    delete[] entries.entrySymbols[index];
+    entries.entryNames[index] = nullptr;
+    entries.entrySymbols[index] = nullptr;
+    entries.entryNames[index] = tryCopyText(name);
+    if (entries.entryNames[index] == nullptr) return kBufferTooSmall;
+    entries.entryValues[index] = value;
+    // A symbol that cannot be stored leaves the entry without one.
+    entries.entrySymbols[index] = tryCopyText(symbol);
+    return 0;
+}
+
+void ParameterInfoRegistry::setCategorySdkName(ParameterInfoNode* category, const char* sdkName) {
+    std::unique_lock lock(mutex_);
+    if (category == nullptr || category->type != PARAMETER_INFO_CATEGORY) return;
+    delete[] category->sdkName;
+    category->sdkName = nullptr;
+    category->sdkName = copyText(sdkName);
+}
 
 ParameterInfoNode* ParameterInfoRegistry::rootNode(int32_t port) const {
+    // Roots are set while the tree is built, before anyone can read them.
     if (port < 0 || port >= portCount_) return nullptr;
     return roots_[static_cast<size_t>(port)];
+}
+
+ParameterInfoNode* ParameterInfoRegistry::nextNode(const ParameterInfoNode* node, int32_t port) const {
+    if (port < 0 || port >= portCount_) return nullptr;
+    return node == nullptr ? roots_[static_cast<size_t>(port)] : node->next;
+}
+
+void ParameterInfoRegistry::setPortFinished(int32_t port) {
+    std::unique_lock lock(mutex_);
+    if (port >= 0 && port < portCount_) finished_[static_cast<size_t>(port)] = true;
+}
+
+void ParameterInfoRegistry::resetPort(int32_t port) {
+    std::unique_lock lock(mutex_);
+    if (port < 0 || port >= portCount_) return;
+    releasePort(static_cast<size_t>(port));
+    roots_[static_cast<size_t>(port)] = nullptr;
+    finished_[static_cast<size_t>(port)] = false;
+}
+
+void ParameterInfoRegistry::release(ParameterInfoNode* node) {
+    delete[] node->name;
+    delete[] node->parentName;
+    delete[] node->sdkName;
+    delete[] node->unit;
+    switch (node->type) {
+        case PARAMETER_INFO_CATEGORY: delete[] node->u.category.children; break;
+        case PARAMETER_INFO_STRING: delete[] node->u.string.filter; break;
+        case PARAMETER_INFO_ENUM: {
+            auto& entries = node->u.enumeration;
+            for (int32_t i = 0; i < entries.entryCount; ++i) {
+                delete[] entries.entryNames[i];
+                delete[] entries.entrySymbols[i];
+            }
+            delete[] entries.entryNames;
+            delete[] entries.entryValues;
+            delete[] entries.entrySymbols;
+            break;
+        }
+        default: break;
+    }
+    delete node;
+}
+
+void ParameterInfoRegistry::releasePort(size_t port) {
+    for (ParameterInfoNode* node : nodes_[port]) release(node);
+    nodes_[port].clear();
+}
+
+bool ParameterInfoRegistry::setAccess(ParameterInfoNode* node, int32_t access) {
+    if (node == nullptr || node->type == PARAMETER_INFO_CATEGORY) return false;
+    std::unique_lock lock(mutex_);
+    node->access = access;
+    return true;
+}
+
+bool ParameterInfoRegistry::setIntMinimum(ParameterInfoNode* node, int32_t minimum) {
+    if (node == nullptr || !isIntNode(node)) return false;
+    std::unique_lock lock(mutex_);
+    node->u.integer.minimum = minimum;
+    return true;
+}
+
+bool ParameterInfoRegistry::setIntMaximum(ParameterInfoNode* node, int32_t maximum) {
+    if (node == nullptr || !isIntNode(node)) return false;
+    std::unique_lock lock(mutex_);
+    node->u.integer.maximum = maximum;
+    return true;
+}
+
+bool ParameterInfoRegistry::setDoubleMaximum(ParameterInfoNode* node, double maximum) {
+    if (node == nullptr || node->type != PARAMETER_INFO_DOUBLE) return false;
+    std::unique_lock lock(mutex_);
+    node->u.floating.maximum = maximum;
+    return true;
 }
 
 }  // namespace veko

@@ -1,0 +1,413 @@
+#include "parameters/info/ParameterInfoBuilderXML.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <type_traits>
+#include <vector>
+
+#include "applet/FgZoWrapper.h"
+#include "parameters/info/ParameterInfoRegistry.h"
+#include "tools/logging/Logger.h"
+
+namespace veko {
+namespace {
+
+constexpr const char* kDirectRegisterAccess = "Direct Register Access";
+constexpr const char* kDirectZoAccess = "Direct ZO Access";
+constexpr const char* kGenApiNamespace = "http://www.genicam.org/GenApi/Version_1_0";
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool isXmlChar(uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Length of the well-formed UTF-8 sequence at text[i] and its code point; 0 when the
+// bytes there are not one (stray continuation, overlong form, surrogate, cut short).
+size_t decodeUtf8(std::string_view text, size_t i, uint32_t& codePoint) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length;
+    uint32_t minimum;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, minimum = 0x80, codePoint = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, minimum = 0x800, codePoint = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, minimum = 0x10000, codePoint = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+    return length;
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        uint32_t c = 0;
+        const size_t length = decodeUtf8(text, i, c);
+        if (length == 0 || !isXmlChar(c)) {
+            out += kReplacement;
+            i += length == 0 ? 1 : length;
+            continue;
+        }
+        switch (c) {
+            case '"': out += "&quot;"; break;
+            case '&': out += "&amp;"; break;
+            case '\'': out += "&apos;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out.append(text.substr(i, length)); break;
+        }
+        i += length;
+    }
+}
+
+std::string_view textOf(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
+
+template <typename T>
+void appendNumber(std::string& out, T value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// Shortest text that reads back as the same double, so a client can set the advertised
+// limit itself; non-finite values take the forms xs:double knows.
+void appendDouble(std::string& out, double value) {
+    if (std::isnan(value)) out += "NaN";
+    else if (std::isinf(value)) out += value > 0 ? "INF" : "-INF";
+    else appendNumber(out, value);
+}
+
+const char* accessMode(int32_t access) {
+    switch (access & 3) {
+        case 3: return "RW";
+        case 1: return "RO";
+        case 2: return "WO";
+        default: return "";
+    }
+}
+
+// A category of the document; children are destroyed with their parent.
+class ParameterCategory {
+public:
+    explicit ParameterCategory(std::string name) : name_(std::move(name)) {}
+
+    ParameterCategory* findChild(std::string_view name) const {
+        for (const auto& child : children_)
+            if (child->name_ == name) return child.get();
+        return nullptr;
+    }
+    ParameterCategory* addChild(std::string name) {
+        children_.push_back(std::make_unique<ParameterCategory>(std::move(name)));
+        return children_.back().get();
+    }
+    void addFeature(std::string name) { features_.push_back(std::move(name)); }
+
+    void writeXml(std::string& out) const {
+        out += "<Category Name='";
+        out += name_;
+        out += "' ";
+        if (name_ == "Root") out += "NameSpace='Standard'";
+        out += " >\n";
+        for (const auto& child : children_) writeFeatureLine(out, child->name_);
+        for (const auto& feature : features_) writeFeatureLine(out, feature);
+        out += "</Category>\n";
+        for (const auto& child : children_) child->writeXml(out);
+    }
+
+private:
+    static void writeFeatureLine(std::string& out, const std::string& name) {
+        out += "<pFeature>";
+        out += name;
+        out += "</pFeature>\n";
+    }
+
+    std::string name_;
+    std::vector<std::unique_ptr<ParameterCategory>> children_;
+    std::vector<std::string> features_;
+};
+
+}  // namespace
+
+std::string escapeXml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
+    return out;
+}
+
+std::string sanitizeFeatureName(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool digitOrUnderscore = (c >= '0' && c <= '9') || c == '_';
+        if (letter || (digitOrUnderscore && i != 0)) out += c;
+    }
+    return out;
+}
+
+class ParameterInfoBuilderXMLImpl {
+public:
+    ParameterInfoBuilderXMLImpl(const ParameterInfoRegistry& registry, std::string appletName, int32_t port,
+                                tools::logging::Logger* logger)
+        : registry_(registry), appletName_(std::move(appletName)), port_(port), logger_(logger),
+          root_("Root") {}
+
+    std::string buildXml() {
+        std::string out;
+        out.reserve(1 << 18);
+        out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n";
+        writeRegisterDescriptionHeader(out);
+        {
+            auto lock = registry_.readLock();
+            for (const ParameterInfoNode* root = registry_.rootNode(port_); root != nullptr; root = root->next) {
+                copiedSubtree_ = textOf(root->name) == kDirectZoAccess;
+                writeChildren(out, root);
+            }
+        }
+        root_.writeXml(out);
+        out += "<Port Name=\"DevicePort\"></Port>\n";
+        out += "</RegisterDescription>\n";
+        return out;
+    }
+
+private:
+    void writeRegisterDescriptionHeader(std::string& out) const {
+        out += "<RegisterDescription\n";
+        out += "ModelName=\"";
+        appendEscaped(out, appletName_);
+        out += "\"\n";
+        out += "VendorName=\"Orvanta\"\n"
+               "StandardNameSpace=\"None\"\n"
+               "SchemaMajorVersion=\"1\"\n"
+               "SchemaMinorVersion=\"0\"\n"
+               "SchemaSubMinorVersion=\"1\"\n"
+               "MajorVersion=\"1\"\n"
+               "MinorVersion=\"0\"\n"
+               "SubMinorVersion=\"0\"\n"
+               "ProductGuid=\"0\"\n"
+               "VersionGuid=\"0\"\n";
+        out += "xmlns=\"";
+        out += kGenApiNamespace;
+        out += "\"\n";
+        out += "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n";
+        out += "xsi:schemaLocation=\"";
+        out += kGenApiNamespace;
+        out += " GenApiSchema_Version_1_0.xsd\">\n";
+    }
+
+    void writeChildren(std::string& out, const ParameterInfoNode* category) {
+        const auto& c = category->u.category;
+        for (int32_t i = 0; i < c.childCount; ++i)
+            if (c.children[i] != nullptr) writeSubtree(out, c.children[i], category);
+    }
+
+    void writeSubtree(std::string& out, const ParameterInfoNode* node, const ParameterInfoNode* parent) {
+        if (node->type == PARAMETER_INFO_CATEGORY) writeChildren(out, node);
+        else writeParameterNode(out, node, parent);
+    }
+
+    static bool isWritten(int32_t type) {
+        return type == PARAMETER_INFO_INT || type == PARAMETER_INFO_SIGNED_INT || type == PARAMETER_INFO_DOUBLE ||
+               type == PARAMETER_INFO_STRING || type == PARAMETER_INFO_ENUM;
+    }
+
+    void writeParameterNode(std::string& out, const ParameterInfoNode* node, const ParameterInfoNode* parent) {
+        if (node->exported == 0 || textOf(parent->name) == kDirectRegisterAccess || !isWritten(node->type)) return;
+        // Nodes copied from the runtime's tree may lack what a register needs.
+        if (copiedSubtree_ && ((node->access & 3) == 0 || node->id <= 0)) {
+            tools::logging::logMessage(logger_, 4,
+                                       std::string("parameter '") + std::string(textOf(node->sdkName)) +
+                                           "' left out of the XML description: no valid access mode or address");
+            return;
+        }
+        switch (node->type) {
+            case PARAMETER_INFO_INT:
+                writeIntegerNode(out, node, static_cast<uint32_t>(node->u.integer.minimum),
+                                 static_cast<uint32_t>(node->u.integer.maximum),
+                                 static_cast<uint32_t>(node->u.integer.increment));
+                break;
+            case PARAMETER_INFO_SIGNED_INT:
+                writeIntegerNode(out, node, node->u.integer.minimum, node->u.integer.maximum,
+                                 node->u.integer.increment);
+                break;
+            case PARAMETER_INFO_DOUBLE:
+                writeFloatNode(out, node, node->u.floating.minimum, node->u.floating.maximum);
+                break;
+            case PARAMETER_INFO_STRING: writeStringNode(out, node); break;
+            default: {
+                std::map<int32_t, const char*> entries;
+                const auto& e = node->u.enumeration;
+                for (int32_t i = 0; i < e.entryCount; ++i)
+                    if (e.entrySymbols[i] != nullptr) entries[e.entryValues[i]] = e.entrySymbols[i];
+                writeEnumerationNode(out, node, entries);
+                break;
+            }
+        }
+        addFeatureToCategory(textOf(parent->name), textOf(node->sdkName));
+        out += "\n\r";
+    }
+
+    void addFeatureToCategory(std::string_view categoryName, std::string_view featureName) {
+        const std::string category = sanitizeFeatureName(categoryName);
+        const std::string feature = sanitizeFeatureName(featureName);
+        ParameterCategory* target = &root_;
+        if (!categoryName.empty()) {
+            target = root_.findChild(category);
+            if (target == nullptr) target = root_.addChild(category);
+        }
+        target->addFeature(sanitizeFeatureName(feature));
+    }
+
+    static void writeNameAttribute(std::string& out, const ParameterInfoNode* node, const char* suffix) {
+        out += "Name=\"";
+        appendEscaped(out, textOf(node->sdkName));
+        out += suffix;
+        out += "\">\n";
+    }
+
+    static void writeElement(std::string& out, const char* tag, std::string_view escapedText) {
+        out += '<';
+        out += tag;
+        out += '>';
+        out += escapedText;
+        out += "</";
+        out += tag;
+        out += ">\n";
+    }
+
+    static void writeDescription(std::string& out, const ParameterInfoNode* node) {
+        if (textOf(node->name).empty()) return;
+        out += "<Description>";
+        appendEscaped(out, textOf(node->name));
+        out += "</Description>\n";
+    }
+
+    static void writeValueReference(std::string& out, const ParameterInfoNode* node) {
+        out += "<pValue>";
+        appendEscaped(out, textOf(node->sdkName));
+        out += "_Reg</pValue>\n";
+    }
+
+    static void writeRegisterTail(std::string& out, const ParameterInfoNode* node, int32_t length) {
+        if (node->id != 0) {
+            out += "<Address>";
+            appendNumber(out, node->id);
+            out += "</Address>\n";
+        }
+        out += "<Length>";
+        appendNumber(out, length);
+        out += "</Length>\n";
+        writeElement(out, "AccessMode", accessMode(node->access));
+        writeElement(out, "pPort", "DevicePort");
+    }
+
+    static void writeIntegerNode(std::string& out, const ParameterInfoNode* node, int64_t minimum, int64_t maximum,
+                                 int64_t increment) {
+        out += "<IntReg ";
+        writeNameAttribute(out, node, "_Reg");
+        writeRegisterTail(out, node, textOf(node->sdkName) == "FG_TRANSFER_LEN" ? 8 : 4);
+        writeElement(out, "Sign", "Signed");
+        writeElement(out, "Endianess", "LittleEndian");
+        out += "</IntReg>\n";
+        out += "<Integer Name='";
+        appendEscaped(out, textOf(node->sdkName));
+        out += "'>\n";
+        writeDescription(out, node);
+        writeValueReference(out, node);
+        writeLimit(out, "Min", minimum);
+        writeLimit(out, "Max", maximum);
+        if (increment != 0) writeLimit(out, "Inc", increment);
+        out += "</Integer>";
+    }
+
+    template <typename T>
+    static void writeLimit(std::string& out, const char* tag, T value) {
+        std::string text;
+        if constexpr (std::is_floating_point_v<T>) appendDouble(text, value);
+        else appendNumber(text, value);
+        writeElement(out, tag, text);
+    }
+
+    static void writeFloatNode(std::string& out, const ParameterInfoNode* node, double minimum, double maximum) {
+        out += "<FloatReg ";
+        writeNameAttribute(out, node, "_Reg");
+        writeRegisterTail(out, node, 8);
+        writeElement(out, "Endianess", "LittleEndian");
+        out += "</FloatReg>\n";
+        out += "<Float ";
+        writeNameAttribute(out, node, "");
+        writeDescription(out, node);
+        writeValueReference(out, node);
+        writeLimit(out, "Min", minimum);
+        writeLimit(out, "Max", maximum);
+        out += "</Float>";
+    }
+
+    static void writeStringNode(std::string& out, const ParameterInfoNode* node) {
+        out += "<StringReg ";
+        writeNameAttribute(out, node, "");
+        writeDescription(out, node);
+        writeRegisterTail(out, node, 4096);
+        out += "</StringReg>";
+    }
+
+    static void writeEnumerationNode(std::string& out, const ParameterInfoNode* node,
+                                     const std::map<int32_t, const char*>& entries) {
+        out += "<Enumeration Name='";
+        appendEscaped(out, textOf(node->sdkName));
+        out += "'>\n";
+        writeDescription(out, node);
+        for (const auto& [value, symbol] : entries) {
+            out += "<EnumEntry Name=\"";
+            appendEscaped(out, symbol);
+            out += "\">\n";
+            writeLimit(out, "Value", value);
+            out += "</EnumEntry>\n";
+        }
+        writeValueReference(out, node);
+        out += "</Enumeration>\n\n";
+        out += "<IntReg ";
+        writeNameAttribute(out, node, "_Reg");
+        writeRegisterTail(out, node, 4);
+        writeElement(out, "Sign", "Unsigned");
+        writeElement(out, "Endianess", "LittleEndian");
+        out += "</IntReg>";
+    }
+
+    const ParameterInfoRegistry& registry_;
+    std::string appletName_;
+    int32_t port_;
+    tools::logging::Logger* logger_;
+    ParameterCategory root_;
+    bool copiedSubtree_ = false;
+};
+
+ParameterInfoBuilderXML::ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, FgZoWrapper& appletObject,
+                                                 int32_t port)
+    : ParameterInfoBuilderXML(registry, std::string(textOf(appletObject.getAppletName())), port,
+                              appletObject.getLogger()) {}
+
+ParameterInfoBuilderXML::ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, std::string appletName,
+                                                 int32_t port, tools::logging::Logger* logger)
+    : impl_(std::make_unique<ParameterInfoBuilderXMLImpl>(registry, std::move(appletName), port, logger)) {}
+
+ParameterInfoBuilderXML::~ParameterInfoBuilderXML() = default;
+
+std::string ParameterInfoBuilderXML::buildXml() { return impl_->buildXml(); }
+
+}  // namespace veko

@@ -1,0 +1,46 @@
+// Writes one port's parameter-information tree as a GenApi register description:
+// every exported integer, enumeration, floating-point and string parameter becomes a
+// register of "DevicePort" at its SDK id, filed in a flat category tree below "Root".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace veko {
+
+class FgZoWrapper;
+class ParameterInfoRegistry;
+class ParameterInfoBuilderXMLImpl;
+
+namespace tools::logging {
+class Logger;
+}
+
+class ParameterInfoBuilderXML {
+public:
+    // The applet object supplies the model name and the logger.
+    ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, FgZoWrapper& appletObject, int32_t port);
+    ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, std::string appletName, int32_t port,
+                            tools::logging::Logger* logger);
+    virtual ~ParameterInfoBuilderXML();
+    ParameterInfoBuilderXML(const ParameterInfoBuilderXML&) = delete;
+    ParameterInfoBuilderXML& operator=(const ParameterInfoBuilderXML&) = delete;
+
+    // The whole document; the port must have a root category. Reads the nodes under the
+    // registry's lock, so limits and access flags are those of one moment.
+    std::string buildXml();
+
+private:
+    std::unique_ptr<ParameterInfoBuilderXMLImpl> impl_;
+};
+
+// The five XML special characters replaced by entities; bytes that are not well-formed
+// UTF-8 and characters XML 1.0 forbids become U+FFFD.
+std::string escapeXml(std::string_view text);
+
+// ASCII letters anywhere, digits and '_' except at position 0 of the input; all else dropped.
+std::string sanitizeFeatureName(std::string_view text);
+
+}  // namespace veko
