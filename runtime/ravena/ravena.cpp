@@ -1,13 +1,163 @@
+// The hardware-applet runtime stand-in: opens design images (our text format) from memory
+// or from a file and answers register and event queries on the handle.
 #include "ravena.h"
 
-extern "C" {
-void* openDesignImageFromMemory(const void*, size_t, int32_t) { return nullptr; }
-void* openDesignImageFromFile(const char*, int32_t, int32_t) { return nullptr; }
-int32_t closeDesignImage(void*) { return 0; }
-int32_t getRegisterCount(void*) { return 0; }
-const char* getRegisterName(void*, uint32_t) { return nullptr; }
-int32_t getRegisterAddress(void*, const char*) { return 0; }
-int32_t getRegisterWidth(void*, int32_t) { return 0; }
-int32_t isRegisterWritable(void*, int32_t) { return 0; }
-const RavenaDesignEvent* getDesignEvent(void*, uint32_t) { return nullptr; }
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "vsim/ravena_access.h"
+
+#define RAVENA_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Images larger than this are refused before they are read.
+constexpr size_t kMaxImageBytes = 64u << 20;
+
+struct OpenImage {
+    vsim::DesignImage design;
+    std::map<uint32_t, RavenaDesignEvent> events;  // records handed out; names point into design
+};
+
+std::mutex gMutex;
+std::set<OpenImage*> gImages;
+thread_local std::string tLastError;
+
+void* openFromText(std::string_view text) {
+    std::string error;
+    auto design = vsim::parseDesignImage(text, &error);
+    if (!design) {
+        tLastError = error;
+        return nullptr;
+    }
+    auto image = std::make_unique<OpenImage>();
+    image->design = std::move(*design);
+    for (const auto& e : image->design.events)
+        image->events[e.index] = RavenaDesignEvent{0, e.name.c_str(), 0, e.kind};
+    std::lock_guard lock(gMutex);
+    tLastError.clear();
+    return *gImages.insert(image.release()).first;
+}
+
+// The open image behind a handle, or null; the caller holds gMutex.
+OpenImage* findImage(void* handle) {
+    auto it = gImages.find(static_cast<OpenImage*>(handle));
+    return it == gImages.end() ? nullptr : *it;
+}
+
+const vsim::DesignRegister* findRegister(OpenImage* image, int32_t address) {
+    if (image == nullptr) return nullptr;
+    for (const auto& r : image->design.registers)
+        if (r.address == address) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+RAVENA_EXPORT void* openDesignImageFromMemory(const void* address, size_t length, int32_t one) {
+    if (address == nullptr || length == 0 || length > kMaxImageBytes || one != 1) {
+        tLastError = "no image bytes, too many bytes, or a mode other than 1";
+        return nullptr;
+    }
+    try {
+        return openFromText(std::string_view(static_cast<const char*>(address), length));
+    } catch (...) {
+        tLastError = "out of memory";
+        return nullptr;
+    }
+}
+
+RAVENA_EXPORT void* openDesignImageFromFile(const char* fileName, int32_t boardType, int32_t one) {
+    if (fileName == nullptr || boardType != RAVENA_BOARD_TYPE || one != 1) {
+        tLastError = "no file name, another board type, or a mode other than 1";
+        return nullptr;
+    }
+    try {
+        std::ifstream in(fileName, std::ios::binary);
+        if (!in) {
+            tLastError = std::string("cannot open '") + fileName + "'";
+            return nullptr;
+        }
+        std::string text;
+        char buffer[65536];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            text.append(buffer, static_cast<size_t>(in.gcount()));
+            if (text.size() > kMaxImageBytes) {
+                tLastError = std::string("'") + fileName + "' is too large";
+                return nullptr;
+            }
+        }
+        return openFromText(text);
+    } catch (...) {
+        tLastError = "out of memory";
+        return nullptr;
+    }
+}
+
+RAVENA_EXPORT int32_t closeDesignImage(void* image) {
+    std::lock_guard lock(gMutex);
+    OpenImage* open = findImage(image);
+    if (open == nullptr) return -1;
+    gImages.erase(open);
+    delete open;
+    return 0;
+}
+
+RAVENA_EXPORT int32_t getRegisterCount(void* image) {
+    std::lock_guard lock(gMutex);
+    OpenImage* open = findImage(image);
+    return open == nullptr ? -1 : static_cast<int32_t>(open->design.registers.size());
+}
+
+RAVENA_EXPORT const char* getRegisterName(void* image, uint32_t number) {
+    std::lock_guard lock(gMutex);
+    OpenImage* open = findImage(image);
+    if (open == nullptr || number < 1 || number > open->design.registers.size()) return nullptr;
+    return open->design.registers[number - 1].name.c_str();
+}
+
+RAVENA_EXPORT int32_t getRegisterAddress(void* image, const char* name) {
+    std::lock_guard lock(gMutex);
+    OpenImage* open = findImage(image);
+    if (open == nullptr || name == nullptr) return -1;
+    for (const auto& r : open->design.registers)
+        if (r.name == name) return r.address;
+    return -1;
+}
+
+RAVENA_EXPORT int32_t getRegisterWidth(void* image, int32_t address) {
+    std::lock_guard lock(gMutex);
+    const vsim::DesignRegister* r = findRegister(findImage(image), address);
+    return r == nullptr ? 0 : r->width;
+}
+
+RAVENA_EXPORT int32_t isRegisterWritable(void* image, int32_t address) {
+    std::lock_guard lock(gMutex);
+    const vsim::DesignRegister* r = findRegister(findImage(image), address);
+    return r != nullptr && r->writable ? 1 : 0;
+}
+
+RAVENA_EXPORT const RavenaDesignEvent* getDesignEvent(void* image, uint32_t index) {
+    std::lock_guard lock(gMutex);
+    OpenImage* open = findImage(image);
+    if (open == nullptr) return nullptr;
+    auto it = open->events.find(index);
+    return it == open->events.end() ? nullptr : &it->second;
+}
+
+RAVENA_EXPORT const vsim::DesignImage* rvsim_designImage(void* image) {
+    std::lock_guard lock(gMutex);
+    OpenImage* open = findImage(image);
+    return open == nullptr ? nullptr : &open->design;
+}
+
+RAVENA_EXPORT const char* rvsim_lastOpenError(void) { return tLastError.c_str(); }
+
+RAVENA_EXPORT int32_t rvsim_openImageCount(void) {
+    std::lock_guard lock(gMutex);
+    return static_cast<int32_t>(gImages.size());
 }

@@ -1,0 +1,80 @@
+/* Control interface of the tornel5 stand-in. The applets never bind these functions;
+ * tests reach them by linking libtornel5.so or through dlsym on the loaded library. */
+#ifndef VSIM_TORNEL5_CONTROL_H
+#define VSIM_TORNEL5_CONTROL_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Error numbers of the stand-in (returned and kept as the handle's last error). */
+enum T5SimError {
+    T5SIM_ERR_NO_IMAGE = -100,           /* init: the image handle is not an open design image */
+    T5SIM_ERR_INVALID_HANDLE = -2001,    /* a runtime handle that is not live */
+    T5SIM_ERR_NOT_ACQUIRING = -2010,     /* stop of a DMA channel that is not acquiring */
+    T5SIM_ERR_INVALID_PARAMETER = -2070, /* unknown id or name, null pointer, port or index */
+    T5SIM_ERR_INVALID_TYPE = -2071,      /* the value type does not fit the parameter */
+    T5SIM_ERR_ACCESS_DENIED = -2072,     /* write of a read-only or read of a write-only parameter */
+    T5SIM_ERR_FILE = -2076,              /* configuration file cannot be read or written */
+    T5SIM_ERR_TIMEOUT = -2120,           /* blocking picture-number wait not satisfied */
+    T5SIM_ERR_NOT_AVAILABLE = -2130,     /* shading */
+    T5SIM_ERR_VALUE = -6000              /* value outside the parameter's range, array bounds */
+};
+
+/* One journal entry: every export call, in call order. Pointers stay valid until
+ * t5sim_clearJournal or t5sim_reset. */
+typedef struct T5SimCall {
+    uint64_t sequence;          /* 0, 1, 2 ... since the journal was cleared */
+    const char* function;       /* export name, "Fg_setParameterWithType" */
+    void* handle;               /* runtime handle passed (init calls: the handle returned) */
+    int32_t id;                 /* parameter id; 0 where the call names none */
+    const char* name;           /* resolved design-parameter name, the name asked for, the image or
+                                   file name; "" otherwise */
+    int32_t port;               /* port or DMA index; -1 where the call has none */
+    int32_t type;               /* value-type code; 0 where the call has none */
+    const uint8_t* value;       /* bytes written (set) or read back (get, on success) */
+    uint32_t valueSize;
+    uint32_t arrayIndex;        /* array records: first element position */
+    uint32_t arrayCount;        /* array records: element count (1 for one element) */
+    int32_t elementType;        /* array records: element type code */
+    int64_t result;             /* result returned (pointers: 1 when not null) */
+} T5SimCall;
+
+/* Back to the start state: journal, failures, name overrides, seeds, runtime values and
+ * results cleared. Live handles stay live. */
+void t5sim_reset(void);
+void t5sim_clearJournal(void);
+uint32_t t5sim_journalSize(void);
+/* Copies entry `index` into *entry: 0, or -1 when there is no such entry. */
+int32_t t5sim_journalEntry(uint32_t index, T5SimCall* entry);
+
+/* The nth call (1 = the next one) of `function` ("*" for any export) from now on fails with
+ * `code` (null pointer results for the functions returning pointers). nth 0: every call. */
+void t5sim_failCall(const char* function, uint32_t nth, int32_t code);
+/* Every set and get of the named design parameter fails with `code`; 0 removes the failure. */
+void t5sim_failParameter(const char* name, int32_t code);
+/* enabled: the init functions return null and the last error for the null handle becomes
+ * `lastError` (0 included). */
+void t5sim_failInit(int32_t enabled, int32_t lastError);
+/* Fg_getParameterIdByName answers `id` (0 or negative included) for `name`. */
+void t5sim_resolveName(const char* name, int32_t id);
+/* Gives a design parameter a value, in the text form of the image's initial values, in every
+ * live handle and in every handle created later. 0, or -2070 for an unknown name or text the
+ * parameter's type does not take (live handles only; later handles ignore a bad seed). */
+int32_t t5sim_seedValue(const char* name, const char* text);
+/* The value a runtime-owned id answers on a port (-1: every port without its own value). */
+void t5sim_setRuntimeValue(int32_t id, int32_t port, int64_t value);
+/* The successful result of a pass-through export (Fg_getAppletId, Fg_getStatusEx, Fg_AcquireEx,
+ * Fg_stopAcquireEx, Fg_getLastPicNumberEx: the last picture number, also for the blocking wait). */
+void t5sim_setResult(const char* function, int64_t result);
+/* The most recently created handle that is still live, or null. */
+void* t5sim_latestHandle(void);
+int32_t t5sim_handleCount(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,566 @@
+// The exports of the tornel5 stand-in and its control interface. Every export journals
+// its call, answers injected failures, and lets no exception out. Builds that lack chosen
+// exports (T5SIM_WITHOUT_*) test how the applets bind a runtime with missing functions.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "Runtime.h"
+#include "vsim/ravena_access.h"
+
+#define T5_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace vsim::t5 {
+
+Runtime& runtime() {
+    static Runtime* instance = new Runtime;  // never destroyed: exports may run during exit
+    return *instance;
+}
+
+Handle* findHandle(void* fg) {
+    auto it = runtime().handles.find(static_cast<Handle*>(fg));
+    return it == runtime().handles.end() ? nullptr : *it;
+}
+
+void releaseHandle(Handle* handle) {
+    for (char* text : handle->handedOut) delete[] text;
+    Runtime& rt = runtime();
+    rt.handles.erase(handle);
+    if (rt.latest == handle) rt.latest = rt.handles.empty() ? nullptr : *rt.handles.rbegin();
+    delete handle;
+}
+
+namespace {
+
+constexpr size_t kMaxJournalEntries = 1u << 22;
+constexpr int32_t kMaxDmaIndex = 63;
+
+// One call in progress: holds the lock, collects the journal entry, records the last error.
+class Call {
+public:
+    Call(const char* function, void* fg) : lock_(runtime().mutex) {
+        entry_.call.function = function;
+        entry_.call.handle = fg;
+        entry_.call.port = -1;
+        handle_ = findHandle(fg);
+        Runtime& rt = runtime();
+        for (auto it = rt.callFailures.begin(); it != rt.callFailures.end(); ++it) {
+            if (it->function != "*" && it->function != function) continue;
+            if (it->nth != 0 && ++it->seen != it->nth) continue;
+            injected_ = it->code;
+            hasInjected_ = true;
+            if (it->nth != 0) rt.callFailures.erase(it);
+            break;
+        }
+    }
+    ~Call() {
+        Runtime& rt = runtime();
+        if (rt.journal.size() >= kMaxJournalEntries) return;
+        entry_.call.sequence = rt.sequence++;
+        rt.journal.push_back(std::move(entry_));
+        JournalEntry& stored = rt.journal.back();
+        stored.call.name = stored.name.c_str();
+        stored.call.value = stored.value.empty() ? nullptr : stored.value.data();
+        stored.call.valueSize = static_cast<uint32_t>(stored.value.size());
+    }
+
+    Handle* handle() const { return handle_; }
+    JournalEntry& entry() { return entry_; }
+    bool injected(int32_t* code) const {
+        if (hasInjected_) *code = injected_;
+        return hasInjected_;
+    }
+
+    // Records the result and the handle's (or the null handle's) last error.
+    template <typename T>
+    T finish(T result, int32_t error) {
+        entry_.call.result = static_cast<int64_t>(result);
+        if (handle_) handle_->lastError = error;
+        else runtime().nullHandleError = error;
+        return result;
+    }
+    int32_t finish(int32_t code) { return finish(code, code < 0 ? code : 0); }
+    template <typename T>
+    T* finishPointer(T* result, int32_t error) {
+        entry_.call.result = result != nullptr;
+        if (handle_) handle_->lastError = error;
+        else runtime().nullHandleError = error;
+        return result;
+    }
+
+    // Common opening of an export on a handle: an injected failure or an unknown handle ends it.
+    bool failsEarly(int32_t* code) {
+        if (injected(code)) return true;
+        if (handle_ == nullptr) {
+            *code = T5SIM_ERR_INVALID_HANDLE;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::lock_guard<std::mutex> lock_;
+    JournalEntry entry_;
+    Handle* handle_ = nullptr;
+    int32_t injected_ = 0;
+    bool hasInjected_ = false;
+};
+
+[[maybe_unused]] void* initHandle(const char* function, const char* hapName, void* board, void* image, int32_t flags) {
+    try {
+        Call call(function, nullptr);
+        if (hapName) call.entry().name = hapName;
+        call.entry().call.port = flags;
+        Runtime& rt = runtime();
+        int32_t code = 0;
+        if (call.injected(&code)) return call.finishPointer<void>(nullptr, code);
+        if (rt.initFails) return call.finishPointer<void>(nullptr, rt.initError);
+        if (hapName == nullptr) return call.finishPointer<void>(nullptr, T5SIM_ERR_INVALID_PARAMETER);
+        const DesignImage* design = rvsim_designImage(image);
+        if (design == nullptr) return call.finishPointer<void>(nullptr, T5SIM_ERR_NO_IMAGE);
+        (void)board;
+        std::unique_ptr<Handle> handle = createHandle(*design);
+        for (const auto& [name, text] : rt.seeds) {
+            auto it = handle->byName.find(name);
+            if (it != handle->byName.end()) applyText(*handle, it->second, text);
+        }
+        for (const auto& [key, value] : rt.runtimeValues) handle->runtimeValues[key] = value;
+        Handle* live = handle.release();
+        rt.handles.insert(live);
+        rt.latest = live;
+        call.entry().call.handle = live;
+        return call.finishPointer<void>(live, 0);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Typed and untyped parameter access share this road.
+int32_t accessParameter(const char* function, void* fg, int32_t id, void* value, int32_t port, int32_t type,
+                        bool write, bool typed) {
+    try {
+        Call call(function, fg);
+        T5SimCall& c = call.entry().call;
+        c.id = id;
+        c.port = port;
+        int32_t code = 0;
+        if (call.failsEarly(&code)) return call.finish(code);
+        if (!typed) type = declaredType(*call.handle(), id);
+        c.type = type;
+        code = write ? setValue(*call.handle(), id, value, port, type, call.entry())
+                     : getValue(*call.handle(), id, value, port, type, call.entry());
+        if (code != 0 && !write) call.entry().value.clear();
+        return call.finish(code);
+    } catch (...) {
+        return T5SIM_ERR_VALUE;
+    }
+}
+
+// The pass-through exports: injected failure, handle check, then the answer, which may
+// report an error through *error.
+template <typename T, typename Answer>
+T passThrough(const char* function, void* fg, int32_t port, Answer answer) {
+    try {
+        Call call(function, fg);
+        call.entry().call.port = port;
+        int32_t code = 0;
+        if (call.failsEarly(&code)) return call.finish(static_cast<T>(code), code);
+        auto it = runtime().results.find(function);
+        const int64_t configured = it == runtime().results.end() ? 0 : it->second;
+        int32_t error = 0;
+        const T result = answer(*call.handle(), configured, &error);
+        return call.finish(error != 0 ? static_cast<T>(error) : result, error);
+    } catch (...) {
+        return static_cast<T>(T5SIM_ERR_VALUE);
+    }
+}
+
+bool dmaInRange(int32_t dmaIndex) { return dmaIndex >= 0 && dmaIndex <= kMaxDmaIndex; }
+
+int32_t shading(const char* function, void* fg) {
+    return passThrough<int32_t>(function, fg, -1, [](Handle&, int64_t, int32_t* error) {
+        *error = T5SIM_ERR_NOT_AVAILABLE;
+        return int32_t(0);
+    });
+}
+
+int32_t configFile(const char* function, void* fg, const char* fileName, bool save) {
+    try {
+        Call call(function, fg);
+        if (fileName) call.entry().name = fileName;
+        int32_t code = 0;
+        if (call.failsEarly(&code)) return call.finish(code);
+        if (fileName == nullptr) return call.finish(T5SIM_ERR_INVALID_PARAMETER);
+        Handle& h = *call.handle();
+        if (save) {
+            std::ofstream out(fileName, std::ios::binary);
+            for (size_t i = 0; i < h.design.parameters.size(); ++i) {
+                const DesignParameter& p = h.design.parameters[i];
+                const Value& v = h.values[i];
+                out << p.name << '=';
+                if (p.valueType == 6) {
+                    out << v.text.substr(0, v.text.find('\n'));
+                } else if (p.valueType == kArrayType) {
+                    for (size_t e = 0; e < v.elements.size(); ++e) out << (e ? "," : "") << v.elements[e];
+                } else {
+                    out << scalarText(p.valueType, v.bits);
+                }
+                out << '\n';
+            }
+            return call.finish(out ? 0 : T5SIM_ERR_FILE);
+        }
+        std::ifstream in(fileName, std::ios::binary);
+        if (!in) return call.finish(T5SIM_ERR_FILE);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const size_t eq = line.find('=');
+            auto it = eq == std::string::npos ? h.byName.end() : h.byName.find(line.substr(0, eq));
+            if (it == h.byName.end()) return call.finish(T5SIM_ERR_INVALID_PARAMETER);
+            if (h.design.parameters[it->second].access == Access::ReadOnly) continue;
+            if (int32_t rc = applyText(h, it->second, std::string_view(line).substr(eq + 1))) return call.finish(rc);
+        }
+        return call.finish(0);
+    } catch (...) {
+        return T5SIM_ERR_FILE;
+    }
+}
+
+}  // namespace
+}  // namespace vsim::t5
+
+using namespace vsim::t5;
+
+#if !defined(T5SIM_WITHOUT_INIT) && !defined(T5SIM_WITHOUT_SLAVE_AWARE)
+T5_EXPORT void* Fg_InitHandleSlaveAware(const char* hapName, void* boardHandle, void* designImage, int32_t flags) {
+    return initHandle("Fg_InitHandleSlaveAware", hapName, boardHandle, designImage, flags);
+}
+#endif
+
+#if !defined(T5SIM_WITHOUT_INIT)
+T5_EXPORT void* Fg_InitHandle(const char* hapName, void* boardHandle, void* designImage) {
+    return initHandle("Fg_InitHandle", hapName, boardHandle, designImage, -1);
+}
+#endif
+
+#if !defined(T5SIM_WITHOUT_LAST_ERROR)
+T5_EXPORT int32_t Fg_getLastErrorNumber(void* fg) {
+    try {
+        Call call("Fg_getLastErrorNumber", fg);
+        int32_t result = fg == nullptr       ? runtime().nullHandleError
+                         : call.handle()     ? call.handle()->lastError
+                                             : T5SIM_ERR_INVALID_HANDLE;
+        call.injected(&result);
+        call.entry().call.result = result;
+        return result;
+    } catch (...) {
+        return T5SIM_ERR_VALUE;
+    }
+}
+#endif
+
+T5_EXPORT int32_t Fg_getParameterIdByName(void* fg, const char* name) {
+    try {
+        Call call("Fg_getParameterIdByName", fg);
+        if (name) call.entry().name = name;
+        int32_t code = 0;
+        if (call.failsEarly(&code)) return call.finish(code);
+        if (name == nullptr) return call.finish(T5SIM_ERR_INVALID_PARAMETER);
+        int32_t id = 0;
+        auto override = runtime().nameOverrides.find(name);
+        auto known = call.handle()->byName.find(name);
+        if (override != runtime().nameOverrides.end()) id = override->second;
+        else if (known != call.handle()->byName.end()) id = call.handle()->design.parameters[known->second].id;
+        call.entry().call.id = id;
+        return call.finish(id, id > 0 ? 0 : T5SIM_ERR_INVALID_PARAMETER);
+    } catch (...) {
+        return T5SIM_ERR_VALUE;
+    }
+}
+
+T5_EXPORT int32_t Fg_setParameterWithType(void* fg, int32_t id, const void* value, uint32_t port, int32_t type) {
+    return accessParameter("Fg_setParameterWithType", fg, id, const_cast<void*>(value), static_cast<int32_t>(port), type,
+                           true, true);
+}
+
+T5_EXPORT int32_t Fg_getParameterWithType(void* fg, int32_t id, void* value, uint32_t port, int32_t type) {
+    return accessParameter("Fg_getParameterWithType", fg, id, value, static_cast<int32_t>(port), type, false, true);
+}
+
+T5_EXPORT int32_t Fg_setParameter(void* fg, int32_t id, const void* value, uint32_t port) {
+    return accessParameter("Fg_setParameter", fg, id, const_cast<void*>(value), static_cast<int32_t>(port), 0, true,
+                           false);
+}
+
+T5_EXPORT int32_t Fg_getParameter(void* fg, int32_t id, void* value, uint32_t port) {
+    return accessParameter("Fg_getParameter", fg, id, value, static_cast<int32_t>(port), 0, false, false);
+}
+
+T5_EXPORT int32_t Fg_freeParameterStringWithType(void* fg, int32_t id, void* value, uint32_t port, int32_t type) {
+    try {
+        Call call("Fg_freeParameterStringWithType", fg);
+        T5SimCall& c = call.entry().call;
+        c.id = id;
+        c.port = static_cast<int32_t>(port);
+        c.type = type;
+        int32_t code = 0;
+        if (call.failsEarly(&code)) return call.finish(code);
+        if (type != FG_VALUE_TYPE_HANDED_OUT_STRING) return call.finish(T5SIM_ERR_INVALID_TYPE);
+        auto& handedOut = call.handle()->handedOut;
+        auto it = handedOut.find(static_cast<char*>(value));
+        if (it == handedOut.end()) return call.finish(T5SIM_ERR_INVALID_PARAMETER);
+        delete[] *it;
+        handedOut.erase(it);
+        return call.finish(0);
+    } catch (...) {
+        return T5SIM_ERR_VALUE;
+    }
+}
+
+#if !defined(T5SIM_WITHOUT_PARAMETER_INFO)
+T5_EXPORT ParameterInfoNode* Fg_getParameterInfo(void* fg, int32_t port) {
+    try {
+        Call call("Fg_getParameterInfo", fg);
+        call.entry().call.port = port;
+        int32_t code = 0;
+        if (call.failsEarly(&code)) return call.finishPointer<ParameterInfoNode>(nullptr, code);
+        if (port != 0) return call.finishPointer<ParameterInfoNode>(nullptr, T5SIM_ERR_INVALID_PARAMETER);
+        return call.finishPointer(buildInfoTree(*call.handle(), port), 0);
+    } catch (...) {
+        return nullptr;
+    }
+}
+#endif
+
+T5_EXPORT int32_t Fg_saveConfig(void* fg, const char* fileName) { return configFile("Fg_saveConfig", fg, fileName, true); }
+
+T5_EXPORT int32_t Fg_loadConfig(void* fg, const char* fileName) {
+    return configFile("Fg_loadConfig", fg, fileName, false);
+}
+
+T5_EXPORT int32_t Fg_getAppletId(void* fg, void*) {
+    return passThrough<int32_t>("Fg_getAppletId", fg, -1,
+                                [](Handle&, int64_t configured, int32_t*) { return static_cast<int32_t>(configured); });
+}
+
+#if !defined(T5SIM_WITHOUT_STATUS)
+T5_EXPORT int64_t Fg_getStatusEx(void* fg, int32_t, uint64_t, int32_t dmaIndex, uint64_t) {
+    return passThrough<int64_t>("Fg_getStatusEx", fg, dmaIndex,
+                                [](Handle&, int64_t configured, int32_t*) { return configured; });
+}
+#endif
+
+namespace {
+
+int32_t acquire(const char* function, void* fg, int32_t dmaIndex) {
+    return passThrough<int32_t>(function, fg, dmaIndex, [dmaIndex](Handle& h, int64_t configured, int32_t* error) {
+        if (!dmaInRange(dmaIndex)) *error = T5SIM_ERR_INVALID_PARAMETER;
+        else h.acquiring.insert(dmaIndex);
+        return static_cast<int32_t>(configured);
+    });
+}
+
+int32_t stopAcquire(const char* function, void* fg, int32_t dmaIndex) {
+    return passThrough<int32_t>(function, fg, dmaIndex, [dmaIndex](Handle& h, int64_t configured, int32_t* error) {
+        if (!dmaInRange(dmaIndex)) *error = T5SIM_ERR_INVALID_PARAMETER;
+        else if (h.acquiring.erase(dmaIndex) == 0) *error = T5SIM_ERR_NOT_ACQUIRING;
+        return static_cast<int32_t>(configured);
+    });
+}
+
+}  // namespace
+
+T5_EXPORT int32_t Fg_AcquireEx(void* fg, int32_t dmaIndex, uint64_t, int32_t, uint64_t) {
+    return acquire("Fg_AcquireEx", fg, dmaIndex);
+}
+
+T5_EXPORT int32_t Fg_stopAcquireEx(void* fg, int32_t dmaIndex, uint64_t, int32_t) {
+    return stopAcquire("Fg_stopAcquireEx", fg, dmaIndex);
+}
+
+T5_EXPORT int32_t Fg_Acquire(void* fg, uint32_t dmaIndex, int64_t) {
+    return acquire("Fg_Acquire", fg, static_cast<int32_t>(dmaIndex));
+}
+
+T5_EXPORT int32_t Fg_stopAcquire(void* fg, uint32_t dmaIndex) {
+    return stopAcquire("Fg_stopAcquire", fg, static_cast<int32_t>(dmaIndex));
+}
+
+T5_EXPORT int64_t Fg_getLastPicNumberEx(void* fg, int32_t dmaIndex, uint64_t) {
+    return passThrough<int64_t>("Fg_getLastPicNumberEx", fg, dmaIndex,
+                                [dmaIndex](Handle&, int64_t configured, int32_t* error) {
+                                    if (!dmaInRange(dmaIndex)) *error = T5SIM_ERR_INVALID_PARAMETER;
+                                    return configured;
+                                });
+}
+
+// Waits for nothing: the configured last picture number either reaches the one asked for or
+// the wait times out at once.
+T5_EXPORT int64_t Fg_getLastPicNumberBlockingEx(void* fg, uint64_t picNumber, int32_t dmaIndex, int32_t, uint64_t) {
+    return passThrough<int64_t>(
+        "Fg_getLastPicNumberBlockingEx", fg, dmaIndex, [dmaIndex, picNumber](Handle&, int64_t, int32_t* error) {
+            auto it = runtime().results.find("Fg_getLastPicNumberEx");
+            const int64_t last = it == runtime().results.end() ? 0 : it->second;
+            if (!dmaInRange(dmaIndex)) *error = T5SIM_ERR_INVALID_PARAMETER;
+            else if (last < 0 || static_cast<uint64_t>(last) < picNumber) *error = T5SIM_ERR_TIMEOUT;
+            return last;
+        });
+}
+
+T5_EXPORT int32_t Fg_FreeGrabber(void* fg) {
+    try {
+        Call call("Fg_FreeGrabber", fg);
+        int32_t code = 0;
+        if (call.failsEarly(&code)) return call.finish(code);
+        releaseHandle(call.handle());
+        call.entry().call.result = 0;
+        return 0;
+    } catch (...) {
+        return T5SIM_ERR_VALUE;
+    }
+}
+
+T5_EXPORT void* Fg_AllocShading(void* fg, int32_t, int32_t) {
+    try {
+        Call call("Fg_AllocShading", fg);
+        int32_t code = 0;
+        if (call.failsEarly(&code)) return call.finishPointer<void>(nullptr, code);
+        return call.finishPointer<void>(nullptr, T5SIM_ERR_NOT_AVAILABLE);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+T5_EXPORT int32_t Fg_FreeShading(void* fg, void*) { return shading("Fg_FreeShading", fg); }
+T5_EXPORT int32_t Shad_GetMaxLine(void* fg, void*) { return shading("Shad_GetMaxLine", fg); }
+T5_EXPORT int32_t Shad_SetSubValueLine(void* fg, void*, int32_t, int32_t, float) {
+    return shading("Shad_SetSubValueLine", fg);
+}
+T5_EXPORT int32_t Shad_SetMultValueLine(void* fg, void*, int32_t, int32_t, float) {
+    return shading("Shad_SetMultValueLine", fg);
+}
+T5_EXPORT int32_t Shad_SetFixedPatternNoiseLine(void* fg, void*, int32_t, int32_t, int32_t) {
+    return shading("Shad_SetFixedPatternNoiseLine", fg);
+}
+T5_EXPORT int32_t Shad_GetAccess(void* fg, void*, int32_t) { return shading("Shad_GetAccess", fg); }
+T5_EXPORT int32_t Shad_FreeAccess(void* fg, void*) { return shading("Shad_FreeAccess", fg); }
+T5_EXPORT int32_t Shad_WriteActLine(void* fg, void*, int32_t) { return shading("Shad_WriteActLine", fg); }
+
+// Control interface.
+
+T5_EXPORT void t5sim_reset(void) {
+    Runtime& rt = runtime();
+    std::lock_guard lock(rt.mutex);
+    rt.journal.clear();
+    rt.sequence = 0;
+    rt.callFailures.clear();
+    rt.parameterFailures.clear();
+    rt.initFails = false;
+    rt.initError = 0;
+    rt.nullHandleError = 0;
+    rt.nameOverrides.clear();
+    rt.seeds.clear();
+    rt.runtimeValues.clear();
+    rt.results.clear();
+}
+
+T5_EXPORT void t5sim_clearJournal(void) {
+    std::lock_guard lock(runtime().mutex);
+    runtime().journal.clear();
+    runtime().sequence = 0;
+}
+
+T5_EXPORT uint32_t t5sim_journalSize(void) {
+    std::lock_guard lock(runtime().mutex);
+    return static_cast<uint32_t>(runtime().journal.size());
+}
+
+T5_EXPORT int32_t t5sim_journalEntry(uint32_t index, T5SimCall* entry) {
+    std::lock_guard lock(runtime().mutex);
+    if (entry == nullptr || index >= runtime().journal.size()) return -1;
+    *entry = runtime().journal[index].call;
+    return 0;
+}
+
+T5_EXPORT void t5sim_failCall(const char* function, uint32_t nth, int32_t code) {
+    if (function == nullptr) return;
+    try {
+        std::lock_guard lock(runtime().mutex);
+        runtime().callFailures.push_back({function, nth, 0, code});
+    } catch (...) {
+    }
+}
+
+T5_EXPORT void t5sim_failParameter(const char* name, int32_t code) {
+    if (name == nullptr) return;
+    try {
+        std::lock_guard lock(runtime().mutex);
+        if (code == 0) {
+            auto it = runtime().parameterFailures.find(name);
+            if (it != runtime().parameterFailures.end()) runtime().parameterFailures.erase(it);
+        } else {
+            runtime().parameterFailures[name] = code;
+        }
+    } catch (...) {
+    }
+}
+
+T5_EXPORT void t5sim_failInit(int32_t enabled, int32_t lastError) {
+    std::lock_guard lock(runtime().mutex);
+    runtime().initFails = enabled != 0;
+    runtime().initError = lastError;
+}
+
+T5_EXPORT void t5sim_resolveName(const char* name, int32_t id) {
+    if (name == nullptr) return;
+    try {
+        std::lock_guard lock(runtime().mutex);
+        runtime().nameOverrides[name] = id;
+    } catch (...) {
+    }
+}
+
+T5_EXPORT int32_t t5sim_seedValue(const char* name, const char* text) {
+    if (name == nullptr || text == nullptr) return T5SIM_ERR_INVALID_PARAMETER;
+    try {
+        std::lock_guard lock(runtime().mutex);
+        Runtime& rt = runtime();
+        int32_t result = 0;
+        for (Handle* h : rt.handles) {
+            auto it = h->byName.find(name);
+            if (it == h->byName.end() || applyText(*h, it->second, text) != 0) result = T5SIM_ERR_INVALID_PARAMETER;
+        }
+        rt.seeds.emplace_back(name, text);
+        return result;
+    } catch (...) {
+        return T5SIM_ERR_VALUE;
+    }
+}
+
+T5_EXPORT void t5sim_setRuntimeValue(int32_t id, int32_t port, int64_t value) {
+    try {
+        std::lock_guard lock(runtime().mutex);
+        runtime().runtimeValues[{id, port}] = value;
+        for (Handle* h : runtime().handles) h->runtimeValues[{id, port}] = value;
+    } catch (...) {
+    }
+}
+
+T5_EXPORT void t5sim_setResult(const char* function, int64_t result) {
+    if (function == nullptr) return;
+    try {
+        std::lock_guard lock(runtime().mutex);
+        runtime().results[function] = result;
+    } catch (...) {
+    }
+}
+
+T5_EXPORT void* t5sim_latestHandle(void) {
+    std::lock_guard lock(runtime().mutex);
+    return runtime().latest;
+}
+
+T5_EXPORT int32_t t5sim_handleCount(void) {
+    std::lock_guard lock(runtime().mutex);
+    return static_cast<int32_t>(runtime().handles.size());
+}

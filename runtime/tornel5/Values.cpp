@@ -1,0 +1,266 @@
+// Parameter values of a runtime handle: typed set and get with the value-type codes and
+// array records the applets pass, and the runtime's own ids.
+#include <cmath>
+#include <cstring>
+
+#include "Runtime.h"
+
+namespace vsim::t5 {
+namespace {
+
+// Strings longer than this from a caller are refused (a missing terminator stops here).
+constexpr size_t kMaxStringBytes = 1u << 20;
+// The runtime-owned ids are kept as signed 64-bit values.
+constexpr int32_t kOwnedType = 3;
+constexpr int32_t kTimeoutId = 600;
+
+bool isNumberType(int32_t type) { return type >= 1 && type <= 5; }
+size_t widthOf(int32_t type) { return type == 1 || type == 2 ? 4 : 8; }
+
+// A caller's number as bits of its own type (32-bit types widened by their signedness).
+bool readCaller(int32_t type, const void* p, uint64_t* bits) {
+    if (widthOf(type) == 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        *bits = type == 1 ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))) : v;
+        return true;
+    }
+    std::memcpy(bits, p, 8);
+    if (type != 5) return true;
+    double d;
+    std::memcpy(&d, bits, 8);
+    return std::isfinite(d);
+}
+
+void writeCaller(int32_t type, uint64_t bits, void* p, std::vector<uint8_t>& journal) {
+    const size_t width = widthOf(type);
+    const uint32_t low = static_cast<uint32_t>(bits);
+    const void* source = width == 4 ? static_cast<const void*>(&low) : static_cast<const void*>(&bits);
+    std::memcpy(p, source, width);
+    journal.assign(static_cast<const uint8_t*>(source), static_cast<const uint8_t*>(source) + width);
+}
+
+// Converts a number between value types; integers of one width keep their bit pattern, other
+// conversions must keep the value. 0 or -6000.
+int32_t convert(int32_t from, uint64_t bits, int32_t to, uint64_t* out) {
+    const bool fromInt = from != 5, toInt = to != 5;
+    if (fromInt && toInt && widthOf(from) == widthOf(to)) {
+        if (widthOf(to) == 8) *out = bits;
+        else if (to == 1) *out = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(bits)));
+        else *out = static_cast<uint32_t>(bits);
+        return 0;
+    }
+    if (!toInt) {
+        double d;
+        if (from == 5) std::memcpy(&d, &bits, 8);
+        else if (from == 1 || from == 3) d = static_cast<double>(static_cast<int64_t>(bits));
+        else d = static_cast<double>(bits);
+        std::memcpy(out, &d, 8);
+        return 0;
+    }
+    // To an integer: as a signed or unsigned magnitude, then the target's range.
+    bool negative = false;
+    uint64_t magnitude = 0;
+    if (from == 5) {
+        double d;
+        std::memcpy(&d, &bits, 8);
+        if (d != std::floor(d) || d < -9223372036854775808.0 || d >= 18446744073709551616.0) return T5SIM_ERR_VALUE;
+        negative = d < 0;
+        magnitude = static_cast<uint64_t>(negative ? -d : d);
+    } else if ((from == 1 || from == 3) && static_cast<int64_t>(bits) < 0) {
+        negative = true;
+        magnitude = ~bits + 1;
+    } else {
+        magnitude = bits;
+    }
+    const uint64_t positiveLimit = to == 1 ? 0x7fffffffu : to == 2 ? 0xffffffffu : to == 3 ? INT64_MAX : UINT64_MAX;
+    const uint64_t negativeLimit = to == 1 ? 0x80000000u : to == 3 ? 0x8000000000000000u : 0;
+    if (negative ? magnitude > negativeLimit : magnitude > positiveLimit) return T5SIM_ERR_VALUE;
+    *out = negative ? ~magnitude + 1 : magnitude;
+    return 0;
+}
+
+const DesignParameter* findParameter(Handle& handle, int32_t id, size_t* index) {
+    auto it = handle.byId.find(id);
+    if (it == handle.byId.end()) return nullptr;
+    *index = it->second;
+    return &handle.design.parameters[it->second];
+}
+
+int64_t runtimeValue(const Handle& handle, int32_t id, int32_t port) {
+    auto it = handle.runtimeValues.find({id, port});
+    if (it == handle.runtimeValues.end()) it = handle.runtimeValues.find({id, -1});
+    return it == handle.runtimeValues.end() ? 0 : it->second;
+}
+
+int32_t handOut(Handle& handle, const std::string& text, void* value, JournalEntry& entry) {
+    auto copy = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    handle.handedOut.insert(copy.get());
+    *static_cast<char**>(value) = copy.release();
+    entry.value.assign(text.begin(), text.end());
+    return 0;
+}
+
+int32_t readText(const Handle& handle, const std::string& text, void* value, int32_t type, JournalEntry& entry) {
+    if (type == FG_VALUE_TYPE_HANDED_OUT_STRING) return handOut(const_cast<Handle&>(handle), text, value, entry);
+    std::memcpy(value, text.c_str(), text.size() + 1);  // the caller's buffer holds the design's texts
+    entry.value.assign(text.begin(), text.end());
+    return 0;
+}
+
+// Array records: which elements a record covers, in which width.
+struct ArraySpan {
+    uint32_t start = 0, count = 0;
+    size_t width = 4;
+    void* values = nullptr;
+};
+
+int32_t arraySpan(const DesignParameter& p, const void* record, int32_t type, ArraySpan* span, JournalEntry& entry) {
+    if (type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
+        auto* element = static_cast<const ArrayElementRecord*>(record);
+        *span = {element->index, 1, 4, const_cast<uint32_t*>(&element->value)};
+        entry.call.elementType = FG_VALUE_TYPE_UINT32;
+    } else if (type == FG_VALUE_TYPE_ARRAY_BLOCK) {
+        auto* block = static_cast<const ArrayBlockRecord*>(record);
+        if (!isNumberType(block->elementType)) return T5SIM_ERR_INVALID_TYPE;
+        *span = {block->startIndex, block->count, widthOf(block->elementType), block->values};
+        entry.call.elementType = block->elementType;
+        if (span->count > 0 && span->values == nullptr) return T5SIM_ERR_INVALID_PARAMETER;
+    } else {
+        return T5SIM_ERR_INVALID_TYPE;
+    }
+    entry.call.arrayIndex = span->start;
+    entry.call.arrayCount = span->count;
+    if (uint64_t(span->start) + span->count > p.elements) return T5SIM_ERR_VALUE;
+    return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Handle> createHandle(const DesignImage& design) {
+    auto handle = std::make_unique<Handle>();
+    handle->design = design;
+    handle->values.resize(design.parameters.size());
+    for (size_t i = 0; i < design.parameters.size(); ++i) {
+        const auto& p = design.parameters[i];
+        handle->byId[p.id] = i;
+        handle->byName[p.name] = i;
+        if (applyText(*handle, i, p.initial) != 0) applyText(*handle, i, "");
+    }
+    for (const auto& v : design.runtimeValues) handle->runtimeValues[{v.id, v.port}] = v.value;
+    return handle;
+}
+
+int32_t applyText(Handle& handle, size_t parameter, std::string_view text) {
+    const DesignParameter& p = handle.design.parameters[parameter];
+    Value& value = handle.values[parameter];
+    if (p.valueType == 6) {
+        value.text = std::string(text);
+        return 0;
+    }
+    if (p.valueType == vsim::kArrayType)
+        return parseArrayText(text, p.elements, &value.elements) ? 0 : T5SIM_ERR_INVALID_PARAMETER;
+    uint64_t bits = 0;
+    if (!text.empty() && !parseScalarText(p.valueType, text, &bits)) return T5SIM_ERR_INVALID_PARAMETER;
+    value.bits = bits;
+    return 0;
+}
+
+int32_t declaredType(const Handle& handle, int32_t id) {
+    auto it = handle.byId.find(id);
+    return it == handle.byId.end() ? FG_VALUE_TYPE_UINT32 : handle.design.parameters[it->second].valueType;
+}
+
+int32_t setValue(Handle& handle, int32_t id, const void* value, int32_t port, int32_t type, JournalEntry& entry) {
+    if (value == nullptr) return T5SIM_ERR_INVALID_PARAMETER;
+    if (isRuntimeOwnedId(id)) {
+        if (id != kTimeoutId) return T5SIM_ERR_ACCESS_DENIED;
+        if (!isNumberType(type)) return T5SIM_ERR_INVALID_TYPE;
+        uint64_t bits = 0, stored = 0;
+        if (!readCaller(type, value, &bits)) return T5SIM_ERR_VALUE;
+        entry.value.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + widthOf(type));
+        if (int32_t rc = convert(type, bits, kOwnedType, &stored)) return rc;
+        handle.runtimeValues[{id, port}] = static_cast<int64_t>(stored);
+        return 0;
+    }
+    size_t index = 0;
+    const DesignParameter* p = findParameter(handle, id, &index);
+    if (p == nullptr) return T5SIM_ERR_INVALID_PARAMETER;
+    entry.name = p->name;
+    auto failure = runtime().parameterFailures.find(p->name);
+    if (failure != runtime().parameterFailures.end()) return failure->second;
+    if (p->access == Access::ReadOnly) return T5SIM_ERR_ACCESS_DENIED;
+    Value& stored = handle.values[index];
+    if (p->valueType == 6) {
+        if (type != FG_VALUE_TYPE_STRING) return T5SIM_ERR_INVALID_TYPE;
+        const char* text = static_cast<const char*>(value);
+        const size_t length = strnlen(text, kMaxStringBytes);
+        if (length == kMaxStringBytes) return T5SIM_ERR_VALUE;
+        stored.text.assign(text, length);
+        entry.value.assign(text, text + length);
+        return 0;
+    }
+    if (p->valueType == vsim::kArrayType) {
+        ArraySpan span;
+        if (int32_t rc = arraySpan(*p, value, type, &span, entry)) return rc;
+        const auto* bytes = static_cast<const uint8_t*>(span.values);
+        entry.value.assign(bytes, bytes + span.count * span.width);
+        for (uint32_t i = 0; i < span.count; ++i) {
+            uint64_t element = 0;
+            std::memcpy(&element, bytes + i * span.width, span.width);
+            stored.elements[span.start + i] = element;
+        }
+        return 0;
+    }
+    if (!isNumberType(type)) return T5SIM_ERR_INVALID_TYPE;
+    uint64_t bits = 0, converted = 0;
+    if (!readCaller(type, value, &bits)) return T5SIM_ERR_VALUE;
+    entry.value.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + widthOf(type));
+    if (int32_t rc = convert(type, bits, p->valueType, &converted)) return rc;
+    stored.bits = converted;
+    return 0;
+}
+
+int32_t getValue(Handle& handle, int32_t id, void* value, int32_t port, int32_t type, JournalEntry& entry) {
+    if (value == nullptr) return T5SIM_ERR_INVALID_PARAMETER;
+    if (isRuntimeOwnedId(id)) {
+        const int64_t owned = runtimeValue(handle, id, port);
+        if (type == FG_VALUE_TYPE_STRING || type == FG_VALUE_TYPE_HANDED_OUT_STRING)
+            return readText(handle, std::to_string(owned), value, type, entry);
+        if (!isNumberType(type)) return T5SIM_ERR_INVALID_TYPE;
+        uint64_t out = 0;
+        if (int32_t rc = convert(kOwnedType, static_cast<uint64_t>(owned), type, &out)) return rc;
+        writeCaller(type, out, value, entry.value);
+        return 0;
+    }
+    size_t index = 0;
+    const DesignParameter* p = findParameter(handle, id, &index);
+    if (p == nullptr) return T5SIM_ERR_INVALID_PARAMETER;
+    entry.name = p->name;
+    auto failure = runtime().parameterFailures.find(p->name);
+    if (failure != runtime().parameterFailures.end()) return failure->second;
+    if (p->access == Access::WriteOnly) return T5SIM_ERR_ACCESS_DENIED;
+    const Value& stored = handle.values[index];
+    if (p->valueType == 6) {
+        if (type != FG_VALUE_TYPE_STRING && type != FG_VALUE_TYPE_HANDED_OUT_STRING) return T5SIM_ERR_INVALID_TYPE;
+        return readText(handle, stored.text, value, type, entry);
+    }
+    if (p->valueType == vsim::kArrayType) {
+        ArraySpan span;
+        if (int32_t rc = arraySpan(*p, value, type, &span, entry)) return rc;
+        for (uint32_t i = 0; i < span.count; ++i)
+            if (span.width == 4 && stored.elements[span.start + i] > UINT32_MAX) return T5SIM_ERR_VALUE;
+        auto* bytes = static_cast<uint8_t*>(span.values);
+        for (uint32_t i = 0; i < span.count; ++i) std::memcpy(bytes + i * span.width, &stored.elements[span.start + i], span.width);
+        entry.value.assign(bytes, bytes + span.count * span.width);
+        return 0;
+    }
+    if (!isNumberType(type)) return T5SIM_ERR_INVALID_TYPE;
+    uint64_t out = 0;
+    if (int32_t rc = convert(p->valueType, stored.bits, type, &out)) return rc;
+    writeCaller(type, out, value, entry.value);
+    return 0;
+}
+
+}  // namespace vsim::t5
