@@ -104,8 +104,7 @@ std::string_view secondRun(std::string_view line) {
 int32_t deliverText(bool found, std::string_view value, char* out, size_t outSize) {
     if (out == nullptr || outSize == 0) return Fg_ConfigFileParser::kKeyMissing;
     if (found && value.size() < outSize) {
-        std::memcpy(out, value.data(), value.size());
-        out[value.size()] = '\0';
+        out[value.copy(out, value.size())] = '\0';
         return 0;
     }
     size_t errorLength = std::strlen(kErrorText);
@@ -325,6 +324,7 @@ bool Fg_ConfigFileParser::commitSaveFile() {
 
 void Fg_ConfigFileParser::writeLine(const std::string& line) {
     if (file_ == nullptr) return;
+    std::fseek(file_, 0, SEEK_CUR);  // a file opened for update may have been read last
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
         writeFailed_ = true;
     }
