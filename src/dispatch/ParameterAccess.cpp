@@ -91,40 +91,42 @@ void setSdkParameter(FgZoWrapperImpl& applet, int32_t process, int32_t id, const
     }
 }
 
+// Runs an operation under the wrapper lock; a thrown code becomes the status and the last error.
+template <typename Body>
+int32_t underLock(FgZoWrapperImpl& applet, Body&& body) {
+    try {
+        templates::platform::CriticalSectionGuard guard(applet.wrapperLock);
+        return body();
+    } catch (int code) {
+        return applet.setLastError(code);
+    } catch (...) {
+        return applet.setLastError(kInvalid);
+    }
+}
+
 }  // namespace
 
 int32_t FgZoWrapperImpl::setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) {
     if (value == nullptr) return setLastError(kInvalid);
-    try {
-        templates::platform::CriticalSectionGuard guard(wrapperLock);
+    return underLock(*this, [&] {
         if (id > kDzoaIdBase) return setLastError(runtimeSetParameterWithType(id - kDzoaIdBase, value, port, type));
         setSdkParameter(*this, processOfPort(static_cast<int32_t>(port)), id, value, type);
         return setLastError(0);
-    } catch (int code) {
-        return setLastError(code);
-    } catch (...) {
-        return setLastError(kInvalid);
-    }
+    });
 }
 
 int32_t FgZoWrapperImpl::getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) {
     if (value == nullptr) return setLastError(kInvalid);
-    try {
-        templates::platform::CriticalSectionGuard guard(wrapperLock);
+    return underLock(*this, [&] {
         if (id > kDzoaIdBase) return setLastError(runtimeGetParameterWithType(id - kDzoaIdBase, value, port, type));
         getSdkParameter(*this, processOfPort(static_cast<int32_t>(port)), id, value, type);
         return setLastError(0);
-    } catch (int code) {
-        return setLastError(code);
-    } catch (...) {
-        return setLastError(kInvalid);
-    }
+    });
 }
 
+// The set of handed-out strings is shared with the get path, so it is only touched under the lock.
 int32_t FgZoWrapperImpl::freeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) {
-    try {
-        // The set of handed-out strings is shared with the get path, so it is only touched under the lock.
-        templates::platform::CriticalSectionGuard guard(wrapperLock);
+    return underLock(*this, [&] {
         // Our own strings first, whatever the id: only they may be freed here.
         auto own = handedOutStrings.find(static_cast<char*>(value));
         if (own != handedOutStrings.end()) {
@@ -137,11 +139,7 @@ int32_t FgZoWrapperImpl::freeParameterStringWithType(int32_t id, void* value, ui
         processOfPort(static_cast<int32_t>(port));
         if (isRuntimeOwnedString(id)) return runtimeFreeParameterStringWithType(id, value, port, type);
         return setLastError(kInvalid);
-    } catch (int code) {
-        return setLastError(code);
-    } catch (...) {
-        return setLastError(kInvalid);
-    }
+    });
 }
 
 }  // namespace veko

@@ -14,21 +14,6 @@ namespace {
 constexpr int32_t kMaxRegisters = 1000000;
 constexpr size_t kMaxTreeNodes = size_t{1} << 20;
 
-bool offeredDirectly(int32_t type) {
-    switch (type) {
-        case PARAMETER_INFO_INT:
-        case PARAMETER_INFO_ENUM:
-        case PARAMETER_INFO_STRING:
-        case PARAMETER_INFO_DOUBLE:
-        case PARAMETER_INFO_UINT64:
-        case PARAMETER_INFO_SIGNED_INT:
-        case PARAMETER_INFO_TRIPLE64:
-            return true;
-        default:
-            return false;
-    }
-}
-
 struct Register {
     std::string name;  // with its DRA_ prefix
     int32_t id;
@@ -83,6 +68,21 @@ std::vector<DirectParameter> listDirectParameters(const TableBuildSettings& sett
 
 }  // namespace
 
+bool isDirectlyOfferedType(int32_t type) {
+    switch (type) {
+        case PARAMETER_INFO_INT:
+        case PARAMETER_INFO_ENUM:
+        case PARAMETER_INFO_STRING:
+        case PARAMETER_INFO_DOUBLE:
+        case PARAMETER_INFO_UINT64:
+        case PARAMETER_INFO_SIGNED_INT:
+        case PARAMETER_INFO_TRIPLE64:
+            return true;
+        default:
+            return false;
+    }
+}
+
 DesignSources ravenaSources(void* designImage) {
     DesignSources sources;
     sources.registerCount = [designImage] { return getRegisterCount(designImage); };
@@ -106,7 +106,7 @@ void switchOnDesignParameters(ConfigStore& settings, const std::string& section,
             if (child == nullptr) continue;
             if (child->type == PARAMETER_INFO_CATEGORY)
                 queue.push_back(child);
-            else if (offeredDirectly(child->type) && child->name != nullptr)
+            else if (isDirectlyOfferedType(child->type) && child->name != nullptr)
                 settings.set(section + "::" + child->name, "On");
         }
         if (node->next != nullptr && node->next->type == PARAMETER_INFO_CATEGORY) queue.push_back(node->next);

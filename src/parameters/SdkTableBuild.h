@@ -58,6 +58,9 @@ constexpr int32_t kDraIdBase = 1000000;
 constexpr int32_t kDzoaIdBase = 2000000;
 constexpr int32_t kMaxDesignEvents = 64;
 
+// Node types of the runtime's tree whose design parameters can be offered as DZOA_ parameters.
+bool isDirectlyOfferedType(int32_t type);
+
 // Step 1: "On" under section::name for every design parameter of the runtime's tree whose
 // type can be offered directly.
 void switchOnDesignParameters(ConfigStore& settings, const std::string& section, const ParameterInfoNode* root);
