@@ -1,0 +1,160 @@
+// Start and release of every area-scan deliverable, next to a replay of the very runtime
+// calls that start made, straight against the simulated runtime: the difference is the
+// applet's own share of the start time.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ravena.h"
+#include "tornel5.h"
+#include "veko/fg_applet.h"
+#include "vsim/tornel5_control.h"
+
+namespace {
+
+const char* const kAreaScan[] = {"Tovika", "Melrun", "Pashel", "Zumbrel", "Ostavin",
+                                 "Jerrik", "Nobrath", "Ivotek", "Yarrowin"};
+
+struct Plugin {
+    void* library = nullptr;
+    decltype(&Std_entry) entry = nullptr;
+    decltype(&Fg_FreeGrabber) release = nullptr;
+    decltype(&Info) info = nullptr;
+
+    explicit Plugin(const std::string& name) {
+        library = dlopen((std::string(VEKO_LIB_DIR) + "/" + name + ".so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return;
+        entry = reinterpret_cast<decltype(entry)>(dlsym(library, "Std_entry"));
+        release = reinterpret_cast<decltype(release)>(dlsym(library, "Fg_FreeGrabber"));
+        info = reinterpret_cast<decltype(info)>(dlsym(library, "Info"));
+    }
+    ~Plugin() {
+        if (library != nullptr) dlclose(library);
+    }
+    bool ok() const { return entry != nullptr && release != nullptr && info != nullptr; }
+};
+
+// One start with the full defaults pass, freed again.
+bool startAndFree(const Plugin& plugin) {
+    int32_t status = 0;
+    void* object = plugin.entry(reinterpret_cast<void*>(0xB0A4D), &status, 0);
+    if (object == nullptr) return false;
+    plugin.release(&object);
+    return true;
+}
+
+void BM_StartAndFree(benchmark::State& state, const char* name) {
+    Plugin plugin(name);
+    if (!plugin.ok()) {
+        state.SkipWithError("plug-in not found");
+        return;
+    }
+    for (auto _ : state)
+        if (!startAndFree(plugin)) {
+            state.SkipWithError("start failed");
+            return;
+        }
+}
+
+// A recorded runtime call, with its value bytes copied out of the journal.
+struct RecordedCall {
+    std::string function, name;
+    int32_t id, port, type, elementType;
+    uint32_t arrayIndex, arrayCount;
+    std::vector<uint8_t> value;
+};
+
+std::vector<RecordedCall> recordStart(const Plugin& plugin) {
+    t5sim_reset();
+    startAndFree(plugin);
+    std::vector<RecordedCall> calls;
+    for (uint32_t i = 0; i < t5sim_journalSize(); ++i) {
+        T5SimCall c{};
+        if (t5sim_journalEntry(i, &c) != 0) break;
+        calls.push_back({c.function, c.name ? c.name : "", c.id, c.port, c.type, c.elementType, c.arrayIndex,
+                         c.arrayCount, std::vector<uint8_t>(c.value, c.value + c.valueSize)});
+    }
+    t5sim_reset();
+    return calls;
+}
+
+// The runtime's exports, bound from the copy this program links.
+struct RuntimeCalls {
+    template <typename F>
+    static F bind(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name)); }
+    Fg_InitHandleSlaveAware_t init = bind<Fg_InitHandleSlaveAware_t>("Fg_InitHandleSlaveAware");
+    Fg_getParameterIdByName_t idByName = bind<Fg_getParameterIdByName_t>("Fg_getParameterIdByName");
+    Fg_getParameterInfo_t tree = bind<Fg_getParameterInfo_t>("Fg_getParameterInfo");
+    Fg_setParameterWithType_t set = bind<Fg_setParameterWithType_t>("Fg_setParameterWithType");
+    Fg_getParameterWithType_t get = bind<Fg_getParameterWithType_t>("Fg_getParameterWithType");
+    Fg_FreeGrabber_t release = bind<Fg_FreeGrabber_t>("Fg_FreeGrabber");
+};
+
+// Issues the recorded calls against the runtime directly, on a handle of its own.
+void replay(const std::vector<RecordedCall>& calls, void* image, std::vector<uint8_t>& scratch) {
+    static const RuntimeCalls rt;
+    void* fg = nullptr;
+    for (const RecordedCall& c : calls) {
+        const std::string& f = c.function;
+        if (f == "Fg_InitHandleSlaveAware") {
+            fg = rt.init(c.name.c_str(), reinterpret_cast<void*>(0xB0A4D), image, c.port);
+        } else if (f == "Fg_getParameterIdByName") {
+            rt.idByName(fg, c.name.c_str());
+        } else if (f == "Fg_getParameterInfo") {
+            rt.tree(fg, 0);
+        } else if (f == "Fg_setParameterWithType" || f == "Fg_getParameterWithType") {
+            const bool set = f[3] == 's';
+            scratch.assign(std::max<size_t>(c.value.size(), 4096), 0);
+            std::memcpy(scratch.data(), c.value.data(), c.value.size());
+            ArrayElementRecord element{0, c.arrayIndex};
+            ArrayBlockRecord block{c.elementType, c.arrayIndex, c.arrayCount, 0, scratch.data()};
+            void* value = scratch.data();
+            if (c.type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
+                if (c.value.size() >= 4) std::memcpy(&element.value, c.value.data(), 4);
+                value = &element;
+            } else if (c.type == FG_VALUE_TYPE_ARRAY_BLOCK) {
+                value = &block;
+            }
+            if (set) rt.set(fg, c.id, value, static_cast<uint32_t>(c.port), c.type);
+            else rt.get(fg, c.id, value, static_cast<uint32_t>(c.port), c.type);
+        } else if (f == "Fg_FreeGrabber") {
+            rt.release(fg);
+            fg = nullptr;
+        }
+    }
+    if (fg != nullptr) rt.release(fg);
+}
+
+void BM_RuntimeReplay(benchmark::State& state, const char* name) {
+    Plugin plugin(name);
+    if (!plugin.ok()) {
+        state.SkipWithError("plug-in not found");
+        return;
+    }
+    const std::vector<RecordedCall> calls = recordStart(plugin);
+    uint64_t size = 0;
+    const void* bytes = nullptr;
+    plugin.info(0x412, 0, 0, &size, &bytes);
+    void* image = openDesignImageFromMemory(bytes, size, 1);
+    std::vector<uint8_t> scratch;
+    for (auto _ : state) replay(calls, image, scratch);
+    closeDesignImage(image);
+    state.counters["runtime_calls"] = static_cast<double>(calls.size());
+}
+
+const bool kRegistered = [] {
+    for (const char* name : kAreaScan) {
+        benchmark::RegisterBenchmark((std::string("StartAndFree/") + name).c_str(), BM_StartAndFree, name)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("RuntimeReplay/") + name).c_str(), BM_RuntimeReplay, name)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
