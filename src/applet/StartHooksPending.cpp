@@ -8,7 +8,4 @@ bool FgZoWrapperImpl::applyConfiguration(Fg_ConfigFileParser&) { return true; }
 void FgZoWrapperImpl::writeConfiguration(Fg_ConfigFileParser&) {}
 void FgZoWrapperImpl::resetParametersToDefaults() {}
 
-void FgZoWrapperImpl::resolveZoParameterIds() {}
-void FgZoWrapperImpl::readDesignMetadata() {}
-
 }  // namespace veko

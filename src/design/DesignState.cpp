@@ -1,0 +1,73 @@
+#include "design/DesignState.h"
+
+#include <string>
+
+namespace veko::design {
+namespace {
+
+constexpr int32_t kInvalid = -2070;
+constexpr int32_t kRuntimeFunctionMissing = -12;
+
+}  // namespace
+
+void DesignState::prepare(const VariantDescriptor& variant) {
+    parameters_ = &areaScanDesignParameters(variant.id);
+    zoParameterIds.assign(parameters_->size(), 0);
+    const auto processes = static_cast<size_t>(variant.cameraProcesses > 0 ? variant.cameraProcesses : 0);
+    debugModules.assign(processes, DebugModules{});
+    outputFormatInputs.assign(processes, OutputFormatInputs{});
+}
+
+void DesignState::attach(std::unique_ptr<DesignRuntime> runtime) {
+    ownedRuntime_ = std::move(runtime);
+    runtime_ = ownedRuntime_.get();
+}
+
+void DesignState::attach(const DesignRuntime& runtime) {
+    ownedRuntime_.reset();
+    runtime_ = &runtime;
+}
+
+void DesignState::resolveIds() {
+    const DesignParameterList& list = *parameters_;
+    zoParameterIds.resize(list.size(), 0);
+    for (size_t cell = 0; cell < list.size(); ++cell) {
+        const std::string& name = list.name(cell);
+        const int32_t id = runtime_ != nullptr ? runtime_->parameterIdByName(name.c_str()) : 0;
+        zoParameterIds[cell] = id;
+        if (id < 1 && runtime_ != nullptr && runtime_->warningEnabled())
+            runtime_->warn("cannot retrieve ZO id for ZO parameter: '" + name + "'");
+    }
+}
+
+int32_t DesignState::id(int32_t cell) const {
+    if (cell < 0 || static_cast<size_t>(cell) >= zoParameterIds.size()) return 0;
+    return zoParameterIds[static_cast<size_t>(cell)];
+}
+
+int32_t DesignState::access(int32_t cell, ZoDirection direction, void* value, uint32_t port, int32_t type) const {
+    if (value == nullptr) return kInvalid;
+    // A cell without this accessor is a caller's mistake, not a runtime matter.
+    if (cell < 0 || static_cast<size_t>(cell) >= parameters_->size() ||
+        static_cast<size_t>(cell) >= zoParameterIds.size())
+        return kInvalid;
+    const auto has = static_cast<uint8_t>(parameters_->kind(static_cast<size_t>(cell)).direction);
+    if ((has & static_cast<uint8_t>(direction)) == 0) return kInvalid;
+    if (runtime_ == nullptr) return kRuntimeFunctionMissing;
+    const int32_t id = zoParameterIds[static_cast<size_t>(cell)];
+    return direction == ZoDirection::Write ? runtime_->setParameterWithType(id, value, port, type)
+                                           : runtime_->getParameterWithType(id, value, port, type);
+}
+
+void DesignState::writeZo(int32_t cell, const void* value, uint32_t port, int32_t type, bool throwOnError) const {
+    // The runtime only reads a written value.
+    const int32_t status = access(cell, ZoDirection::Write, const_cast<void*>(value), port, type);
+    if (status != 0 && throwOnError) throw status;
+}
+
+void DesignState::readZo(int32_t cell, void* value, uint32_t port, int32_t type, bool throwOnError) const {
+    const int32_t status = access(cell, ZoDirection::Read, value, port, type);
+    if (status != 0 && throwOnError) throw status;
+}
+
+}  // namespace veko::design
