@@ -45,6 +45,21 @@ std::string formatDouble(double value) {
     return std::string(buffer, result.ptr);
 }
 
+// "%d", "%I64u" and "%I64i" of the file format, written with the portable macros.
+template <typename T>
+std::string integerText(T value) {
+    char number[32];
+    if constexpr (std::is_same_v<T, int32_t>) {
+        std::snprintf(number, sizeof number, "%" PRId32, value);
+    } else if constexpr (std::is_same_v<T, uint64_t>) {
+        std::snprintf(number, sizeof number, "%" PRIu64, value);
+    } else {
+        static_assert(std::is_same_v<T, int64_t>);
+        std::snprintf(number, sizeof number, "%" PRIi64, value);
+    }
+    return number;
+}
+
 // Whole lines of any length. A trailing CR is dropped (files written on Windows), and
 // the text ends at its first NUL as every C-string reader of the format saw it.
 class LineReader {
@@ -353,23 +368,17 @@ void Fg_ConfigFileParser::writeConfigFileValue(const char* key, const char* text
 
 void Fg_ConfigFileParser::writeConfigFileIntKey(const char* key, int32_t value) {
     trace("Fg_ConfigFileParser::writeConfigFileIntKey");
-    char number[32];
-    std::snprintf(number, sizeof number, "%" PRId32, value);
-    writeKeyLine(key, "=", number, ";\n");
+    writeKeyLine(key, "=", integerText(value), ";\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFileUInt64Key(const char* key, uint64_t value) {
     trace("Fg_ConfigFileParser::writeConfigFileUInt64Key");
-    char number[32];
-    std::snprintf(number, sizeof number, "%" PRIu64, value);
-    writeKeyLine(key, "=", number, ";\n");
+    writeKeyLine(key, "=", integerText(value), ";\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFileUInt64Key(const char* key, int64_t value) {
     trace("Fg_ConfigFileParser::writeConfigFileUInt64Key");
-    char number[32];
-    std::snprintf(number, sizeof number, "%" PRIi64, value);
-    writeKeyLine(key, "=", number, ";\n");
+    writeKeyLine(key, "=", integerText(value), ";\n");
 }
 
 void Fg_ConfigFileParser::wrtiteConfigFileDoubleKey(const char* key, double value) {

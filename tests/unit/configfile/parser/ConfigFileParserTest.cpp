@@ -226,7 +226,7 @@ TEST(ConfigFileParser, HeaderLineMustEndAfterTheTag) {
     EXPECT_EQ(port, 7);
 }
 
-TEST(ConfigFileParser, LookupAnywhereTakesSecondPieceOfFirstContainingLine) {
+TEST(ConfigFileParser, LookupAnywhereTakesSecondRunOfFirstContainingLine) {
     ScratchDir dir;
     std::string path = dir.file("any.qvh");
     writeFile(path, withCrlf("[Kamerasektion]\nHersteller='Typ Werke';\nTyp='Tovika';\nLoadAppletId=0;\nSolo\n"));
@@ -253,7 +253,7 @@ TEST(ConfigFileParser, LookupAnywhereTakesSecondPieceOfFirstContainingLine) {
 
 TEST(ConfigFileParser, LongLinesAreReadWhole) {
     const std::string longValue(5000, 'x');
-    std::string padded = "FG_PAD=" + std::string(255 - 7, 'p') + "FG_FAKE=1;";  // a piece at the old line limit
+    std::string padded = "FG_PAD=" + std::string(255 - 7, 'p') + "FG_FAKE=1;";  // a key that began the old 256th character
     ScratchDir dir;
     std::string path = dir.file("long.qvh");
     writeFile(path, "[Port A]\nFG_LONG='" + longValue + "';\n" + padded + "\nFG_AFTER=7;\n");
