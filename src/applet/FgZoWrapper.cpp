@@ -71,8 +71,12 @@ FgZoWrapper::~FgZoWrapper() {
 }
 
 tools::logging::Logger* FgZoWrapper::getLogger() {
-    if (logger_ == nullptr) logger_ = tools::logging::getLogger("veko.wrapper.FgZoWrapper");
-    return logger_;
+    tools::logging::Logger* logger = logger_.load(std::memory_order_acquire);
+    if (logger == nullptr) {
+        logger = tools::logging::getLogger("veko.wrapper.FgZoWrapper");
+        logger_.store(logger, std::memory_order_release);
+    }
+    return logger;
 }
 
 int32_t FgZoWrapper::loadRuntimeLibrary(const char* libraryName) {

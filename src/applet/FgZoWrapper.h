@@ -2,6 +2,7 @@
 // binding, and the parameter-information index that setters update in place.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -90,7 +91,7 @@ public:
     std::map<int32_t, std::map<int32_t, ParameterInfoNode*>> parameterInfoNodes;
 
 protected:
-    tools::logging::Logger* logger_ = nullptr;
+    std::atomic<tools::logging::Logger*> logger_{nullptr};
     std::unique_ptr<AppletContext> context_;
     bool directRegisterAccess_ = false;
 };

@@ -55,8 +55,13 @@ FgZoWrapperImpl::~FgZoWrapperImpl() {
 }
 
 tools::logging::Logger* FgZoWrapperImpl::getLogger() {
-    if (appletLogger == nullptr) appletLogger = tools::logging::getLogger(std::string("veko.wrapper.") + variant_.name);
-    return appletLogger;
+    // Two threads may both ask the singleton; both get the same logger.
+    tools::logging::Logger* logger = appletLogger.load(std::memory_order_acquire);
+    if (logger == nullptr) {
+        logger = tools::logging::getLogger(std::string("veko.wrapper.") + variant_.name);
+        appletLogger.store(logger, std::memory_order_release);
+    }
+    return logger;
 }
 
 int32_t FgZoWrapperImpl::processChannelToDma() { throw std::runtime_error("processChannelToDma() is not implemented."); }

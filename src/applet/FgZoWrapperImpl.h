@@ -2,6 +2,7 @@
 // one opened applet. Each subsystem fills its own part during the start sequence.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -60,7 +61,7 @@ public:
 
     static constexpr size_t kParameterTextBufferSize = 655360;
 
-    tools::logging::Logger* appletLogger = nullptr;
+    std::atomic<tools::logging::Logger*> appletLogger{nullptr};  // filled on first use, from any thread
     templates::platform::CriticalSection wrapperLock;
     ConfigStore settingsStore{true, false};  // sectioned; case-sensitive once loaded
     std::string appletBaseName = "none";
