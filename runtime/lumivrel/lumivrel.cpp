@@ -1,5 +1,6 @@
 // Logging dispatcher stand-in: hands out logger ids and levels, records messages, and calls
 // back into its client when a test asks it to.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -34,7 +35,8 @@ struct State {
     int32_t registrationAction = LVSIM_ON_REGISTER_NOTHING;
     uint64_t registrationId = 0;
     int32_t registrationLevel = 0;
-    Client client;
+    // Every applet library has its own logging singleton, so several clients may register.
+    std::vector<Client> clients;
     size_t getLoggerCalls = 0;
     std::vector<Record> records;
 };
@@ -77,10 +79,19 @@ int32_t message(uint64_t id, uint32_t level, const char* text, int32_t value, vo
     });
 }
 
-// Callbacks run without the state lock: the client may call the dispatcher from them.
-Client currentClient() {
+// Callbacks run on a copy, without the state lock: a client may call the dispatcher from them.
+std::vector<Client> currentClients() {
     std::lock_guard<std::mutex> hold(stateLock);
-    return state.client;
+    return state.clients;
+}
+
+int32_t unregisterClient(void* instance) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    auto& clients = state.clients;
+    clients.erase(std::remove_if(clients.begin(), clients.end(),
+                                 [instance](const Client& client) { return client.instance == instance; }),
+                  clients.end());
+    return 0;
 }
 
 int32_t registerClient(void* instance, lumivrel_released_fn released, lumivrel_set_level_fn setLevel,
@@ -90,7 +101,11 @@ int32_t registerClient(void* instance, lumivrel_released_fn released, lumivrel_s
     int32_t actionLevel = 0;
     {
         std::lock_guard<std::mutex> hold(stateLock);
-        state.client = Client{instance, released, setLevel};
+        try {
+            state.clients.push_back(Client{instance, released, setLevel});
+        } catch (...) {
+            return -1;
+        }
         if (!state.leaveFunctions) {
             if (getLoggerSlot != nullptr) *getLoggerSlot = &getLogger;
             if (messageSlot != nullptr) *messageSlot = &message;
@@ -100,13 +115,10 @@ int32_t registerClient(void* instance, lumivrel_released_fn released, lumivrel_s
         actionLevel = state.registrationLevel;
     }
     if (action == LVSIM_ON_REGISTER_SET_LEVEL && setLevel != nullptr) setLevel(actionId, actionLevel);
-    if (action == LVSIM_ON_REGISTER_RELEASE) lvsim_release();
-    return 0;
-}
-
-int32_t unregisterClient(void* instance) {
-    std::lock_guard<std::mutex> hold(stateLock);
-    if (state.client.instance == instance) state.client = Client{};
+    if (action == LVSIM_ON_REGISTER_RELEASE && released != nullptr) {
+        unregisterClient(instance);
+        released();
+    }
     return 0;
 }
 
@@ -114,14 +126,13 @@ int32_t unregisterClient(void* instance) {
 
 extern "C" {
 
-extern const LoggingDispatcherDescriptor logging_dispatcher_descriptor;
 const LoggingDispatcherDescriptor logging_dispatcher_descriptor = {&registerClient, &unregisterClient};
 
 void lvsim_reset(void) {
     std::lock_guard<std::mutex> hold(stateLock);
-    Client client = state.client;
+    std::vector<Client> clients = std::move(state.clients);
     state = State{};
-    state.client = client;
+    state.clients = std::move(clients);
 }
 
 void lvsim_mapLogger(const char* name, uint64_t id) {
@@ -157,25 +168,31 @@ void lvsim_setRegistrationAction(int32_t action, uint64_t id, int32_t level) {
 
 int32_t lvsim_changeLevel(uint64_t id, int32_t level) {
     lvsim_setThreshold(id, level);
-    const Client client = currentClient();
-    if (client.setLevel == nullptr) return -1;
-    client.setLevel(id, level);
+    const std::vector<Client> clients = currentClients();
+    if (clients.empty()) return -1;
+    for (const Client& client : clients) {
+        if (client.setLevel != nullptr) client.setLevel(id, level);
+    }
     return 0;
 }
 
 int32_t lvsim_release(void) {
-    Client client;
+    std::vector<Client> clients;
     {
         std::lock_guard<std::mutex> hold(stateLock);
-        client = state.client;
-        state.client = Client{};
+        clients.swap(state.clients);
     }
-    if (client.released == nullptr) return -1;
-    client.released();
+    if (clients.empty()) return -1;
+    for (const Client& client : clients) {
+        if (client.released != nullptr) client.released();
+    }
     return 0;
 }
 
-int32_t lvsim_isRegistered(void) { return currentClient().instance != nullptr ? 1 : 0; }
+int32_t lvsim_clientCount(void) {
+    std::lock_guard<std::mutex> hold(stateLock);
+    return static_cast<int32_t>(state.clients.size());
+}
 
 size_t lvsim_getLoggerCalls(void) {
     std::lock_guard<std::mutex> hold(stateLock);

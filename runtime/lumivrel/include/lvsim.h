@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "lumivrel.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -16,7 +18,10 @@ enum {
     LVSIM_ON_REGISTER_RELEASE = 2    /* calls the client's release callback */
 };
 
-/* Forgets names, thresholds, records and options (not the registered client). */
+/* The record the applets find by name; tests may register fake clients through it. */
+extern const LoggingDispatcherDescriptor logging_dispatcher_descriptor;
+
+/* Forgets names, thresholds, records and options (not the registered clients). */
 void lvsim_reset(void);
 
 /* The id handed out for a name; unmapped names get fresh ids from 1000 on. */
@@ -29,11 +34,12 @@ void lvsim_leaveLevelUntouched(int32_t on);
 void lvsim_leaveFunctionsEmpty(int32_t on);
 void lvsim_setRegistrationAction(int32_t action, uint64_t id, int32_t level);
 
-/* Calls into the registered client; -1 when there is none. */
+/* Calls into every registered client (release also forgets them); -1 when there is none. */
 int32_t lvsim_changeLevel(uint64_t id, int32_t level);
 int32_t lvsim_release(void);
 
-int32_t lvsim_isRegistered(void);
+/* Clients registered and not released or unregistered. */
+int32_t lvsim_clientCount(void);
 /* How many times getLogger was asked. */
 size_t lvsim_getLoggerCalls(void);
 

@@ -11,7 +11,7 @@ using veko::tools::logging::Logging;
 TEST(EmptyFunctions, TreatedAsNoDispatcher) {
     lvsim_leaveFunctionsEmpty(1);
     veko::tools::logging::Logger* logger = veko::tools::logging::getLogger("empty.a");
-    EXPECT_EQ(lvsim_isRegistered(), 1);
+    EXPECT_EQ(lvsim_clientCount(), 1);
     EXPECT_FALSE(Logging::instance()->dispatcherBound());
     EXPECT_EQ(logger, Logging::instance()->defaultLogger());
     // Never calls the empty slot.

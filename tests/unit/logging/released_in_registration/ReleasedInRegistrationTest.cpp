@@ -13,6 +13,7 @@ TEST(Registration, ReleasedFromInsideRegistrationStaysUnbound) {
     veko::tools::logging::Logger* logger = veko::tools::logging::getLogger("rel.a");
     EXPECT_EQ(logger, Logging::instance()->defaultLogger());
     EXPECT_FALSE(Logging::instance()->dispatcherBound());
+    EXPECT_EQ(lvsim_clientCount(), 0);
     EXPECT_EQ(lvsim_getLoggerCalls(), 0u);
     veko::tools::logging::logMessage(logger, 7, "dropped");
     EXPECT_EQ(lvsim_recordCount(), 0u);
