@@ -27,7 +27,6 @@ public:
     void leave();
 
 protected:
-    bool isHeld() const { return held_; }
     // For a derived destructor: reports a hold that is still there and clears the mark.
     // Returns true when the caller should release the underlying lock.
     bool abandonHold();
