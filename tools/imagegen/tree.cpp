@@ -14,6 +14,15 @@ namespace {
 
 bool contains(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
 
+// On/off switches: "..._EnableLUT_Value", "..._Enable_Value".
+bool isSwitch(const std::string& name) {
+    const std::string suffix = "_Value";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const size_t start = name.rfind('_', name.size() - suffix.size() - 1);
+    return start != std::string::npos && name.compare(start + 1, 6, "Enable") == 0;
+}
+
 // Levels of the category path: "Device1_Process0_Buffer_0_XLength" -> Device1, Process0, Buffer.
 std::vector<std::string> categoryLevels(const std::string& name) {
     std::vector<std::string> tokens;
@@ -59,7 +68,7 @@ vsim::TreeNode nodeFor(const VariantDescriptor& variant, const vsim::DesignParam
             n.maximum = std::numeric_limits<int32_t>::max();
             break;
         case 2:
-            if (contains(p.name, "Enable")) {
+            if (isSwitch(p.name)) {
                 n.type = 3;
                 n.entries = {{"Off", 0}, {"On", 1}};
                 n.entrySymbols = {"FG_OFF", "FG_ON"};
