@@ -60,6 +60,9 @@ VEKO_EXPORT int64_t Fg_getLastPicNumberBlockingEx(void* handle, uint64_t picNumb
                                                   uint64_t pMem);
 VEKO_EXPORT int32_t Fg_FreeGrabber(void* handle);
 VEKO_EXPORT int32_t Fg_getLastErrorNumber(void* handle);
+/* The nodes stay allocated until Fg_FreeGrabber, but their limits and access flags are
+ * valid only until the next set call, which may rewrite them; Fg_getParameterInfoXML
+ * reads them consistently. */
 VEKO_EXPORT ParameterInfoNode* Fg_getParameterInfo(void* handle, int32_t port);
 /* On success *length becomes the document's length plus one; a null buffer asks for that size. */
 VEKO_EXPORT int32_t Fg_getParameterInfoXML(void* handle, int32_t port, char* buffer, size_t* length);

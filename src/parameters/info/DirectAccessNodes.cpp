@@ -1,5 +1,6 @@
 #include "parameters/info/DirectAccessNodes.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -9,7 +10,8 @@
 namespace veko::parameters {
 namespace {
 
-constexpr uint32_t kRegisterIdBase = 1000000;
+constexpr int32_t kRegisterIdBase = 1000000;
+constexpr int32_t kMaxRegisters = 1000000;
 constexpr int64_t kDesignParameterIdBase = 2000000;
 
 std::string textOf(const char* text) { return text != nullptr ? text : ""; }
@@ -129,18 +131,21 @@ uint64_t registerMaximum(int32_t width) {
 void addDirectRegisterNodes(ParameterInfoRegistry& registry, const RegisterMap& registers, int32_t port,
                             ParameterInfoIndex& index) {
     ParameterInfoNode* category = registry.addCategory(port, nullptr, "Direct Register Access");
-    const int32_t count = registers.count();
+    const int32_t count = std::min(registers.count(), kMaxRegisters);
     if (category == nullptr || count < 1) return;
     for (int32_t i = 1; i <= count; ++i) {
         const char* registerName = registers.name(static_cast<uint32_t>(i));
-        if (registerName == nullptr) break;  // the map names fewer registers than it counts
+        if (registerName == nullptr) continue;
         const std::string name = registerName;
         const int32_t address = registers.address(name.c_str());
+        // Outside the register band the id would fall among other parameters; the SDK
+        // tables do not offer such a register either.
+        if (address < 1 || address > kRegisterIdBase) continue;
         const int32_t width = registers.width(address);
         const std::string sdkName = "DRA_" + name;
         const std::string displayName = name + " (" + std::to_string(width) + ")";
         const int32_t access = registers.writable(address) ? 7 : 1;
-        const auto id = static_cast<int32_t>(static_cast<uint32_t>(address) + kRegisterIdBase);
+        const int32_t id = address + kRegisterIdBase;
         ParameterInfoNode* node =
             width > 32 ? registry.addUInt64Parameter(category, displayName.c_str(), sdkName.c_str(), 0,
                                                      registerMaximum(width), 1, access, 1, 1, nullptr, id, port)

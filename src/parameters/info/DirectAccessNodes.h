@@ -39,7 +39,9 @@ private:
 // 2^width - 1: 0 for a width of 0 or less, all ones from 64 bits on.
 uint64_t registerMaximum(int32_t width);
 
-// "Direct Register Access" of a port: one node per register, in register order.
+// "Direct Register Access" of a port: one node per register, in register order; registers
+// without a name or outside the register band (addresses 1..1000000) get none, as in the
+// SDK tables.
 void addDirectRegisterNodes(ParameterInfoRegistry& registry, const RegisterMap& registers, int32_t port,
                             ParameterInfoIndex& index);
 

@@ -27,7 +27,8 @@ public:
         : registers_(std::move(registers)), claimed_(claimed < 0 ? static_cast<int32_t>(registers_.size()) : claimed) {}
     int32_t count() const override { return claimed_; }
     const char* name(uint32_t number) const override {
-        return number >= 1 && number <= registers_.size() ? registers_[number - 1].name.c_str() : nullptr;
+        if (number < 1 || number > registers_.size() || registers_[number - 1].name.empty()) return nullptr;
+        return registers_[number - 1].name.c_str();
     }
     int32_t address(const char* name) const override { return find(name).address; }
     int32_t width(int32_t address) const override { return byAddress(address).width; }
@@ -101,10 +102,17 @@ TEST(DirectAccessNodes, RegisterCountsThatDoNotMatchTheMap) {
     ParameterInfoIndex index;
     addDirectRegisterNodes(registry, FakeRegisterMap({}, 0), 0, index);
     addDirectRegisterNodes(registry, FakeRegisterMap({}, -4), 1, index);
-    addDirectRegisterNodes(registry, FakeRegisterMap({{"Only", 3, 8, true}}, 1000000), 2, index);
+    // A count beyond the named registers, a register without name, addresses outside the band.
+    addDirectRegisterNodes(registry,
+                           FakeRegisterMap({{"Low", 0, 8, true}, {"", 5, 8, true}, {"Only", 3, 8, true},
+                                            {"High", 1000001, 8, true}, {"Edge", 1000000, 8, true}},
+                                           2000000000),
+                           2, index);
     EXPECT_EQ(registry.rootNode(0)->u.category.childCount, 0);
     EXPECT_EQ(registry.rootNode(1)->u.category.childCount, 0);
-    EXPECT_EQ(registry.rootNode(2)->u.category.childCount, 1);
+    ASSERT_EQ(registry.rootNode(2)->u.category.childCount, 2);
+    EXPECT_STREQ(registry.rootNode(2)->u.category.children[0]->sdkName, "DRA_Only");
+    EXPECT_EQ(registry.rootNode(2)->u.category.children[1]->id, 2000000);
 }
 
 // The runtime's own description tree, made with the same record.
