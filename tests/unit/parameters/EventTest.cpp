@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -9,6 +10,9 @@
 #include <string>
 
 #include "parameters/SdkEventTable.h"
+#include "lvsim.h"
+#include "ravena.h"
+#include "vsim/design_image.h"
 #include "unit/parameters/TestSupport.h"
 
 namespace veko {
@@ -177,6 +181,52 @@ TEST(Events, LookupsSetTheLastError) {
     EXPECT_EQ(object->getLastError(), 0);
     EXPECT_EQ(object->getEventMask(nullptr), 0u);
     EXPECT_EQ(object->getLastError(), -2070);
+}
+
+// A design image opened by ravena: the object's maps stop at the gap, the base class's
+// defaults step over it.
+TEST(Events, DesignImageThroughRavenaAndTheBaseDefaults) {
+    vsim::DesignImage design;
+    design.name = "Nobrath";
+    design.events = {{0, "Device1_Process0_Overflow_Overflow", 0}, {1, "Open", 1}, {3, "AfterGap", 1}, {64, "Far", 1}};
+    const std::string text = vsim::writeDesignImage(design);
+    void* image = openDesignImageFromMemory(text.data(), text.size(), 1);
+    ASSERT_NE(image, nullptr);
+    constexpr uint64_t kLoggerId = 4712;
+    lvsim_mapLogger("veko.wrapper.Nobrath", kLoggerId);
+    lvsim_setThreshold(kLoggerId, 4);
+    {
+        FgZoWrapperImpl object(*findVariant(VariantId::Nobrath));
+        object.bindHandles(nullptr, image);
+        lvsim_clearRecords();
+        object.buildParameterTables();
+        // Every row but the overflow one misses its internal event; each goes to the object's logger.
+        size_t missing = 0;
+        for (size_t i = 0; i < lvsim_recordCount(); ++i) {
+            char text[512];
+            uint64_t id = 0;
+            uint32_t level = 0;
+            lvsim_record(i, &id, &level, text, sizeof text, nullptr, nullptr);
+            if (id == kLoggerId && level == 4 && std::strstr(text, "|cannot retrieve event id for internal event: '"))
+                ++missing;
+        }
+        EXPECT_EQ(missing, 31u);
+        EXPECT_EQ(object.getEventMask("FG_OVERFLOW_CAM0"), 1u);
+        EXPECT_EQ(object.getEventMask("Open"), 2u);
+        EXPECT_EQ(object.getEventMask("AfterGap"), 0u);
+
+        FgZoWrapper& base = object;
+        object.setLastError(-9);
+        EXPECT_EQ(base.FgZoWrapper::getEventMask("AfterGap"), 1u << 3);
+        EXPECT_EQ(base.FgZoWrapper::getEventMask("Device1_Process0_Overflow_Overflow"), 1u);  // kind not looked at
+        EXPECT_EQ(base.FgZoWrapper::getEventMask("Far"), 0u);
+        EXPECT_EQ(base.FgZoWrapper::getEventMask(nullptr), 0u);
+        EXPECT_STREQ(base.FgZoWrapper::getEventName(1u << 3), "AfterGap");
+        EXPECT_EQ(base.FgZoWrapper::getEventName(1u << 2), nullptr);
+        EXPECT_EQ(base.FgZoWrapper::getEventName(3), nullptr);
+        EXPECT_EQ(object.getLastError(), -9);
+    }
+    closeDesignImage(image);
 }
 
 }  // namespace
