@@ -110,7 +110,9 @@ private:
     try {
         Call call(function, nullptr);
         if (hapName) call.entry().name = hapName;
-        call.entry().call.port = flags;
+        call.entry().call.board = board;
+        call.entry().call.image = image;
+        call.entry().call.flags = flags;
         Runtime& rt = runtime();
         int32_t code = 0;
         if (call.injected(&code)) return call.finishPointer<void>(nullptr, code);
@@ -118,7 +120,6 @@ private:
         if (hapName == nullptr) return call.finishPointer<void>(nullptr, T5SIM_ERR_INVALID_PARAMETER);
         const DesignImage* design = rvsim_designImage(image);
         if (design == nullptr) return call.finishPointer<void>(nullptr, T5SIM_ERR_NO_IMAGE);
-        (void)board;
         std::unique_ptr<Handle> handle = createHandle(*design);
         for (const auto& [name, text] : rt.seeds) {
             auto it = handle->byName.find(name);
@@ -239,7 +240,7 @@ T5_EXPORT void* Fg_InitHandleSlaveAware(const char* hapName, void* boardHandle, 
 
 #if !defined(T5SIM_WITHOUT_INIT)
 T5_EXPORT void* Fg_InitHandle(const char* hapName, void* boardHandle, void* designImage) {
-    return initHandle("Fg_InitHandle", hapName, boardHandle, designImage, -1);
+    return initHandle("Fg_InitHandle", hapName, boardHandle, designImage, 0);
 }
 #endif
 

@@ -102,8 +102,8 @@ int32_t handOut(Handle& handle, const std::string& text, void* value, JournalEnt
     return 0;
 }
 
-int32_t readText(const Handle& handle, const std::string& text, void* value, int32_t type, JournalEntry& entry) {
-    if (type == FG_VALUE_TYPE_HANDED_OUT_STRING) return handOut(const_cast<Handle&>(handle), text, value, entry);
+int32_t readText(Handle& handle, const std::string& text, void* value, int32_t type, JournalEntry& entry) {
+    if (type == FG_VALUE_TYPE_HANDED_OUT_STRING) return handOut(handle, text, value, entry);
     std::memcpy(value, text.c_str(), text.size() + 1);  // the caller's buffer holds the design's texts
     entry.value.assign(text.begin(), text.end());
     return 0;

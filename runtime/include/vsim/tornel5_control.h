@@ -40,6 +40,9 @@ typedef struct T5SimCall {
     uint32_t arrayCount;        /* array records: element count (1 for one element) */
     int32_t elementType;        /* array records: element type code */
     int64_t result;             /* result returned (pointers: 1 when not null) */
+    void* board;                /* init calls: the board handle passed */
+    void* image;                /* init calls: the design image handle passed */
+    int32_t flags;              /* Fg_InitHandleSlaveAware: the flags passed */
 } T5SimCall;
 
 /* Back to the start state: journal, failures, name overrides, seeds, runtime values and

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "RuntimeTestSupport.h"
@@ -358,6 +359,46 @@ TEST_F(Tornel5, InjectsFailuresByCallByParameterAndByName) {
     t5sim_reset();
     EXPECT_EQ(t5.appletId(fg_, nullptr), 0);
     EXPECT_EQ(t5.idByName(fg_, "Device1_Process0_Buffer_0_XLength"), kXLength);
+}
+
+TEST_F(Tornel5, JournalsTheInitArguments) {
+    t5sim_clearJournal();
+    void* second = t5.initSlaveAware("Other.hap", board_, image_, 0x11);
+    ASSERT_NE(second, nullptr);
+    T5SimCall call{};
+    ASSERT_EQ(t5sim_journalEntry(0, &call), 0);
+    EXPECT_STREQ(call.function, "Fg_InitHandleSlaveAware");
+    EXPECT_STREQ(call.name, "Other.hap");
+    EXPECT_EQ(call.board, board_);
+    EXPECT_EQ(call.image, image_);
+    EXPECT_EQ(call.flags, 0x11);
+    EXPECT_EQ(call.handle, second);
+    t5.freeGrabber(second);
+}
+
+TEST_F(Tornel5, SerialisesCallsFromSeveralThreads) {
+    t5sim_clearJournal();
+    std::vector<std::thread> threads;
+    for (int32_t t = 0; t < 4; ++t)
+        threads.emplace_back([this, t] {
+            const int32_t id = t % 2 == 0 ? kXLength : kLut;
+            for (uint32_t i = 0; i < 200; ++i) {
+                ArrayElementRecord element{i, static_cast<uint32_t>(t)};
+                uint32_t back = 0;
+                if (id == kXLength) {
+                    t5.set(fg_, id, &i, static_cast<uint32_t>(t), 2);
+                    t5.get(fg_, id, &back, static_cast<uint32_t>(t), 2);
+                } else {
+                    t5.set(fg_, id, &element, 0, FG_VALUE_TYPE_ARRAY_ELEMENT);
+                    t5.get(fg_, id, &element, 0, FG_VALUE_TYPE_ARRAY_ELEMENT);
+                }
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(t5sim_journalSize(), 4u * 400u);
+    ArrayElementRecord element{0, 3};
+    ASSERT_EQ(t5.get(fg_, kLut, &element, 0, FG_VALUE_TYPE_ARRAY_ELEMENT), 0);
+    EXPECT_EQ(element.value, 199u);
 }
 
 TEST_F(Tornel5, FailedInitLeavesItsErrorForTheNullHandle) {
