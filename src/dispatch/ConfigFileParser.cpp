@@ -138,8 +138,6 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// A new, empty file beside the target; created with mode 0666 so that the umask applies
-// as it would to the target itself.
 enum class Reading { NoNumber, Fits, OutOfRange };
 
 // One strto*_l conversion in the "C" locale.
@@ -154,6 +152,8 @@ Reading readNumber(const char* text, V& value, Convert convert, int base) {
     return errno == ERANGE ? Reading::OutOfRange : Reading::Fits;
 }
 
+// A new, empty file beside the target; created with mode 0666 so that the umask applies
+// as it would to the target itself.
 int createTemporaryFile(const std::string& directory, std::string& path) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 64; ++attempt) {
@@ -165,6 +165,14 @@ int createTemporaryFile(const std::string& directory, std::string& path) {
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+// Whether an existing file opens for writing (it is not truncated by the test).
+bool opensForWriting(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
 }
 
 }  // namespace
@@ -302,7 +310,8 @@ bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
                 std::free(resolved);
             }
         }
-        int fd = createTemporaryFile(directoryOf(target), tempPath_);
+        // The rename would also replace a file that its owner made read-only.
+        int fd = !exists || opensForWriting(target) ? createTemporaryFile(directoryOf(target), tempPath_) : -1;
         if (fd >= 0) {
             if (exists) fchmod(fd, status.st_mode & 07777);
             file_ = fdopen(fd, "w");
@@ -348,6 +357,12 @@ void Fg_ConfigFileParser::writeLine(const std::string& line) {
 void Fg_ConfigFileParser::writeKeyLine(const char* key, const char* before, const std::string& value,
                                        const char* after) {
     if (key == nullptr) return;
+    if (value.find('\n') != std::string::npos) {
+        // The format has no escapes: a line feed would end the line early and put the rest
+        // of the value in as lines of their own. Such a save fails instead.
+        writeFailed_ = true;
+        return;
+    }
     writeLine(std::string(key) + before + value + after);
 }
 
@@ -400,8 +415,12 @@ bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key,
     if (file_ == nullptr || section == nullptr || key == nullptr) return false;
     LineReader reader(file_);
     std::string_view line;
+    // Only a section line counts, so a value that quotes a section's name (a file path
+    // holding "[Port B]") cannot move the lookup of that section into another one.
     bool inSection = false;
-    while (!inSection && reader.next(line)) inSection = line.find(section) != std::string_view::npos;
+    while (!inSection && reader.next(line)) {
+        inSection = !line.empty() && line.front() == '[' && line.find(section) != std::string_view::npos;
+    }
     if (!inSection) return false;
     const std::string_view name(key);
     while (reader.next(line)) {

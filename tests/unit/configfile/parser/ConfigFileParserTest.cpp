@@ -1,6 +1,7 @@
 #include "dispatch/ConfigFileParser.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -107,11 +108,38 @@ TEST(ConfigFileWriter, FailedOrAbandonedSaveKeepsPreviousFile) {
         ASSERT_TRUE(parser.setSaveFile(path.c_str()));
         parser.writeConfigFileHeader();
     }
+    {  // a text the format cannot carry: its line feed would start lines of its own
+        Fg_ConfigFileParser parser(nullptr, nullptr, false);
+        ASSERT_TRUE(parser.setSaveFile(path.c_str()));
+        parser.writeConfigFilePortSection(0);
+        parser.writeConfigFile("FG_LUT_CUSTOM_FILE", "a.lut\n[Port B]\nFG_WIDTH=1;");
+        parser.writeConfigFileIntKey("FG_WIDTH", 2);
+        EXPECT_FALSE(parser.commitSaveFile());
+    }
     EXPECT_EQ(readFile(path), "previous\n");
     EXPECT_EQ(dir.entryCount(), 1u) << "no temporary file may stay behind";
 
     Fg_ConfigFileParser missingDirectory(nullptr, nullptr, false);
     EXPECT_FALSE(missingDirectory.setSaveFile(dir.file("missing/cfg.qvh").c_str()));
+}
+
+TEST(ConfigFileWriter, ReadOnlyTargetIsNotReplaced) {
+    ScratchDir dir;
+    const std::string path = dir.file("locked.qvh");
+    writeFile(path, "previous\n");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(std::filesystem::path(path).parent_path().c_str(), 0777), 0);  // the folder stays writable
+    // In a child process that runs without the superuser's right to write any file.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+            Fg_ConfigFileParser parser(nullptr, nullptr, false);
+            const bool started = parser.setSaveFile(path.c_str());
+            if (started) parser.writeConfigFileHeader();
+            const bool saved = started && parser.commitSaveFile();
+            _exit(!saved && readFile(path) == "previous\n" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ConfigFileWriter, DeviceTargetReportsWriteFailure) {
@@ -159,6 +187,7 @@ const std::string kLookupFile =
     "FG_TRIGGERIN_DOWNSCALE=2;\n"
     "FG_DEBUGFILE='';\n"
     "FG_LUT_CUSTOM_FILE='/data/a=b.lut';\n"
+    "FG_LUT_SAVE_FILE='/luts/[Port B]/x.lut';\n"
     " FG_BLANK_BEFORE=1;\n"
     "FG_BLANK_AFTER =1;\n"
     "FG_NO_SEMICOLON=17\n"
@@ -182,6 +211,7 @@ TEST(ConfigFileParser, SectionLookupsOnLfAndCrlfFiles) {
         {"[Port A]", "FG_TRIGGERIN_DOWNSCALE_PHASE", 0, "3"},
         {"[Port A]", "FG_DEBUGFILE", 0, ""},
         {"[Port A]", "FG_LUT_CUSTOM_FILE", 0, "/data/a"},
+        {"[Port A]", "FG_LUT_SAVE_FILE", 0, "/luts/[Port B]/x.lut"},  // no section line for [Port B]
         {"[Port A]", "FG_BLANK_BEFORE", -8000, "Error"},
         {"[Port A]", "FG_BLANK_AFTER", -8000, "Error"},
         {"[Port A]", "FG_NO_SEMICOLON", 0, "17\n"},
