@@ -155,6 +155,11 @@ void checkEveryPort(const char* name) {
 
 class GenApiDescription : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        // The simulated runtime keeps a process-wide singleton on purpose; keeping the library
+        // mapped between the starts keeps that singleton reachable for the leak checker.
+        dlopen((libDir() + "/libtornel5.so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    }
     void SetUp() override {
         if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint not installed";
     }
