@@ -45,6 +45,21 @@ void* findSymbol(void* module, const char* name) {
     return dlsym(module, name);
 }
 
+void* loadLibraryByName(const char* name) { return name != nullptr ? dlopen(name, RTLD_NOW | RTLD_LOCAL) : nullptr; }
+
+int32_t freeLibraryHandle(void* module) { return module != nullptr && dlclose(module) == 0 ? 0 : -1; }
+
+void* findLibrarySymbol(void* module, const char* name) { return findSymbol(module, name); }
+
+bool isLibraryLoaded(void* const* module) { return module != nullptr && *module != nullptr; }
+
+int32_t unloadLibraryHandle(void** module) {
+    if (!isLibraryLoaded(module)) return 0;
+    if (freeLibraryHandle(*module) != 0) return -1;
+    *module = nullptr;
+    return 0;
+}
+
 std::string modulePathOf(const void* address) {
     Dl_info info{};
     link_map* map = nullptr;

@@ -37,6 +37,17 @@ private:
 // The address of an exported symbol, or null (also for a null module).
 void* findSymbol(void* module, const char* name);
 
+// Library handles without an object; nothing in the applets uses them.
+// loadLibraryByName: the loader's own search applies; null on failure.
+void* loadLibraryByName(const char* name);
+// 0 when the library was unloaded, -1 when not (also for a null handle).
+int32_t freeLibraryHandle(void* module);
+void* findLibrarySymbol(void* module, const char* name);
+bool isLibraryLoaded(void* const* module);
+// A null handle: 0, nothing done. Otherwise unloads; on success clears the handle and gives 0,
+// on failure gives -1 and keeps it.
+int32_t unloadLibraryHandle(void** module);
+
 // The full, resolved path of the library (or program) that holds the address; empty when unknown.
 // Takes no reference on the library.
 std::string modulePathOf(const void* address);

@@ -84,6 +84,10 @@ std::optional<std::string> createCoefTempFile() {
 
 void deleteTempFile(const std::string& path) { unlink(path.c_str()); }
 
+void clearStatus(int32_t* status) {
+    if (status != nullptr) *status = 0;
+}
+
 bool environmentSwitchOn(const char* name) {
     const char* value = name != nullptr ? std::getenv(name) : nullptr;
     return value != nullptr && isSwitchOn(value);

@@ -24,6 +24,9 @@ int makeUniqueTempFile(std::string& templatePath, size_t suffixLength);
 std::optional<std::string> createCoefTempFile();
 void deleteTempFile(const std::string& path);
 
+// Stores 0 in the status when one is given.
+void clearStatus(int32_t* status);
+
 // Whether the environment variable is set to "yes", "true", "on" or "1" in any case (exact name).
 bool environmentSwitchOn(const char* name);
 

@@ -86,6 +86,16 @@ TEST(GenericLock, MisuseGivesItsText) {
              return reported.empty() ? std::string() : reported.back();
          },
          "GenericLock object destroyed with lock still held"},
+        {"guard ends after its lock was left (reported, not thrown)",
+         [] {
+             CriticalSection section;
+             {
+                 CriticalSectionGuard guard(section);
+                 section.leave();
+             }
+             return reported.empty() ? std::string() : reported.back();
+         },
+         "GenericLock::leave() called with lock not held"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.run(), c.text) << c.name;

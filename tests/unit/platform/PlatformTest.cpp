@@ -110,6 +110,27 @@ TEST(DynamicLibrary, LoadsFindsAndReportsFailure) {
     EXPECT_FALSE(bad.lastErrorText().empty());
 }
 
+TEST(LibraryHandles, LoadFindAndUnload) {
+    const std::string path = std::string(VEKO_BIN_DIR) + "/liblumivrel.so";
+    void* module = veko::loadLibraryByName(path.c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(veko::isLibraryLoaded(&module));
+    EXPECT_NE(veko::findLibrarySymbol(module, "logging_dispatcher_descriptor"), nullptr);
+    EXPECT_EQ(veko::unloadLibraryHandle(&module), 0);
+    EXPECT_EQ(module, nullptr) << "an unloaded handle is cleared";
+    EXPECT_FALSE(veko::isLibraryLoaded(&module));
+    EXPECT_EQ(veko::unloadLibraryHandle(&module), 0) << "a null handle: nothing to do";
+
+    EXPECT_EQ(veko::loadLibraryByName("/nonexistent/libnothing.so"), nullptr);
+    EXPECT_EQ(veko::freeLibraryHandle(veko::loadLibraryByName(path.c_str())), 0);
+    EXPECT_EQ(veko::freeLibraryHandle(nullptr), -1);
+
+    int32_t status = -5;
+    veko::clearStatus(&status);
+    EXPECT_EQ(status, 0);
+    veko::clearStatus(nullptr);
+}
+
 TEST(DynamicLibrary, LoadsFromTheBinFolderBelowARoot) {
     const fs::path root = fs::temp_directory_path() / ("veko-root-" + std::to_string(getpid()));
     fs::create_directories(root / "bin");
