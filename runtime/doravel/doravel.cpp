@@ -3,9 +3,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <string>
-#include <vector>
 
+#include "../common/CallFailures.h"
 #include "doravel.h"
 #include "vsim/doravel_control.h"
 
@@ -16,19 +15,12 @@ namespace {
 constexpr uint32_t kMaxAddress = 1000000;
 constexpr size_t kMaxJournalEntries = 1u << 20;
 
-struct CallFailure {
-    std::string function;
-    uint32_t nth = 0;
-    uint32_t seen = 0;
-    int32_t code = 0;
-};
-
 struct Store {
     std::mutex mutex;
     std::map<std::pair<void*, uint32_t>, uint64_t> registers;
     std::deque<DvSimCall> journal;
     std::map<uint32_t, int32_t> addressFailures;
-    std::vector<CallFailure> callFailures;
+    vsim::CallFailures callFailures;
 };
 
 Store& store() {
@@ -38,13 +30,8 @@ Store& store() {
 
 // The injected failure of this call, or 0; the caller holds the lock.
 int32_t injectedFailure(Store& s, const char* function, uint32_t address) {
-    for (auto it = s.callFailures.begin(); it != s.callFailures.end(); ++it) {
-        if (it->function != "*" && it->function != function) continue;
-        if (it->nth != 0 && ++it->seen != it->nth) continue;
-        const int32_t code = it->code;
-        if (it->nth != 0) s.callFailures.erase(it);
-        return code;
-    }
+    int32_t code = 0;
+    if (s.callFailures.take(function, &code)) return code;
     auto it = s.addressFailures.find(address);
     return it == s.addressFailures.end() ? 0 : it->second;
 }
@@ -116,7 +103,7 @@ DORAVEL_EXPORT void dvsim_failCall(const char* function, uint32_t nth, int32_t c
     if (function == nullptr) return;
     try {
         std::lock_guard lock(store().mutex);
-        store().callFailures.push_back({function, nth, 0, code});
+        store().callFailures.add(function, nth, code);
     } catch (...) {
     }
 }

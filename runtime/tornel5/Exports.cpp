@@ -43,15 +43,7 @@ public:
         entry_.call.handle = fg;
         entry_.call.port = -1;
         handle_ = findHandle(fg);
-        Runtime& rt = runtime();
-        for (auto it = rt.callFailures.begin(); it != rt.callFailures.end(); ++it) {
-            if (it->function != "*" && it->function != function) continue;
-            if (it->nth != 0 && ++it->seen != it->nth) continue;
-            injected_ = it->code;
-            hasInjected_ = true;
-            if (it->nth != 0) rt.callFailures.erase(it);
-            break;
-        }
+        hasInjected_ = runtime().callFailures.take(function, &injected_);
     }
     ~Call() {
         Runtime& rt = runtime();
@@ -487,7 +479,7 @@ T5_EXPORT void t5sim_failCall(const char* function, uint32_t nth, int32_t code) 
     if (function == nullptr) return;
     try {
         std::lock_guard lock(runtime().mutex);
-        runtime().callFailures.push_back({function, nth, 0, code});
+        runtime().callFailures.add(function, nth, code);
     } catch (...) {
     }
 }

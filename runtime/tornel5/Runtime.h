@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/CallFailures.h"
 #include "tornel5.h"
 #include "vsim/design_image.h"
 #include "vsim/tornel5_control.h"
@@ -52,13 +53,6 @@ struct JournalEntry {
     std::vector<uint8_t> value;
 };
 
-struct CallFailure {
-    std::string function;
-    uint32_t nth = 0;
-    uint32_t seen = 0;
-    int32_t code = 0;
-};
-
 struct Runtime {
     std::mutex mutex;
     std::set<Handle*> handles;
@@ -66,7 +60,7 @@ struct Runtime {
     int32_t nullHandleError = 0;
     std::deque<JournalEntry> journal;
     uint64_t sequence = 0;
-    std::vector<CallFailure> callFailures;
+    CallFailures callFailures;
     std::map<std::string, int32_t, std::less<>> parameterFailures;
     bool initFails = false;
     int32_t initError = 0;

@@ -80,11 +80,18 @@ int32_t convert(int32_t from, uint64_t bits, int32_t to, uint64_t* out) {
     return 0;
 }
 
-const DesignParameter* findParameter(Handle& handle, int32_t id, size_t* index) {
+// The design parameter an access names, unless it is unknown, failing on request, or of the
+// access that the call is refused for.
+int32_t openParameter(Handle& handle, int32_t id, Access refused, JournalEntry& entry, size_t* index,
+                      const DesignParameter** parameter) {
     auto it = handle.byId.find(id);
-    if (it == handle.byId.end()) return nullptr;
+    if (it == handle.byId.end()) return T5SIM_ERR_INVALID_PARAMETER;
     *index = it->second;
-    return &handle.design.parameters[it->second];
+    *parameter = &handle.design.parameters[it->second];
+    entry.name = (*parameter)->name;
+    auto failure = runtime().parameterFailures.find(entry.name);
+    if (failure != runtime().parameterFailures.end()) return failure->second;
+    return (*parameter)->access == refused ? T5SIM_ERR_ACCESS_DENIED : 0;
 }
 
 int64_t runtimeValue(const Handle& handle, int32_t id, int32_t port) {
@@ -185,12 +192,8 @@ int32_t setValue(Handle& handle, int32_t id, const void* value, int32_t port, in
         return 0;
     }
     size_t index = 0;
-    const DesignParameter* p = findParameter(handle, id, &index);
-    if (p == nullptr) return T5SIM_ERR_INVALID_PARAMETER;
-    entry.name = p->name;
-    auto failure = runtime().parameterFailures.find(p->name);
-    if (failure != runtime().parameterFailures.end()) return failure->second;
-    if (p->access == Access::ReadOnly) return T5SIM_ERR_ACCESS_DENIED;
+    const DesignParameter* p = nullptr;
+    if (int32_t rc = openParameter(handle, id, Access::ReadOnly, entry, &index, &p)) return rc;
     Value& stored = handle.values[index];
     if (p->valueType == 6) {
         if (type != FG_VALUE_TYPE_STRING) return T5SIM_ERR_INVALID_TYPE;
@@ -235,12 +238,8 @@ int32_t getValue(Handle& handle, int32_t id, void* value, int32_t port, int32_t 
         return 0;
     }
     size_t index = 0;
-    const DesignParameter* p = findParameter(handle, id, &index);
-    if (p == nullptr) return T5SIM_ERR_INVALID_PARAMETER;
-    entry.name = p->name;
-    auto failure = runtime().parameterFailures.find(p->name);
-    if (failure != runtime().parameterFailures.end()) return failure->second;
-    if (p->access == Access::WriteOnly) return T5SIM_ERR_ACCESS_DENIED;
+    const DesignParameter* p = nullptr;
+    if (int32_t rc = openParameter(handle, id, Access::WriteOnly, entry, &index, &p)) return rc;
     const Value& stored = handle.values[index];
     if (p->valueType == 6) {
         if (type != FG_VALUE_TYPE_STRING && type != FG_VALUE_TYPE_HANDED_OUT_STRING) return T5SIM_ERR_INVALID_TYPE;

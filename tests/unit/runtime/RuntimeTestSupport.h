@@ -29,28 +29,28 @@ F bind(const char* name) {
 }
 
 // The tornel5 exports the tests call, bound by name.
+#define VSIM_BIND(member, name) name##_t member = bind<name##_t>(#name)
 struct Tornel5 {
-    Fg_InitHandleSlaveAware_t initSlaveAware = bind<Fg_InitHandleSlaveAware_t>("Fg_InitHandleSlaveAware");
-    Fg_InitHandle_t init = bind<Fg_InitHandle_t>("Fg_InitHandle");
-    Fg_getLastErrorNumber_t lastError = bind<Fg_getLastErrorNumber_t>("Fg_getLastErrorNumber");
-    Fg_getParameterIdByName_t idByName = bind<Fg_getParameterIdByName_t>("Fg_getParameterIdByName");
-    Fg_setParameterWithType_t set = bind<Fg_setParameterWithType_t>("Fg_setParameterWithType");
-    Fg_getParameterWithType_t get = bind<Fg_getParameterWithType_t>("Fg_getParameterWithType");
-    Fg_freeParameterStringWithType_t freeString =
-        bind<Fg_freeParameterStringWithType_t>("Fg_freeParameterStringWithType");
-    Fg_getParameterInfo_t info = bind<Fg_getParameterInfo_t>("Fg_getParameterInfo");
-    Fg_saveConfig_t saveConfig = bind<Fg_saveConfig_t>("Fg_saveConfig");
-    Fg_loadConfig_t loadConfig = bind<Fg_loadConfig_t>("Fg_loadConfig");
-    Fg_getAppletId_t appletId = bind<Fg_getAppletId_t>("Fg_getAppletId");
-    Fg_getStatusEx_t status = bind<Fg_getStatusEx_t>("Fg_getStatusEx");
-    Fg_AcquireEx_t acquire = bind<Fg_AcquireEx_t>("Fg_AcquireEx");
-    Fg_stopAcquireEx_t stopAcquire = bind<Fg_stopAcquireEx_t>("Fg_stopAcquireEx");
-    Fg_getLastPicNumberEx_t lastPicture = bind<Fg_getLastPicNumberEx_t>("Fg_getLastPicNumberEx");
-    Fg_getLastPicNumberBlockingEx_t lastPictureBlocking =
-        bind<Fg_getLastPicNumberBlockingEx_t>("Fg_getLastPicNumberBlockingEx");
-    Fg_FreeGrabber_t freeGrabber = bind<Fg_FreeGrabber_t>("Fg_FreeGrabber");
-    Fg_AllocShading_t allocShading = bind<Fg_AllocShading_t>("Fg_AllocShading");
-    Shad_GetAccess_t shadingAccess = bind<Shad_GetAccess_t>("Shad_GetAccess");
+    VSIM_BIND(initSlaveAware, Fg_InitHandleSlaveAware);
+    VSIM_BIND(init, Fg_InitHandle);
+    VSIM_BIND(lastError, Fg_getLastErrorNumber);
+    VSIM_BIND(idByName, Fg_getParameterIdByName);
+    VSIM_BIND(set, Fg_setParameterWithType);
+    VSIM_BIND(get, Fg_getParameterWithType);
+    VSIM_BIND(freeString, Fg_freeParameterStringWithType);
+    VSIM_BIND(info, Fg_getParameterInfo);
+    VSIM_BIND(saveConfig, Fg_saveConfig);
+    VSIM_BIND(loadConfig, Fg_loadConfig);
+    VSIM_BIND(appletId, Fg_getAppletId);
+    VSIM_BIND(status, Fg_getStatusEx);
+    VSIM_BIND(acquire, Fg_AcquireEx);
+    VSIM_BIND(stopAcquire, Fg_stopAcquireEx);
+    VSIM_BIND(lastPicture, Fg_getLastPicNumberEx);
+    VSIM_BIND(lastPictureBlocking, Fg_getLastPicNumberBlockingEx);
+    VSIM_BIND(freeGrabber, Fg_FreeGrabber);
+    VSIM_BIND(allocShading, Fg_AllocShading);
+    VSIM_BIND(shadingAccess, Shad_GetAccess);
 };
+#undef VSIM_BIND
 
 }  // namespace vsim::test
