@@ -415,11 +415,12 @@ bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key,
     if (file_ == nullptr || section == nullptr || key == nullptr) return false;
     LineReader reader(file_);
     std::string_view line;
-    // Only a section line counts, so a value that quotes a section's name (a file path
-    // holding "[Port B]") cannot move the lookup of that section into another one.
+    // A value that quotes a section's name (a file path holding "[Port B]") stands after
+    // its key's "=", so it cannot move the lookup of that section into another one.
     bool inSection = false;
     while (!inSection && reader.next(line)) {
-        inSection = !line.empty() && line.front() == '[' && line.find(section) != std::string_view::npos;
+        const size_t at = line.find(section);
+        inSection = at != std::string_view::npos && line.substr(0, at).find('=') == std::string_view::npos;
     }
     if (!inSection) return false;
     const std::string_view name(key);

@@ -157,6 +157,7 @@ TEST(ConfigFileIdentity, LoadChecksNameKindAndHead) {
          replaced(replaced(kSavedBytes, "AktivePort=0;\n", ""), "[Port A]\n", "[Port A]\nAktivePort=0;\n"), -5000,
          -5000, 0},
         {"written on Windows", "a.qvh", withCrlf(kSavedBytes), 0, 0, 1},
+        {"byte-order mark before the head", "a.qvh", "\xEF\xBB\xBF" + kSavedBytes, 0, 0, 1},
         {"port section incomplete", "a.qvh", replaced(kSavedBytes, "FG_WIDTH=2048;\n", ""), -5000, -5000, 1},
     };
     for (const Case& c : cases) {
