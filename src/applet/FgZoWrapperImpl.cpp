@@ -35,8 +35,10 @@ ModuleName ownModuleName() {
 
 FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
     : FgZoWrapper(variant.cameraProcesses),
-      parameterTextBuffer(kParameterTextBufferSize + 1, '\0'),
+      parameterTextBuffer(new char[kParameterTextBufferSize + 1]),
       variant_(variant) {
+    parameterTextBuffer[0] = '\0';
+    parameterTextBuffer[kParameterTextBufferSize] = '\0';
     directRegisterAccess_ = environmentSwitchOn("VEKO_ENABLE_DRA");
     settingsStore.setCaseSensitive(true);
     const ModuleName module = ownModuleName();

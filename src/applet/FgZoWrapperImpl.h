@@ -66,7 +66,9 @@ public:
     ConfigStore settingsStore{true, false};  // sectioned; case-sensitive once loaded
     std::string appletBaseName = "none";
     std::set<char*> handedOutStrings;
-    std::vector<char> parameterTextBuffer;  // kParameterTextBufferSize + 1
+    // Scratch text of the get path; kParameterTextBufferSize + 1 characters, left uninitialised
+    // (beyond its terminators) since every user writes before it reads.
+    std::unique_ptr<char[]> parameterTextBuffer;
     uint32_t zeroValueCell = 0;
     uint32_t oneValueCell = 1;
     design::DesignState design;               // zoParameterIds, design metadata
