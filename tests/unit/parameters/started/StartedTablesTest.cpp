@@ -16,6 +16,9 @@
 namespace veko::test {
 namespace {
 
+// The runtime stays loaded for the whole program, as in a host process.
+[[maybe_unused]] void* const kRuntimePinned = dlopen((libDir() + "/libtornel5.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+
 // The design image a plug-in embeds, parsed.
 vsim::DesignImage embeddedImageOf(const Plugin& plugin) {
     uint64_t size = 0;
