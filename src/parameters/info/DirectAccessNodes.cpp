@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "parameters/SdkTableBuild.h"
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "ravena.h"
 
@@ -15,19 +16,6 @@ constexpr int32_t kMaxRegisters = 1000000;
 constexpr int64_t kDesignParameterIdBase = 2000000;
 
 std::string textOf(const char* text) { return text != nullptr ? text : ""; }
-
-bool isCopiedType(int32_t type) {
-    switch (type) {
-        case PARAMETER_INFO_INT:
-        case PARAMETER_INFO_ENUM:
-        case PARAMETER_INFO_STRING:
-        case PARAMETER_INFO_DOUBLE:
-        case PARAMETER_INFO_UINT64:
-        case PARAMETER_INFO_SIGNED_INT:
-        case PARAMETER_INFO_TRIPLE64: return true;
-        default: return false;
-    }
-}
 
 // A parameter of the runtime's tree and the categories from its root category down to
 // its parent.
@@ -164,7 +152,7 @@ void addDirectZoNodes(ParameterInfoRegistry& registry, const std::map<std::strin
     std::map<const ParameterInfoNode*, ParameterInfoNode*> mirrored;
     for (const auto& [key, id] : directZoParameterIds) {
         const RuntimeMatch match = findRuntimeParameter(runtimeRoot, int64_t{id} - kDesignParameterIdBase);
-        if (match.node == nullptr || !isCopiedType(match.node->type)) continue;
+        if (match.node == nullptr || !isDirectlyOfferedType(match.node->type)) continue;
         ParameterInfoNode* current = top;
         for (const ParameterInfoNode* category : match.path) {
             auto cached = mirrored.find(category);

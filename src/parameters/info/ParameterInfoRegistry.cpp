@@ -71,24 +71,25 @@ ParameterInfoNode* ParameterInfoRegistry::addCategory(int32_t port, ParameterInf
     return node;
 }
 
+template <typename Fill>
 ParameterInfoNode* ParameterInfoRegistry::createParameter(int32_t type, ParameterInfoNode* parent, const char* name,
-                                                          const char* sdkName, int32_t access, int32_t visibility,
-                                                          int32_t exported, const char* unit, int32_t id,
-                                                          int32_t port) {
-    if (!acceptsNodes(port) || parent == nullptr) return nullptr;
+                                                          const char* sdkName, const CommonTail& tail, Fill fill) {
+    std::unique_lock lock(mutex_);
+    if (!acceptsNodes(tail.port) || parent == nullptr) return nullptr;
     // A parameter under a parameter would overwrite the parent's limits with a child list.
-    if (parent->type != PARAMETER_INFO_CATEGORY || parent->port != port) return nullptr;
+    if (parent->type != PARAMETER_INFO_CATEGORY || parent->port != tail.port) return nullptr;
     auto* node = new ParameterInfoNode{};
-    nodes_[static_cast<size_t>(port)].push_back(node);
+    nodes_[static_cast<size_t>(tail.port)].push_back(node);
     node->type = type;
     node->name = copyText(name);
     node->sdkName = copyText(sdkName);
-    node->unit = copyText(unit);
-    node->access = access;
-    node->visibility = visibility;
-    node->exported = exported;
-    node->id = id;
-    node->port = port;
+    node->unit = copyText(tail.unit);
+    node->access = tail.access;
+    node->visibility = tail.visibility;
+    node->exported = tail.exported;
+    node->id = tail.id;
+    node->port = tail.port;
+    fill(*node);
     attach(parent, node);
     return node;
 }
@@ -105,62 +106,42 @@ void ParameterInfoRegistry::attach(ParameterInfoNode* parent, ParameterInfoNode*
     category.childCount = count;
 }
 
-ParameterInfoNode* ParameterInfoRegistry::createIntLike(int32_t type, ParameterInfoNode* parent, const char* name,
-                                                        const char* sdkName, int32_t minimum, int32_t maximum,
-                                                        int32_t increment, int32_t access, int32_t visibility,
-                                                        int32_t exported, const char* unit, int32_t id,
-                                                        int32_t port) {
-    std::unique_lock lock(mutex_);
-    ParameterInfoNode* node =
-        createParameter(type, parent, name, sdkName, access, visibility, exported, unit, id, port);
-    if (node != nullptr) {
-        node->u.integer.minimum = minimum;
-        node->u.integer.maximum = maximum;
-        node->u.integer.increment = increment;
-    }
-    return node;
+namespace {
+
+auto intLimits(int32_t minimum, int32_t maximum, int32_t increment) {
+    return [=](ParameterInfoNode& n) {
+        n.u.integer.minimum = minimum;
+        n.u.integer.maximum = maximum;
+        n.u.integer.increment = increment;
+    };
 }
 
-ParameterInfoNode* ParameterInfoRegistry::createIntArrayLike(int32_t type, ParameterInfoNode* parent,
-                                                             const char* name, const char* sdkName,
-                                                             int32_t elementCount, int32_t minimum, int32_t maximum,
-                                                             int32_t access, int32_t visibility, int32_t exported,
-                                                             const char* unit, int32_t id, int32_t port) {
-    std::unique_lock lock(mutex_);
-    ParameterInfoNode* node =
-        createParameter(type, parent, name, sdkName, access, visibility, exported, unit, id, port);
-    if (node != nullptr) {
-        node->u.intArray.minimum = minimum;
-        node->u.intArray.maximum = maximum;
-        node->u.intArray.elementCount = elementCount;
-        node->u.intArray.minimumAgain = minimum;
-    }
-    return node;
+auto intArrayLimits(int32_t elementCount, int32_t minimum, int32_t maximum) {
+    return [=](ParameterInfoNode& n) {
+        n.u.intArray.minimum = minimum;
+        n.u.intArray.maximum = maximum;
+        n.u.intArray.elementCount = elementCount;
+        n.u.intArray.minimumAgain = minimum;
+    };
 }
 
-ParameterInfoNode* ParameterInfoRegistry::createTriple64(int32_t type, ParameterInfoNode* parent, const char* name,
-                                                         const char* sdkName, uint64_t first, uint64_t second,
-                                                         uint64_t third, int32_t access, int32_t visibility,
-                                                         int32_t exported, const char* unit, int32_t id,
-                                                         int32_t port) {
-    std::unique_lock lock(mutex_);
-    ParameterInfoNode* node =
-        createParameter(type, parent, name, sdkName, access, visibility, exported, unit, id, port);
-    if (node != nullptr) {
-        node->u.triple64.first = first;
-        node->u.triple64.second = second;
-        node->u.triple64.third = third;
-    }
-    return node;
+auto triple64(uint64_t first, uint64_t second, uint64_t third) {
+    return [=](ParameterInfoNode& n) {
+        n.u.triple64.first = first;
+        n.u.triple64.second = second;
+        n.u.triple64.third = third;
+    };
 }
+
+}  // namespace
 
 ParameterInfoNode* ParameterInfoRegistry::addIntParameter(ParameterInfoNode* parent, const char* name,
                                                           const char* sdkName, int32_t minimum, int32_t maximum,
                                                           int32_t increment, int32_t access, int32_t visibility,
                                                           int32_t exported, const char* unit, int32_t id,
                                                           int32_t port) {
-    return createIntLike(PARAMETER_INFO_INT, parent, name, sdkName, minimum, maximum, increment, access, visibility,
-                         exported, unit, id, port);
+    return createParameter(PARAMETER_INFO_INT, parent, name, sdkName, {access, visibility, exported, unit, id, port},
+                           intLimits(minimum, maximum, increment));
 }
 
 ParameterInfoNode* ParameterInfoRegistry::addSignedIntParameter(ParameterInfoNode* parent, const char* name,
@@ -168,8 +149,8 @@ ParameterInfoNode* ParameterInfoRegistry::addSignedIntParameter(ParameterInfoNod
                                                                 int32_t maximum, int32_t increment, int32_t access,
                                                                 int32_t visibility, int32_t exported,
                                                                 const char* unit, int32_t id, int32_t port) {
-    return createIntLike(PARAMETER_INFO_SIGNED_INT, parent, name, sdkName, minimum, maximum, increment, access,
-                         visibility, exported, unit, id, port);
+    return createParameter(PARAMETER_INFO_SIGNED_INT, parent, name, sdkName,
+                           {access, visibility, exported, unit, id, port}, intLimits(minimum, maximum, increment));
 }
 
 ParameterInfoNode* ParameterInfoRegistry::addUInt64Parameter(ParameterInfoNode* parent, const char* name,
@@ -177,8 +158,9 @@ ParameterInfoNode* ParameterInfoRegistry::addUInt64Parameter(ParameterInfoNode* 
                                                              uint64_t increment, int32_t access, int32_t visibility,
                                                              int32_t exported, const char* unit, int32_t id,
                                                              int32_t port) {
-    return createTriple64(PARAMETER_INFO_UINT64, parent, name, sdkName, minimum, maximum, increment, access,
-                          visibility, exported, unit, id, port);
+    // Minimum, maximum and increment sit where the three values of type 12 do.
+    return createParameter(PARAMETER_INFO_UINT64, parent, name, sdkName,
+                           {access, visibility, exported, unit, id, port}, triple64(minimum, maximum, increment));
 }
 
 ParameterInfoNode* ParameterInfoRegistry::addType12Parameter(ParameterInfoNode* parent, const char* name,
@@ -186,8 +168,8 @@ ParameterInfoNode* ParameterInfoRegistry::addType12Parameter(ParameterInfoNode* 
                                                              uint64_t third, int32_t access, int32_t visibility,
                                                              int32_t exported, const char* unit, int32_t id,
                                                              int32_t port) {
-    return createTriple64(PARAMETER_INFO_TRIPLE64, parent, name, sdkName, first, second, third, access, visibility,
-                          exported, unit, id, port);
+    return createParameter(PARAMETER_INFO_TRIPLE64, parent, name, sdkName,
+                           {access, visibility, exported, unit, id, port}, triple64(first, second, third));
 }
 
 ParameterInfoNode* ParameterInfoRegistry::addDoubleParameter(ParameterInfoNode* parent, const char* name,
@@ -195,44 +177,35 @@ ParameterInfoNode* ParameterInfoRegistry::addDoubleParameter(ParameterInfoNode* 
                                                              double increment, int32_t access, int32_t visibility,
                                                              int32_t exported, const char* unit, int32_t id,
                                                              int32_t port) {
-    std::unique_lock lock(mutex_);
-    ParameterInfoNode* node = createParameter(PARAMETER_INFO_DOUBLE, parent, name, sdkName, access, visibility,
-                                              exported, unit, id, port);
-    if (node != nullptr) {
-        node->u.floating.minimum = minimum;
-        node->u.floating.maximum = maximum;
-        node->u.floating.increment = increment;
-    }
-    return node;
+    return createParameter(PARAMETER_INFO_DOUBLE, parent, name, sdkName, {access, visibility, exported, unit, id, port},
+                           [=](ParameterInfoNode& n) {
+                               n.u.floating.minimum = minimum;
+                               n.u.floating.maximum = maximum;
+                               n.u.floating.increment = increment;
+                           });
 }
 
 ParameterInfoNode* ParameterInfoRegistry::addEnumParameter(ParameterInfoNode* parent, const char* name,
                                                            const char* sdkName, int32_t entryCount, int32_t access,
                                                            int32_t visibility, int32_t exported, const char* unit,
                                                            int32_t id, int32_t port) {
-    std::unique_lock lock(mutex_);
-    ParameterInfoNode* node = createParameter(PARAMETER_INFO_ENUM, parent, name, sdkName, access, visibility,
-                                              exported, unit, id, port);
-    if (node != nullptr) {
-        const size_t count = entryCount > 0 ? static_cast<size_t>(entryCount) : 0;
-        auto& entries = node->u.enumeration;
-        entries.entryCount = static_cast<int32_t>(count);
-        entries.entryNames = new char*[count]();
-        entries.entryValues = new int32_t[count]();
-        entries.entrySymbols = new char*[count]();
-    }
-    return node;
+    return createParameter(PARAMETER_INFO_ENUM, parent, name, sdkName, {access, visibility, exported, unit, id, port},
+                           [=](ParameterInfoNode& n) {
+                               const size_t count = entryCount > 0 ? static_cast<size_t>(entryCount) : 0;
+                               auto& entries = n.u.enumeration;
+                               entries.entryCount = static_cast<int32_t>(count);
+                               entries.entryNames = new char*[count]();
+                               entries.entryValues = new int32_t[count]();
+                               entries.entrySymbols = new char*[count]();
+                           });
 }
 
 ParameterInfoNode* ParameterInfoRegistry::addStringParameter(ParameterInfoNode* parent, const char* name,
                                                              const char* sdkName, const char* filter,
                                                              int32_t access, int32_t visibility, int32_t exported,
                                                              const char* unit, int32_t id, int32_t port) {
-    std::unique_lock lock(mutex_);
-    ParameterInfoNode* node = createParameter(PARAMETER_INFO_STRING, parent, name, sdkName, access, visibility,
-                                              exported, unit, id, port);
-    if (node != nullptr) node->u.string.filter = copyText(filter);
-    return node;
+    return createParameter(PARAMETER_INFO_STRING, parent, name, sdkName, {access, visibility, exported, unit, id, port},
+                           [=](ParameterInfoNode& n) { n.u.string.filter = copyText(filter); });
 }
 
 ParameterInfoNode* ParameterInfoRegistry::addIntArrayParameter(ParameterInfoNode* parent, const char* name,
@@ -240,8 +213,9 @@ ParameterInfoNode* ParameterInfoRegistry::addIntArrayParameter(ParameterInfoNode
                                                                int32_t minimum, int32_t maximum, int32_t access,
                                                                int32_t visibility, int32_t exported,
                                                                const char* unit, int32_t id, int32_t port) {
-    return createIntArrayLike(PARAMETER_INFO_INT_ARRAY, parent, name, sdkName, elementCount, minimum, maximum,
-                              access, visibility, exported, unit, id, port);
+    return createParameter(PARAMETER_INFO_INT_ARRAY, parent, name, sdkName,
+                           {access, visibility, exported, unit, id, port},
+                           intArrayLimits(elementCount, minimum, maximum));
 }
 
 ParameterInfoNode* ParameterInfoRegistry::addType13Parameter(ParameterInfoNode* parent, const char* name,
@@ -249,8 +223,9 @@ ParameterInfoNode* ParameterInfoRegistry::addType13Parameter(ParameterInfoNode* 
                                                              int32_t minimum, int32_t maximum, int32_t access,
                                                              int32_t visibility, int32_t exported, const char* unit,
                                                              int32_t id, int32_t port) {
-    return createIntArrayLike(PARAMETER_INFO_INT_ARRAY_ALT, parent, name, sdkName, elementCount, minimum, maximum,
-                              access, visibility, exported, unit, id, port);
+    return createParameter(PARAMETER_INFO_INT_ARRAY_ALT, parent, name, sdkName,
+                           {access, visibility, exported, unit, id, port},
+                           intArrayLimits(elementCount, minimum, maximum));
 }
 
 ParameterInfoNode* ParameterInfoRegistry::addDoubleArrayParameter(ParameterInfoNode* parent, const char* name,
@@ -258,16 +233,13 @@ ParameterInfoNode* ParameterInfoRegistry::addDoubleArrayParameter(ParameterInfoN
                                                                   double minimum, double maximum, int32_t access,
                                                                   int32_t visibility, int32_t exported,
                                                                   const char* unit, int32_t id, int32_t port) {
-    std::unique_lock lock(mutex_);
-    ParameterInfoNode* node = createParameter(PARAMETER_INFO_DOUBLE_ARRAY, parent, name, sdkName, access,
-                                              visibility, exported, unit, id, port);
-    if (node != nullptr) {
-        node->u.doubleArray.minimum = minimum;
-        node->u.doubleArray.maximum = maximum;
-        node->u.doubleArray.elementCount = elementCount;
-        node->u.doubleArray.minimumAgain = minimum;
-    }
-    return node;
+    return createParameter(PARAMETER_INFO_DOUBLE_ARRAY, parent, name, sdkName,
+                           {access, visibility, exported, unit, id, port}, [=](ParameterInfoNode& n) {
+                               n.u.doubleArray.minimum = minimum;
+                               n.u.doubleArray.maximum = maximum;
+                               n.u.doubleArray.elementCount = elementCount;
+                               n.u.doubleArray.minimumAgain = minimum;
+                           });
 }
 
 int32_t ParameterInfoRegistry::setEnumEntry(ParameterInfoNode* node, int32_t index, const char* name,

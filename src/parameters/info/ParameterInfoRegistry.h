@@ -92,22 +92,21 @@ public:
     std::shared_lock<std::shared_mutex> readLock() const { return std::shared_lock(mutex_); }
 
 private:
+    // The common tail of every parameter builder.
+    struct CommonTail {
+        int32_t access;
+        int32_t visibility;
+        int32_t exported;
+        const char* unit;
+        int32_t id;
+        int32_t port;
+    };
+
     bool acceptsNodes(int32_t port) const;
+    // Creates, fills (type part) and attaches a parameter node under the lock.
+    template <typename Fill>
     ParameterInfoNode* createParameter(int32_t type, ParameterInfoNode* parent, const char* name,
-                                       const char* sdkName, int32_t access, int32_t visibility, int32_t exported,
-                                       const char* unit, int32_t id, int32_t port);
-    ParameterInfoNode* createIntLike(int32_t type, ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                     int32_t minimum, int32_t maximum, int32_t increment, int32_t access,
-                                     int32_t visibility, int32_t exported, const char* unit, int32_t id,
-                                     int32_t port);
-    ParameterInfoNode* createIntArrayLike(int32_t type, ParameterInfoNode* parent, const char* name,
-                                          const char* sdkName, int32_t elementCount, int32_t minimum,
-                                          int32_t maximum, int32_t access, int32_t visibility, int32_t exported,
-                                          const char* unit, int32_t id, int32_t port);
-    ParameterInfoNode* createTriple64(int32_t type, ParameterInfoNode* parent, const char* name,
-                                      const char* sdkName, uint64_t first, uint64_t second, uint64_t third,
-                                      int32_t access, int32_t visibility, int32_t exported, const char* unit,
-                                      int32_t id, int32_t port);
+                                       const char* sdkName, const CommonTail& tail, Fill fill);
     static void attach(ParameterInfoNode* parent, ParameterInfoNode* child);
     static void release(ParameterInfoNode* node);
     void releasePort(size_t port);
