@@ -41,6 +41,7 @@ function(veko_design_image variant out_var)
     OUTPUT ${_out}
     COMMAND veko_imagegen --variant ${variant} --cpp ${_out}
     DEPENDS veko_imagegen
-    COMMENT "Design image of ${variant}")
+    COMMENT "Design image of ${variant}"
+    VERBATIM)
   set(${out_var} ${_out} PARENT_SCOPE)
 endfunction()
