@@ -36,7 +36,8 @@ DesignSources ravenaSources(void* designImage);
 // A level-4 line for the applet object's logger.
 using LogLine = std::function<void(const std::string& message)>;
 
-// The deliverable's data the build turns into tables.
+// The deliverable's data the build turns into tables. The description maps view the row names
+// and the texts, so both must live as long as the library (static tables).
 struct TableBuildInput {
     int32_t cameraProcesses = 0;
     std::span<const SdkParameterRow> fixed;                                    // index order
