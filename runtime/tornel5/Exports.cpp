@@ -12,9 +12,23 @@
 
 namespace vsim::t5 {
 
+namespace {
+Runtime* gRuntime = nullptr;
+}  // namespace
+
 Runtime& runtime() {
-    static Runtime* instance = new Runtime;  // never destroyed: exports may run during exit
+    static Runtime* instance = gRuntime = new Runtime;
     return *instance;
+}
+
+// Runs when the library is unmapped, or at exit after the program's own destructors: no call
+// can arrive any more, so the state goes, with the handles nobody freed.
+__attribute__((destructor)) static void releaseRuntime() {
+    if (gRuntime == nullptr) return;
+    const std::set<Handle*> live = gRuntime->handles;
+    for (Handle* handle : live) releaseHandle(handle);
+    delete gRuntime;
+    gRuntime = nullptr;
 }
 
 Handle* findHandle(void* fg) {
