@@ -36,6 +36,7 @@ ModuleName ownModuleName() {
 FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
     : FgZoWrapper(variant.cameraProcesses),
       parameterTextBuffer(new char[kParameterTextBufferSize + 1]),
+      boardParameterCache(variant),
       variant_(variant) {
     parameterTextBuffer[0] = '\0';
     parameterTextBuffer[kParameterTextBufferSize] = '\0';
@@ -46,7 +47,7 @@ FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
         appletBaseName = module.baseName;
         settingsStore.load(module.directory + "/inspect.conf", true, true);
     }
-    design.zoParameterIds.assign(static_cast<size_t>(variant.designParameterCount), 0);
+    design.prepare(variant);
     sdkParameterCache.reserve(static_cast<size_t>(variant.cameraProcesses));
     for (int32_t c = 0; c < variant.cameraProcesses; ++c) sdkParameterCache.emplace_back(variant);
 }

@@ -73,6 +73,7 @@ public:
     uint32_t oneValueCell = 1;
     design::DesignState design;               // zoParameterIds, design metadata
     std::vector<SdkParameterCache> sdkParameterCache;  // one per camera process
+    BoardParameterCache boardParameterCache;           // shared by every camera process
     parameters::SdkTables sdk;                // processByPort, names, ids, descriptions, events
 
 private:

@@ -45,7 +45,7 @@ void FgZoWrapperImpl::readDesignMetadata() {
     try {
         if (design.runtime() == nullptr) return;
         const design::MetadataTargets targets{
-            sdkParameterCache, &parameterInfoNodes,
+            sdkParameterCache, &boardParameterCache, &parameterInfoNodes, getParameterInfoRegistry(),
             [this](int32_t camera) { resetTriggerAfterMetadata(*this, camera); }};
         design::discoverDesignMetadata(*design.runtime(), variant(), design, targets);
     } catch (...) {

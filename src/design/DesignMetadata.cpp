@@ -1,5 +1,7 @@
 #include "design/DesignMetadata.h"
 
+#include "parameters/info/ParameterInfoRegistry.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -118,28 +120,31 @@ void readOutputFormats(MetadataReader& reader, OutputFormatInputs& formats) {
     }
 }
 
-void applyStartValues(const MetadataStartValues& values, int32_t process, const MetadataTargets& targets) {
+void applyStartValues(const MetadataStartValues& values, bool bayer, int32_t process, const MetadataTargets& targets) {
     if (static_cast<size_t>(process) < targets.caches.size()) {
         SdkParameterCache& cache = targets.caches[static_cast<size_t>(process)];
         cache.cameraSimulatorWidth = 1024;
         cache.cameraSimulatorLineGap = 0;
         cache.cameraSimulatorFrameGap = 0;
         cache.cameraSimulatorFrameRate = 10.0;
+        cache.cameraSimulatorMaxPixelRate = values.maxPixelRate;
+        if (bayer) cache.bayerPhase = 2;
     }
     if (targets.infoNodes == nullptr) return;
     const auto port = targets.infoNodes->find(process);
     if (port == targets.infoNodes->end()) return;
     const auto node = port->second.find(kPixelFrequencySdkId);
-    if (node != port->second.end() && node->second != nullptr && node->second->type == PARAMETER_INFO_DOUBLE)
+    if (node == port->second.end() || node->second == nullptr || node->second->type != PARAMETER_INFO_DOUBLE) return;
+    if (targets.registry != nullptr)
+        targets.registry->setDoubleMaximum(node->second, values.pixelFrequencyMaximum);
+    else
         node->second->u.floating.maximum = values.pixelFrequencyMaximum;
 }
 
 void applyOutputSelections(const MetadataStartValues& values, const MetadataTargets& targets) {
-    // The selections are board-wide; every camera process keeps the same set.
-    for (SdkParameterCache& cache : targets.caches) {
-        std::copy_n(values.outputSelections.begin(), 8, cache.triggerOutSelectGpo.begin());
-        std::copy_n(values.outputSelections.begin() + 8, 2, cache.triggerOutSelectFrontGpo.begin());
-    }
+    if (targets.board == nullptr) return;
+    std::copy_n(values.outputSelections.begin(), 8, targets.board->triggerOutSelectGpo.begin());
+    std::copy_n(values.outputSelections.begin() + 8, 2, targets.board->triggerOutSelectFrontGpo.begin());
 }
 
 }  // namespace
@@ -168,7 +173,7 @@ int32_t discoverDesignMetadata(const DesignRuntime& runtime, const VariantDescri
             MetadataReader reader(runtime, process);
             readDebugModules(reader, state.debugModules[n]);
             readOutputFormats(reader, state.outputFormatInputs[n]);
-            applyStartValues(*values, process, targets);
+            applyStartValues(*values, variant.colour == Colour::Bayer, process, targets);
             if (targets.resetTrigger) targets.resetTrigger(process);
             if (n == 0) applyOutputSelections(*values, targets);
         }

@@ -15,6 +15,10 @@
 #include "handlers/area/SdkParameterCache.h"
 #include "veko/fg_types.h"
 
+namespace veko {
+class ParameterInfoRegistry;
+}
+
 namespace veko::design {
 
 struct OutputFormatRow {
@@ -45,7 +49,9 @@ constexpr size_t kMetadataTextBuffer = (size_t{1} << 20) + 1;
 // What the pass writes besides the design state.
 struct MetadataTargets {
     std::span<SdkParameterCache> caches;  // one per camera process
+    BoardParameterCache* board = nullptr;  // the board-wide output selections
     std::map<int32_t, std::map<int32_t, ParameterInfoNode*>>* infoNodes = nullptr;
+    ParameterInfoRegistry* registry = nullptr;  // owner of the nodes; changes them under its lock
     std::function<void(int32_t camera)> resetTrigger;  // throws the runtime's code
 };
 

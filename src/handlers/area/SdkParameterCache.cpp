@@ -30,6 +30,9 @@ uint32_t startPixelFormat(Colour colour) {
 SdkParameterCache::SdkParameterCache(const VariantDescriptor& variant)
     : pixelFormat(startPixelFormat(variant.colour)), format(variant.colour == Colour::Gray ? 3u : 2u) {
     for (int32_t c = 0; c < variant.lutChannels(); ++c) lut[static_cast<size_t>(c)].assign(variant.lutEntries, 0u);
+}
+
+BoardParameterCache::BoardParameterCache(const VariantDescriptor& variant) {
     for (const auto& row : kOutputSelectStart) {
         if (row.cameras == variant.cameraProcesses) {
             triggerOutSelectGpo = row.gpo;

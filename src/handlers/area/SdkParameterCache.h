@@ -54,6 +54,7 @@ struct SdkParameterCache {
     double cameraSimulatorPixelFrequency = 40.0;
     double cameraSimulatorLineRate = 10240.0;
     double cameraSimulatorFrameRate = 10.0;
+    double cameraSimulatorMaxPixelRate = 0.0;  // pixels per second; set from the design at start
     uint32_t cameraSimulatorTriggerMode = 0;
     uint32_t imgSelectPeriod = 1;
     uint32_t imgSelect = 0;
@@ -90,12 +91,19 @@ struct SdkParameterCache {
     std::array<PulseFormGeneratorCells, 4> pulseFormGenerator{};
     uint32_t triggerCameraOutSelect = 0;
     std::array<uint32_t, 8> triggerCameraGpo{4, 4, 4, 4, 4, 4, 4, 4};
-    std::array<uint32_t, 8> triggerOutSelectGpo{};
-    std::array<uint32_t, 2> triggerOutSelectFrontGpo{};
     uint32_t triggerOutStatsSource = 0;
     uint32_t triggerOutStatsPulseCountClear = 1;
     uint32_t missingCameraFrameResponseClear = 1;
     uint32_t triggerOutputEventSelect = 0;
+    uint32_t bayerPhase = 0;  // Bayer deliverables only; set from the design at start
+};
+
+// Cells of the whole board, shared by every camera process: the output selections.
+struct BoardParameterCache {
+    explicit BoardParameterCache(const VariantDescriptor& variant);
+
+    std::array<uint32_t, 8> triggerOutSelectGpo{};
+    std::array<uint32_t, 2> triggerOutSelectFrontGpo{};
 };
 
 }  // namespace veko

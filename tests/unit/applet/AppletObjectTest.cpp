@@ -106,14 +106,14 @@ TEST(AppletObject, CacheStartValues) {
         const VariantDescriptor& v = *findVariant(row.id);
         SCOPED_TRACE(v.name);
         FgZoWrapperImpl object(v);
+        EXPECT_EQ(object.boardParameterCache.triggerOutSelectGpo, row.gpo);
+        EXPECT_EQ(object.boardParameterCache.triggerOutSelectFrontGpo, row.front);
         for (const SdkParameterCache& cache : object.sdkParameterCache) {
             EXPECT_EQ(cache.timeout, 1000000u);
             EXPECT_EQ(cache.width, 1024u);
             EXPECT_EQ(cache.height, 1024u);
             EXPECT_EQ(cache.pixelFormat, row.pixelFormat);
             EXPECT_EQ(cache.format, row.format);
-            EXPECT_EQ(cache.triggerOutSelectGpo, row.gpo);
-            EXPECT_EQ(cache.triggerOutSelectFrontGpo, row.front);
             EXPECT_EQ(cache.triggerQueueFillLevelEventOnThreshold, 2047u);
             EXPECT_DOUBLE_EQ(cache.cameraSimulatorPixelFrequency, 40.0);
             EXPECT_DOUBLE_EQ(cache.pulseFormGenerator[3].width, 4.0);

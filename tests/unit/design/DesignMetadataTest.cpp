@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ protected:
         variant = findVariant(id);
         state.prepare(*variant);
         caches.assign(static_cast<size_t>(variant->cameraProcesses), SdkParameterCache(*variant));
+        board.emplace(*variant);
         runtime.texts.clear();
         for (int32_t p = 0; p < variant->cameraProcesses; ++p) {
             set(p, "Debug_Entries", "1");
@@ -42,7 +44,7 @@ protected:
         runtime.texts[name(process, path)] = text;
     }
     int32_t run() {
-        MetadataTargets targets{caches, &nodes, [this](int32_t camera) {
+        MetadataTargets targets{caches, &*board, &nodes, nullptr, [this](int32_t camera) {
                                     resets.push_back(camera);
                                     if (camera == failingReset) throw -6;
                                 }};
@@ -56,6 +58,7 @@ protected:
     FakeRuntime runtime;
     DesignState state;
     std::vector<SdkParameterCache> caches;
+    std::optional<BoardParameterCache> board;
     std::map<int32_t, std::map<int32_t, ParameterInfoNode*>> nodes;
     std::vector<int32_t> resets;
     int32_t failingReset = -1;
@@ -172,7 +175,7 @@ TEST_F(MetadataPass, AFailureInProcessOneLeavesProcessZeroComplete) {
         EXPECT_EQ(lookup.find("Device1_Process3_"), std::string::npos);
     }
     // The board-wide output selections were written after process 0.
-    EXPECT_EQ(caches[3].triggerOutSelectGpo[2], 76u);
+    EXPECT_EQ(board->triggerOutSelectGpo[2], 76u);
 }
 
 TEST_F(MetadataPass, AFailedReadOrTriggerResetEndsThePass) {
@@ -225,9 +228,11 @@ TEST_F(MetadataPass, ZumbrelReadsTwoProcessesAndStartsItsOutputSelections) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(resets, (std::vector<int32_t>{0, 1}));
     for (const std::string& lookup : runtime.lookups) EXPECT_EQ(lookup.find("Device1_Process2_"), std::string::npos);
+    EXPECT_EQ(board->triggerOutSelectGpo, (std::array<uint32_t, 8>{60, 61, 5, 5, 6, 7, 5, 5}));
+    EXPECT_EQ(board->triggerOutSelectFrontGpo, (std::array<uint32_t, 2>{60, 64}));
     for (const SdkParameterCache& cache : caches) {
-        EXPECT_EQ(cache.triggerOutSelectGpo, (std::array<uint32_t, 8>{60, 61, 5, 5, 6, 7, 5, 5}));
-        EXPECT_EQ(cache.triggerOutSelectFrontGpo, (std::array<uint32_t, 2>{60, 64}));
+        EXPECT_EQ(cache.bayerPhase, 2u);
+        EXPECT_EQ(cache.cameraSimulatorMaxPixelRate, 1.5e9);
     }
 }
 
