@@ -56,7 +56,7 @@ TEST(FrameStart, NullStatusDestinationAndFlagsPassedWhole) {
     const T5SimCall init = runtime.entry(0);
     EXPECT_STREQ(init.function, "Fg_InitHandleSlaveAware");
     EXPECT_STREQ(init.name, "Tovika.hap");
-    EXPECT_EQ(init.port, 0x7ff1);
+    EXPECT_EQ(init.flags, 0x7ff1);
     EXPECT_EQ(plugin.api.Fg_FreeGrabber(h.handle()), 0);
     EXPECT_EQ(h.object, nullptr);
     EXPECT_EQ(plugin.api.Fg_FreeGrabber(h.handle()), FG_ERR_NULL_HANDLE);
