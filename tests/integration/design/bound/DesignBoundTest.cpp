@@ -184,6 +184,61 @@ TEST_F(MetadataOnTheRuntime, AFailureInProcessOneKeepsProcessZeroAndReadsNoFurth
     EXPECT_FALSE(named("Device1_Process3_"));
 }
 
+// The design-parameter writes of the pass: name suffix after the camera's trigger path, port, value.
+struct TriggerWrite {
+    std::string name;
+    int32_t port;
+    uint32_t value;
+    bool operator==(const TriggerWrite&) const = default;
+};
+
+std::vector<TriggerWrite> triggerWrites(const Runtime& runtime) {
+    std::vector<TriggerWrite> out;
+    for (const T5SimCall& call : calls(runtime, "Fg_setParameterWithType")) {
+        EXPECT_EQ(call.type, 2) << call.name;
+        uint32_t value = 0xffffffffu;
+        if (call.value != nullptr && call.valueSize == sizeof value) std::memcpy(&value, call.value, sizeof value);
+        out.push_back({call.name, call.port, value});
+    }
+    return out;
+}
+
+std::vector<TriggerWrite> resetOf(int32_t camera) {
+    const std::string path = "Device1_Process4_Trigger_TriggerCam" + std::to_string(camera) + "_";
+    return {{path + "PulseFormGenerators_Clear_Mode", camera, 1},
+            {path + "Generators_ClearQueuePulse_Mode", camera, 1},
+            {path + "PulseFormGenerators_Clear_Mode", camera, 0}};
+}
+
+TEST_F(MetadataOnTheRuntime, EveryCamerasTriggerIsResetOnItsOwnPort) {
+    discover("metadata_complete.vsim");
+    std::vector<TriggerWrite> expected;
+    for (int32_t camera = 0; camera < 4; ++camera) {
+        const auto writes = resetOf(camera);
+        expected.insert(expected.end(), writes.begin(), writes.end());
+    }
+    EXPECT_EQ(triggerWrites(runtime), expected);
+}
+
+TEST_F(MetadataOnTheRuntime, AFailedTriggerWriteEndsThePassWithTheCameraHalfReset) {
+    Library control(libDir() + "/libtornel5.so");
+    control.symbol<decltype(&t5sim_failParameter)>("t5sim_failParameter")(
+        "Device1_Process4_Trigger_TriggerCam1_Generators_ClearQueuePulse_Mode", -6);
+    const design::DesignState& design = discover("metadata_complete.vsim");
+    auto expected = resetOf(0);
+    expected.push_back(resetOf(1)[0]);
+    auto failed = resetOf(1)[1];
+    const auto writes = triggerWrites(runtime);
+    ASSERT_EQ(writes.size(), 5u);
+    EXPECT_EQ(std::vector<TriggerWrite>(writes.begin(), writes.begin() + 4), expected);
+    EXPECT_EQ(writes[4].name, failed.name);
+    EXPECT_EQ(design.debugModules[1].count, 1);  // read before the reset
+    EXPECT_EQ(design.debugModules[2].count, 0);
+    EXPECT_EQ(pixelFrequencyMaximum(2), 4000.0);
+    EXPECT_FALSE(named("Device1_Process2_"));
+    EXPECT_EQ(bound->object->getLastError(), 0);
+}
+
 TEST_F(MetadataOnTheRuntime, SeededTextsDecideWhatIsRead) {
     const design::DesignState& design = discover(
         "metadata_complete.vsim", {{"Device1_Process0_Debug_Entries", "0"}, {"Device1_Process2_Debug_Type0", "Inject "}});
