@@ -69,6 +69,45 @@ TEST(DesignParameterNames, CountsDirectionsAndUniquenessPerDeliverable) {
     }
 }
 
+// Where each deliverable's four sections begin and end: image paths with trigger basics,
+// board values, camera settings, trigger unit.
+TEST(DesignParameterNames, SectionBoundariesPerDeliverable) {
+    struct Sections {
+        VariantId id;
+        size_t a, c, d;
+        const char* lastOfC;
+    } table[] = {
+        {VariantId::Tovika, 139, 80, 272, "Device1_Process3_Bayer_White_BlueCoefficient"},
+        {VariantId::Melrun, 119, 80, 272, "Device1_Process3_WhiteBalance_White_GreenCoefficient"},
+        {VariantId::Pashel, 111, 68, 272, "Device1_Process3_LookupTable_EnableLUT_Value"},
+        {VariantId::Zumbrel, 63, 40, 148, "Device1_Process1_Bayer_White_BlueCoefficient"},
+        {VariantId::Ostavin, 59, 40, 148, "Device1_Process1_WhiteBalance_White_GreenCoefficient"},
+        {VariantId::Jerrik, 55, 36, 148, "Device1_Process1_LookupTable_EnableLUT_Value"},
+        {VariantId::Nobrath, 31, 20, 86, "Device1_Process0_Bayer_White_BlueCoefficient"},
+        {VariantId::Ivotek, 29, 23, 86, "Device1_Process0_WhiteBalance_White_GreenCoefficient"},
+        {VariantId::Yarrowin, 27, 19, 86, "Device1_Process0_ImageSelector_FG_IMG_SELECT_PHASE_Number"},
+    };
+    for (const Sections& row : table) {
+        const DesignParameterList& list = listOf(row.id);
+        const int32_t n = list.cameras();
+        const std::string trigger = "Device1_Process" + std::to_string(n) + "_Trigger_";
+        const std::string lastCamera = "TriggerCam" + std::to_string(n - 1);
+        SCOPED_TRACE(findVariant(row.id)->name);
+        ASSERT_EQ(list.size(), row.a + 14 + row.c + row.d);
+        EXPECT_EQ(list.name(0), "Device1_Process0_Buffer_0_SensorWidth");
+        EXPECT_EQ(list.name(row.a - 1), trigger + lastCamera + "_Generators_ClearDownscale_Mode");
+        EXPECT_EQ(list.name(row.a), "Device1_Process0_AppletProperties_AppletUid");
+        EXPECT_EQ(list.name(row.a + 13), "Device1_Process0_BoardStatus_FpgaDNA");
+        EXPECT_EQ(list.name(row.a + 14), "Device1_Process0_Camera_Camera_TxTriggerPacketMode");
+        EXPECT_EQ(list.name(row.a + 14 + row.c - 1), row.lastOfC);
+        EXPECT_EQ(list.name(row.a + 14 + row.c), trigger + "TriggerCam0_Generators_Generator_MinimumPeriod_Number");
+        EXPECT_EQ(list.names().back(), trigger + lastCamera + "_OutputEvent_Select_Select");
+        // The trigger process holds the trigger unit and nothing else; no camera process holds any of it.
+        for (const std::string& name : list.names())
+            EXPECT_EQ(name.rfind(trigger, 0) == 0, name.find("_Trigger_") != std::string::npos) << name;
+    }
+}
+
 TEST(DesignParameterNames, SpotNamesOfTheOtherDeliverables) {
     // The trigger process of a one-camera design is process 1.
     EXPECT_EQ(listOf(VariantId::Nobrath).name(23), "Device1_Process1_Trigger_TriggerCam0_PulseFormGenerators_Clear_Mode");
