@@ -25,6 +25,9 @@ protected:
         state.prepare(*variant);
         caches.assign(static_cast<size_t>(variant->cameraProcesses), SdkParameterCache(*variant));
         board.emplace(*variant);
+        // Cells unlike every start value, so that what the pass writes shows.
+        board->triggerOutSelectGpo.fill(0);
+        board->triggerOutSelectFrontGpo.fill(0);
         runtime.texts.clear();
         for (int32_t p = 0; p < variant->cameraProcesses; ++p) {
             set(p, "Debug_Entries", "1");
@@ -182,6 +185,7 @@ TEST_F(MetadataPass, AFailedReadOrTriggerResetEndsThePass) {
     runtime.failures[runtime.idOf(name(0, "OutputFormat_FG_FORMAT_MaxBits"))] = -17;
     EXPECT_EQ(run(), -2031);  // any failed read is -2031
     EXPECT_TRUE(resets.empty());
+    EXPECT_EQ(board->triggerOutSelectGpo[0], 0u);  // process 0 never completed
 
     useVariant(VariantId::Tovika);
     runtime.failures.clear();
@@ -189,6 +193,8 @@ TEST_F(MetadataPass, AFailedReadOrTriggerResetEndsThePass) {
     resets.clear();
     EXPECT_EQ(run(), -6);  // the reset's own code
     EXPECT_EQ(resets, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(board->triggerOutSelectGpo, (std::array<uint32_t, 8>{60, 64, 76, 80, 5, 5, 5, 5}));
+    EXPECT_EQ(board->triggerOutSelectFrontGpo, (std::array<uint32_t, 2>{60, 64}));
 }
 
 TEST_F(MetadataPass, StartValuesAndThePixelFrequencyMaximum) {
@@ -210,7 +216,18 @@ TEST_F(MetadataPass, StartValuesAndThePixelFrequencyMaximum) {
         EXPECT_EQ(cache.cameraSimulatorLineGap, 0u);
         EXPECT_EQ(cache.cameraSimulatorFrameGap, 0u);
         EXPECT_EQ(cache.cameraSimulatorFrameRate, 10.0);
+        EXPECT_EQ(cache.cameraSimulatorMaxPixelRate, 1.28e9);
+        EXPECT_EQ(cache.bayerPhase, 2u);
         EXPECT_EQ(pixelFrequency[static_cast<size_t>(p)].u.floating.maximum, p == 2 ? 4000.0 : 1280.0);
+    }
+
+    // An RGB design: its simulator stays one step below 1e9, and there is no Bayer phase to set.
+    useVariant(VariantId::Melrun);
+    for (SdkParameterCache& cache : caches) cache.bayerPhase = 9;
+    EXPECT_EQ(run(), 0);
+    for (const SdkParameterCache& cache : caches) {
+        EXPECT_EQ(cache.cameraSimulatorMaxPixelRate, std::nextafter(1e9, 0.0));
+        EXPECT_EQ(cache.bayerPhase, 9u);
     }
 }
 
