@@ -62,7 +62,7 @@ void BM_StartAndFree(benchmark::State& state, const char* name) {
 // A recorded runtime call, with its value bytes copied out of the journal.
 struct RecordedCall {
     std::string function, name;
-    int32_t id, port, type, elementType;
+    int32_t id, port, type, elementType, flags;
     uint32_t arrayIndex, arrayCount;
     std::vector<uint8_t> value;
 };
@@ -74,8 +74,8 @@ std::vector<RecordedCall> recordStart(const Plugin& plugin) {
     for (uint32_t i = 0; i < t5sim_journalSize(); ++i) {
         T5SimCall c{};
         if (t5sim_journalEntry(i, &c) != 0) break;
-        calls.push_back({c.function, c.name ? c.name : "", c.id, c.port, c.type, c.elementType, c.arrayIndex,
-                         c.arrayCount, std::vector<uint8_t>(c.value, c.value + c.valueSize)});
+        calls.push_back({c.function, c.name ? c.name : "", c.id, c.port, c.type, c.elementType, c.flags,
+                         c.arrayIndex, c.arrayCount, std::vector<uint8_t>(c.value, c.value + c.valueSize)});
     }
     t5sim_reset();
     return calls;
@@ -100,7 +100,7 @@ void replay(const std::vector<RecordedCall>& calls, void* image, std::vector<uin
     for (const RecordedCall& c : calls) {
         const std::string& f = c.function;
         if (f == "Fg_InitHandleSlaveAware") {
-            fg = rt.init(c.name.c_str(), reinterpret_cast<void*>(0xB0A4D), image, c.port);
+            fg = rt.init(c.name.c_str(), reinterpret_cast<void*>(0xB0A4D), image, c.flags);
         } else if (f == "Fg_getParameterIdByName") {
             rt.idByName(fg, c.name.c_str());
         } else if (f == "Fg_getParameterInfo") {

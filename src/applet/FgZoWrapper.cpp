@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "tools/logging/Logger.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr int32_t kRuntimeFunctionMissing = -12;
 constexpr int32_t kRuntimeMissing = -2031;
 constexpr int32_t kDesignImage = -100;
+constexpr int32_t kUnexpected = -2070;
 
 // Exports bound by name into their fixed slots.
 struct SlotName {
@@ -122,6 +124,17 @@ int32_t FgZoWrapper::initRuntimeHandle(const char* imageName, void* board, void*
 void FgZoWrapper::bindHandles(void* board, void* image) {
     context_->boardHandle = board;
     context_->designImageHandle = image;
+}
+
+int32_t FgZoWrapper::releaseRuntimeHandle() {
+    auto release = getRuntimeFunctionTable().get<Fg_FreeGrabber_t>(RuntimeFunctionTable::FreeGrabber);
+    void* const handle = std::exchange(context_->runtimeHandle, nullptr);
+    if (release == nullptr || handle == nullptr) return 0;
+    try {
+        return release(handle);
+    } catch (...) {
+        return kUnexpected;
+    }
 }
 
 ParameterInfoNode* FgZoWrapper::getParameterInfoRoot(int32_t port) const {

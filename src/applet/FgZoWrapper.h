@@ -65,6 +65,9 @@ public:
     int32_t loadRuntimeLibrary(const char* libraryName);
     int32_t initRuntimeHandle(const char* imageName, void* board, void* image, int32_t flags);
     void bindHandles(void* board, void* image);
+    // Gives the runtime handle back to the runtime (when it and its release exist) and forgets
+    // it; the release's result, or 0 when there was nothing to release.
+    int32_t releaseRuntimeHandle();
 
     // Accessors every subsystem uses to reach the runtime.
     const RuntimeFunctionTable& getRuntimeFunctionTable() const { return *context_->functionTable; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "applet/FgZoWrapperImpl.h"
 #include "ravena.h"
@@ -21,18 +22,22 @@ FgZoWrapper* objectOf(void* handle) {
     return handle == nullptr ? nullptr : *static_cast<FgZoWrapper**>(handle);
 }
 
-// Runs a slot call; a stray exception becomes a status instead of reaching the caller.
+// Runs a slot call; a stray exception becomes a status instead of reaching the caller. The
+// status is stored as the last error when an object is given, and an export with a signed
+// result returns that very status; others return onFailure.
 template <typename R, typename F>
 R guarded(FgZoWrapper* object, R onFailure, F&& call) {
+    int32_t status = kUnexpected;
+    if constexpr (std::is_same_v<R, int32_t>) status = onFailure;
     try {
         return call();
     } catch (int code) {
-        if (object) object->setLastError(code);
-        return onFailure;
+        if (code < 0) status = code;
     } catch (...) {
-        if (object) object->setLastError(kUnexpected);
-        return onFailure;
     }
+    if (object != nullptr) object->setLastError(status);
+    if constexpr (std::is_signed_v<R>) return static_cast<R>(status);
+    return onFailure;
 }
 
 // Calls a runtime export in slot n with the runtime handle; the last error follows the result.
@@ -51,8 +56,10 @@ auto forward(void* handle, int slot, Args... args) -> decltype(std::declval<Fn>(
     });
 }
 
-// Start failure after the object exists: release everything, report the status.
+// Start failure after the object exists: release everything, report the status. A runtime
+// handle exists only when the start sequence itself failed.
 void* failStart(FgZoWrapper* object, int32_t* status, int32_t code) {
+    object->releaseRuntimeHandle();
     delete object;
     *status = code;
     return nullptr;
@@ -134,11 +141,8 @@ int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* value, in
 int32_t Fg_getNrOfParameter(void* handle) {
     FgZoWrapper* object = objectOf(handle);
     if (object == nullptr) return FG_ERR_NULL_HANDLE;
-    try {
-        return object->getNrOfParameter();
-    } catch (...) {
-        return kUnexpected;
-    }
+    // The count leaves the last error alone.
+    return guarded<int32_t>(nullptr, kUnexpected, [&] { return object->getNrOfParameter(); });
 }
 
 const char* Fg_getParameterName(void* handle, int32_t index) {
@@ -198,19 +202,9 @@ int64_t Fg_getLastPicNumberBlockingEx(void* handle, uint64_t picNumber, int32_t 
 int32_t Fg_FreeGrabber(void* handle) {
     FgZoWrapper* object = objectOf(handle);
     if (object == nullptr) return FG_ERR_NULL_HANDLE;
-    int32_t result = 0;
-    auto release = object->getRuntimeFunctionTable().get<Fg_FreeGrabber_t>(RuntimeFunctionTable::FreeGrabber);
-    if (release != nullptr && object->getRuntimeHandle() != nullptr) {
-        try {
-            result = release(object->getRuntimeHandle());
-        } catch (...) {
-            result = kUnexpected;
-        }
-    }
-    try {
-        delete object;
-    } catch (...) {
-    }
+    // A failed runtime release does not stop ours.
+    const int32_t result = object->releaseRuntimeHandle();
+    delete object;
     *static_cast<FgZoWrapper**>(handle) = nullptr;
     return result;
 }
@@ -226,7 +220,7 @@ ParameterInfoNode* Fg_getParameterInfo(void* handle, int32_t port) {
     if (object->getRuntimeFunctionTable().slots[RuntimeFunctionTable::ParameterInfo] == nullptr ||
         object->getRuntimeHandle() == nullptr)
         return nullptr;
-    return object->getParameterInfoRoot(port);
+    return guarded<ParameterInfoNode*>(nullptr, nullptr, [&] { return object->getParameterInfoRoot(port); });
 }
 
 int32_t Fg_getParameterInfoXML(void* handle, int32_t port, char* buffer, size_t* length) {
@@ -239,17 +233,18 @@ int32_t Fg_getParameterInfoXML(void* handle, int32_t port, char* buffer, size_t*
 void* Fg_AllocShading(void* handle, int32_t, int32_t, int32_t) {
     FgZoWrapper* object = objectOf(handle);
     if (object == nullptr) return nullptr;
-    void* shading = object->allocShading();
+    void* shading = guarded<void*>(nullptr, nullptr, [&] { return object->allocShading(); });
     object->setLastError(shading != nullptr ? 0 : -1);
     return shading;
 }
 
 // The shading operations ignore their arguments; their answer becomes the last error.
-#define VEKO_SHADING_EXPORT(exportName, operation, ...)                   \
-    int32_t exportName(void* handle, __VA_ARGS__) {                        \
-        FgZoWrapper* object = objectOf(handle);                            \
-        if (object == nullptr) return FG_ERR_NULL_HANDLE;                  \
-        return object->setLastError(object->operation());                  \
+#define VEKO_SHADING_EXPORT(exportName, operation, ...)                                    \
+    int32_t exportName(void* handle, __VA_ARGS__) {                                         \
+        FgZoWrapper* object = objectOf(handle);                                             \
+        if (object == nullptr) return FG_ERR_NULL_HANDLE;                                   \
+        const int32_t result = guarded<int32_t>(nullptr, kUnexpected, [&] { return object->operation(); }); \
+        return object->setLastError(result);                                                \
     }
 
 VEKO_SHADING_EXPORT(Fg_FreeShading, freeShading, void*, int32_t, int32_t)

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,36 +135,72 @@ TEST(FrameStart, SuccessfulStartWithTheThreeArgumentInit) {
     EXPECT_EQ(runtime.functions().front(), "Fg_InitHandle");
 }
 
-// A plug-in copied into lib/ below a fresh root, with the dispatcher in bin/, but no runtime.
-TEST(FrameStart, MissingRuntimeLibraryIsLoggedAndRefused) {
-    TempDir root;
-    std::filesystem::create_directories(root.file("lib"));
-    std::filesystem::create_directories(root.file("bin"));
-    for (const char* file : {"Tovika.so", "libravena.so", "libdoravel.so"})
-        root.copyFrom(libDir() + "/" + file, std::string("lib/") + file);
-    root.copyFrom(std::string(VEKO_BIN_DIR) + "/liblumivrel.so", "bin/liblumivrel.so");
-    Library dispatcher(root.file("bin/liblumivrel.so"));
-    dispatcher.symbol<decltype(&lvsim_mapLogger)>("lvsim_mapLogger")("veko.wrapper.Tovika", 42);
-    dispatcher.symbol<decltype(&lvsim_setThreshold)>("lvsim_setThreshold")(42, 1);
+// A plug-in copied into lib/ below a fresh root, with the dispatcher in bin/ but no runtime;
+// its logger passes every level. The copy stays loaded, so its logger is made only once.
+class LoggedPlugin {
+public:
+    LoggedPlugin() {
+        std::filesystem::create_directories(root_.file("lib"));
+        std::filesystem::create_directories(root_.file("bin"));
+        for (const char* file : {"Tovika.so", "libravena.so", "libdoravel.so"})
+            root_.copyFrom(libDir() + "/" + file, std::string("lib/") + file);
+        root_.copyFrom(std::string(VEKO_BIN_DIR) + "/liblumivrel.so", "bin/liblumivrel.so");
+        dispatcher_ = Library(root_.file("bin/liblumivrel.so"));
+        dispatcher_.symbol<decltype(&lvsim_mapLogger)>("lvsim_mapLogger")("veko.wrapper.Tovika", 42);
+        dispatcher_.symbol<decltype(&lvsim_setThreshold)>("lvsim_setThreshold")(42, 1);
+        plugin_ = std::make_unique<Plugin>("Tovika", root_.file("lib"));
+    }
+    const Plugin& plugin() const { return *plugin_; }
 
-    Plugin plugin("Tovika", root.file("lib"));
-    StartedApplet applet(plugin);
+    // Whether a line "thread-id=<n>|<text>" was logged at the level.
+    bool logged(uint32_t level, const std::string& text) const {
+        auto count = dispatcher_.symbol<decltype(&lvsim_recordCount)>("lvsim_recordCount");
+        auto record = dispatcher_.symbol<decltype(&lvsim_record)>("lvsim_record");
+        for (size_t i = 0; i < count(); ++i) {
+            char line[512];
+            uint32_t recordLevel = 0;
+            record(i, nullptr, &recordLevel, line, sizeof line, nullptr, nullptr);
+            const std::string s = line;
+            if (recordLevel == level && s.rfind("thread-id=", 0) == 0 && s.find("|" + text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    TempDir root_;
+    Library dispatcher_;
+    std::unique_ptr<Plugin> plugin_;
+};
+
+TEST(FrameStart, MissingRuntimeLibraryIsLoggedAndRefused) {
+    LoggedPlugin logged;
+    StartedApplet applet(logged.plugin());
     EXPECT_FALSE(applet.started());
     EXPECT_EQ(applet.status, FG_ERR_RUNTIME_MISSING);
+    EXPECT_TRUE(logged.logged(6, "error opening dll 'libtornel5.so'"));
+}
 
-    auto count = dispatcher.symbol<decltype(&lvsim_recordCount)>("lvsim_recordCount");
-    auto record = dispatcher.symbol<decltype(&lvsim_record)>("lvsim_record");
-    bool logged = false;
-    for (size_t i = 0; i < count(); ++i) {
-        char text[512];
-        uint32_t level = 0;
-        record(i, nullptr, &level, text, sizeof text, nullptr, nullptr);
-        const std::string line = text;
-        if (level == 6 && line.rfind("thread-id=", 0) == 0 &&
-            line.find("|error opening dll 'libtornel5.so'") != std::string::npos)
-            logged = true;
+// Each failed init is logged naming the function the applet had, or could not find.
+TEST(FrameStart, InitFailuresAreLogged) {
+    const struct {
+        const char* runtimeBuild;
+        uint32_t level;
+        const char* text;
+    } cases[] = {
+        {"", 5, "error calling 'Fg_InitHandleSlaveAware' (hapName = 'Tovika.hap')"},
+        {"no-slave-aware", 5, "error calling 'Fg_InitHandle' (hapName = 'Tovika.hap')"},
+        {"no-init", 6, "cannot resolve function 'Fg_InitHandle' and/or 'Fg_InitHandleSlaveAware'"},
+    };
+    LoggedPlugin logged;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Runtime runtime(*c.runtimeBuild ? libDir() + "/variants/" + c.runtimeBuild : libDir());
+        runtime.failInit(1, -77);
+        StartedApplet applet(logged.plugin());
+        EXPECT_FALSE(applet.started());
+        EXPECT_TRUE(logged.logged(c.level, c.text));
     }
-    EXPECT_TRUE(logged);
 }
 
 // The image from a file named after the applet, in the current directory, when asked.
@@ -179,6 +216,13 @@ TEST(FrameStart, ExternalDesignImage) {
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(cwd.path().c_str()), 0);
+    // Set at all is enough, whatever the value.
+    for (const char* value : {"no", ""}) {
+        ScopedEnv external("__VEKO_FORCE_EXTERNAL_HAP", value);
+        StartedApplet missing(plugin, 1);
+        EXPECT_FALSE(missing.started()) << '"' << value << '"';
+        EXPECT_EQ(missing.status, FG_ERR_DESIGN_IMAGE);
+    }
     {
         ScopedEnv external("__VEKO_FORCE_EXTERNAL_HAP", "0");
         StartedApplet missing(plugin, 1);
@@ -281,8 +325,34 @@ TEST_F(Exports, ShadingAndTypeRules) {
 
 TEST_F(Exports, ParameterInfoRootsPerPort) {
     const AppletExports& a = plugin.api;
+    for (int32_t port = 0; port < 4; ++port) EXPECT_NE(a.Fg_getParameterInfo(applet.handle(), port), nullptr) << port;
     EXPECT_EQ(a.Fg_getParameterInfo(applet.handle(), 4), nullptr);
     EXPECT_EQ(a.Fg_getParameterInfo(applet.handle(), -1), nullptr);
+}
+
+// The runtime's failed release is reported, and the applet is released all the same.
+TEST_F(Exports, FailedRuntimeReleaseStillFreesTheObject) {
+    const int32_t imagesBefore = openImages();
+    runtime.failCall("Fg_FreeGrabber", 1, -77);
+    EXPECT_EQ(plugin.api.Fg_FreeGrabber(applet.handle()), -77);
+    EXPECT_FALSE(applet.started());
+    EXPECT_EQ(openImages(), imagesBefore - 1);
+    EXPECT_EQ(plugin.api.Fg_FreeGrabber(applet.handle()), FG_ERR_NULL_HANDLE);
+}
+
+// Strings handed out and never given back go with the object (the leak checker watches).
+TEST_F(Exports, HandedOutStringsGoWithTheObject) {
+    void* h = applet.handle();
+    char* handedOut[2] = {};
+    for (char*& text : handedOut) {
+        char buffer[242] = "FG_TIMEOUT";
+        ASSERT_EQ(plugin.api.Fg_getParameterWithType(h, 24114, buffer, 0, 22), 0);
+        std::memcpy(&text, buffer, sizeof text);
+        ASSERT_NE(text, nullptr);
+    }
+    EXPECT_EQ(plugin.api.Fg_freeParameterStringWithType(h, 24114, handedOut[0], 0, 22), 0);
+    EXPECT_EQ(plugin.api.Fg_FreeGrabber(h), 0);
+    EXPECT_EQ(plugin.api.Fg_freeParameterStringWithType(h, 24114, handedOut[1], 0, 22), FG_ERR_NULL_HANDLE);
 }
 
 TEST(ExportsMissing, PassThroughWithoutRuntimeExportGivesMinus12) {
@@ -291,6 +361,17 @@ TEST(ExportsMissing, PassThroughWithoutRuntimeExportGivesMinus12) {
     StartedApplet applet(plugin, 1);
     ASSERT_TRUE(applet.started());
     EXPECT_EQ(plugin.api.Fg_getStatusEx(applet.handle(), 0, 0, 0, 0), -12);
+    EXPECT_EQ(plugin.api.Fg_getLastErrorNumber(applet.handle()), -12);
+}
+
+// Without the runtime's own error number a failed pass-through records -12.
+TEST(ExportsMissing, FailedPassThroughWithoutRuntimeErrorNumber) {
+    Runtime runtime(libDir() + "/variants/no-last-error");
+    Plugin plugin("Pashel");
+    StartedApplet applet(plugin, 1);
+    ASSERT_TRUE(applet.started());
+    runtime.failCall("Fg_AcquireEx", 1, -2070);
+    EXPECT_EQ(plugin.api.Fg_AcquireEx(applet.handle(), 0, 10, 0, 0), -2070);
     EXPECT_EQ(plugin.api.Fg_getLastErrorNumber(applet.handle()), -12);
 }
 

@@ -123,6 +123,25 @@ TEST(AppletObject, CacheStartValues) {
     }
 }
 
+// Before a start binds the runtime no empty slot is ever called: each forwarder answers
+// as its operation failing, and there is no runtime handle to give back.
+TEST(AppletObject, RuntimeBindingBeforeAStart) {
+    FgZoWrapperImpl object(*findVariant(VariantId::Ostavin));
+    uint32_t value = 0;
+    EXPECT_EQ(object.runtimeGetLastErrorNumber(), -12);
+    EXPECT_EQ(object.runtimeSetParameterWithType(1, &value, 0, 2), -12);
+    EXPECT_EQ(object.runtimeGetParameterWithType(1, &value, 0, 2), -12);
+    EXPECT_EQ(object.runtimeFreeParameterStringWithType(1, &value, 0, 22), -12);
+    EXPECT_EQ(object.runtimeGetParameterIdByName("Device1_Process0_Buffer_0_XLength"), 0);
+    EXPECT_EQ(object.runtimeGetParameterInfo(), nullptr);
+    EXPECT_EQ(object.releaseRuntimeHandle(), 0);
+    for (int32_t port : {-1, 0, 2}) EXPECT_EQ(object.getParameterInfoRoot(port), nullptr) << port;
+    EXPECT_EQ(object.getLastError(), 0);
+
+    EXPECT_EQ(object.loadRuntimeLibrary("libveko-no-such-runtime.so"), -2031);
+    EXPECT_EQ(object.getLastError(), -2031);
+}
+
 TEST(AppletObject, DirectRegisterAccessSwitch) {
     const std::pair<const char*, bool> cases[] = {
         {"yes", true}, {"TRUE", true}, {"On", true}, {"1", true}, {"yEs", true},
