@@ -12,18 +12,21 @@
 #include "parameters/SdkParameters.h"
 #include "parameters/SdkTableBuild.h"
 #include "tools/logging/Logger.h"
+#include "doravel.h"
+#include "ravena.h"
 
 namespace veko {
 namespace {
 
+using parameters::kDraIdBase;
 using parameters::kDzoaIdBase;
 using parameters::SdkId;
 
 constexpr int32_t kInvalid = -2070;
 constexpr int32_t kReadOnly = -12;
 
-// Ids whose strings the runtime hands out itself.
-bool isRuntimeOwnedString(int32_t id) {
+// Ids the runtime answers itself, and whose strings it hands out.
+bool isRuntimeOwned(int32_t id) {
     switch (static_cast<SdkId>(id)) {
         case SdkId::FG_APC_STOP_TIMEOUT:
         case SdkId::FG_NR_OF_DMAS:
@@ -63,20 +66,25 @@ void getParameterDescription(FgZoWrapperImpl& applet, int32_t process, void* val
     handOutText(applet, applet.sdk.description(process, key).value_or("-"), value, type);
 }
 
-void getSdkParameter(FgZoWrapperImpl& applet, int32_t process, int32_t id, void* value, int32_t type) {
-    switch (id) {
-        case parameters::kParamDescrId:
-            getParameterDescription(applet, process, value, type);
-            return;
-        case static_cast<int32_t>(SdkId::FG_NR_OF_PROCESSES): {
-            const int32_t processes = parameters::answerInfo(applet.variant(), {}, parameters::kInfoNrOfProcesses, 0,
-                                                             0, nullptr, nullptr);
-            std::memcpy(value, &processes, sizeof processes);
-            return;
-        }
-        default:
-            throw kInvalid;
+void getSdkParameter(FgZoWrapperImpl& applet, uint32_t port, int32_t id, void* value, int32_t type) {
+    if (id == static_cast<int32_t>(SdkId::FG_NR_OF_PROCESSES)) {
+        // Known without a camera process, so it answers on any port.
+        const int32_t processes =
+            parameters::answerInfo(applet.variant(), {}, parameters::kInfoNrOfProcesses, 0, 0, nullptr, nullptr);
+        std::memcpy(value, &processes, sizeof processes);
+        return;
     }
+    const int32_t process = applet.processOfPort(static_cast<int32_t>(port));
+    if (isRuntimeOwned(id)) {
+        // The caller's port and type, not the process: the runtime keeps these per port.
+        if (const int32_t result = applet.runtimeGetParameterWithType(id, value, port, type)) throw result;
+        return;
+    }
+    if (id == parameters::kParamDescrId) {
+        getParameterDescription(applet, process, value, type);
+        return;
+    }
+    throw kInvalid;
 }
 
 void setSdkParameter(FgZoWrapperImpl& applet, int32_t process, int32_t id, const void*, int32_t) {
@@ -89,6 +97,43 @@ void setSdkParameter(FgZoWrapperImpl& applet, int32_t process, int32_t id, const
         default:
             throw kInvalid;
     }
+}
+
+// Board registers while direct register access is on: ids from 1000001 to 2000000.
+bool isRegisterId(const FgZoWrapperImpl& applet, int32_t id) {
+    return applet.directRegisterAccess() && id > kDraIdBase;
+}
+
+// Registers wider than 32 bits move 8 bytes through the value pointer, the others 4.
+bool isWideRegister(const FgZoWrapperImpl& applet, uint32_t address) {
+    return getRegisterWidth(applet.getDesignImageHandle(), static_cast<int32_t>(address)) > 32;
+}
+
+int32_t writeRegister(const FgZoWrapperImpl& applet, int32_t id, const void* value) {
+    const auto address = static_cast<uint32_t>(id - kDraIdBase);
+    uint64_t bits = 0;
+    if (isWideRegister(applet, address)) {
+        std::memcpy(&bits, value, sizeof bits);
+    } else {
+        uint32_t low = 0;
+        std::memcpy(&low, value, sizeof low);
+        bits = low;
+    }
+    return writeBoardRegister(applet.getBoardHandle(), address, bits);
+}
+
+// A failed read leaves the caller's value as it was.
+int32_t readRegister(const FgZoWrapperImpl& applet, int32_t id, void* value) {
+    const auto address = static_cast<uint32_t>(id - kDraIdBase);
+    uint64_t bits = 0;
+    if (const int32_t result = readBoardRegister(applet.getBoardHandle(), address, &bits)) return result;
+    if (isWideRegister(applet, address)) {
+        std::memcpy(value, &bits, sizeof bits);
+    } else {
+        const auto low = static_cast<uint32_t>(bits);
+        std::memcpy(value, &low, sizeof low);
+    }
+    return 0;
 }
 
 // Runs an operation under the wrapper lock; a thrown code becomes the status and the last error.
@@ -110,6 +155,7 @@ int32_t FgZoWrapperImpl::setParameterWithType(int32_t id, const void* value, uin
     if (value == nullptr) return setLastError(kInvalid);
     return underLock(*this, [&] {
         if (id > kDzoaIdBase) return setLastError(runtimeSetParameterWithType(id - kDzoaIdBase, value, port, type));
+        if (isRegisterId(*this, id)) return setLastError(writeRegister(*this, id, value));
         setSdkParameter(*this, processOfPort(static_cast<int32_t>(port)), id, value, type);
         return setLastError(0);
     });
@@ -119,7 +165,8 @@ int32_t FgZoWrapperImpl::getParameterWithType(int32_t id, void* value, uint32_t 
     if (value == nullptr) return setLastError(kInvalid);
     return underLock(*this, [&] {
         if (id > kDzoaIdBase) return setLastError(runtimeGetParameterWithType(id - kDzoaIdBase, value, port, type));
-        getSdkParameter(*this, processOfPort(static_cast<int32_t>(port)), id, value, type);
+        if (isRegisterId(*this, id)) return setLastError(readRegister(*this, id, value));
+        getSdkParameter(*this, port, id, value, type);
         return setLastError(0);
     });
 }
@@ -137,7 +184,7 @@ int32_t FgZoWrapperImpl::freeParameterStringWithType(int32_t id, void* value, ui
         if (id > kDzoaIdBase)
             return setLastError(runtimeFreeParameterStringWithType(id - kDzoaIdBase, value, port, type));
         processOfPort(static_cast<int32_t>(port));
-        if (isRuntimeOwnedString(id)) return runtimeFreeParameterStringWithType(id, value, port, type);
+        if (isRuntimeOwned(id)) return runtimeFreeParameterStringWithType(id, value, port, type);
         return setLastError(kInvalid);
     });
 }

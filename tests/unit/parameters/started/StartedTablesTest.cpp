@@ -170,6 +170,41 @@ TEST(StartedTables, DirectDesignParametersFromTheSettingsFile) {
     }
 }
 
+// The runtime answers its own ids with the caller's port and type, and releases the strings it
+// hands out; the applet's own strings stay the applet's.
+TEST(StartedTables, RuntimeOwnedIdsAndTheirStrings) {
+    Runtime runtime;
+    Plugin plugin("Zumbrel");
+    StartedApplet applet(plugin, 1);
+    ASSERT_TRUE(applet.started());
+    void* h = applet.handle();
+    runtime.clearJournal();
+
+    char* owned = nullptr;
+    ASSERT_EQ(plugin.api.Fg_getParameterWithType(h, 3050, &owned, 1, FG_VALUE_TYPE_HANDED_OUT_STRING), 0);
+    ASSERT_NE(owned, nullptr);
+    const T5SimCall get = runtime.entry(0);
+    EXPECT_STREQ(get.function, "Fg_getParameterWithType");
+    EXPECT_EQ(get.id, 3050);
+    EXPECT_EQ(get.port, 1);
+    EXPECT_EQ(get.type, FG_VALUE_TYPE_HANDED_OUT_STRING);
+
+    // The applet's own string, released under the runtime's id, never reaches the runtime.
+    alignas(char*) char cell[242] = "FG_WIDTH";
+    ASSERT_EQ(plugin.api.Fg_getParameterWithType(h, 24114, cell, 1, FG_VALUE_TYPE_HANDED_OUT_STRING), 0);
+    char* mine = nullptr;
+    std::memcpy(&mine, cell, sizeof mine);
+    EXPECT_EQ(plugin.api.Fg_freeParameterStringWithType(h, 3050, mine, 1, FG_VALUE_TYPE_HANDED_OUT_STRING), 0);
+    EXPECT_EQ(runtime.journalSize(), 1u);
+
+    EXPECT_EQ(plugin.api.Fg_freeParameterStringWithType(h, 3050, owned, 1, FG_VALUE_TYPE_HANDED_OUT_STRING), 0);
+    EXPECT_STREQ(runtime.entry(1).function, "Fg_freeParameterStringWithType");
+    EXPECT_NE(plugin.api.Fg_freeParameterStringWithType(h, 3050, owned, 1, FG_VALUE_TYPE_HANDED_OUT_STRING), 0);
+    int32_t processes = 0;
+    EXPECT_EQ(plugin.api.Fg_getParameterWithType(h, 3070, &processes, 3, FG_VALUE_TYPE_UINT32), 0);
+    EXPECT_EQ(processes, 2);
+}
+
 TEST(StartedInfo, RequestsThroughTheExportAndHandlesOfTheLatestStart) {
     Runtime runtime;
     Plugin plugin("Pashel");  // started by no other test of this program
