@@ -111,7 +111,10 @@ int32_t handOut(Handle& handle, const std::string& text, void* value, JournalEnt
 
 int32_t readText(Handle& handle, const std::string& text, void* value, int32_t type, JournalEntry& entry) {
     if (type == FG_VALUE_TYPE_HANDED_OUT_STRING) return handOut(handle, text, value, entry);
-    std::memcpy(value, text.c_str(), text.size() + 1);  // the caller's buffer holds the design's texts
+    // A caller's text buffer holds the longest text the runtime takes (1 MiB with its NUL),
+    // never more: a longer text from an image is refused rather than written past it.
+    if (text.size() >= kMaxStringBytes) return T5SIM_ERR_VALUE;
+    std::memcpy(value, text.c_str(), text.size() + 1);
     entry.value.assign(text.begin(), text.end());
     return 0;
 }

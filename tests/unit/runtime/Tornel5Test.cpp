@@ -156,6 +156,13 @@ TEST_F(Tornel5, StringsGoToCallerBuffersOrAreHandedOut) {
     EXPECT_EQ(t5.freeString(fg_, kDebugFile, handed, 0, FG_VALUE_TYPE_HANDED_OUT_STRING), T5SIM_ERR_INVALID_PARAMETER);
     // A string not freed by the caller is released with the handle (the sanitizer build checks).
     ASSERT_EQ(t5.get(fg_, kDebugFile, &handed, 0, FG_VALUE_TYPE_HANDED_OUT_STRING), 0);
+
+    // A caller buffer holds at most 1 MiB with its NUL: a longer design text is refused, not copied.
+    const std::string huge(size_t{1} << 20, 'x');
+    ASSERT_EQ(t5sim_seedValue("Device1_Process0_Debug_Name0", huge.c_str()), 0);
+    std::vector<char> large((size_t{1} << 20) + 16, '\0');
+    EXPECT_EQ(t5.get(fg_, kDebugName, large.data(), 0, 6), T5SIM_ERR_VALUE);
+    EXPECT_EQ(large[0], '\0');
 }
 
 TEST_F(Tornel5, ArrayRecordsMoveElementsWithinBounds) {
