@@ -93,9 +93,12 @@ struct RuntimeCalls {
     Fg_FreeGrabber_t release = bind<Fg_FreeGrabber_t>("Fg_FreeGrabber");
 };
 
-// Issues the recorded calls against the runtime directly, on a handle of its own.
-void replay(const std::vector<RecordedCall>& calls, void* image, std::vector<uint8_t>& scratch) {
+// Opens the design image as the start does, then issues the recorded calls against the
+// runtime directly, on a handle of its own.
+void replay(const std::vector<RecordedCall>& calls, const void* imageBytes, size_t imageSize,
+            std::vector<uint8_t>& scratch) {
     static const RuntimeCalls rt;
+    void* image = openDesignImageFromMemory(imageBytes, imageSize, 1);
     void* fg = nullptr;
     for (const RecordedCall& c : calls) {
         const std::string& f = c.function;
@@ -126,6 +129,7 @@ void replay(const std::vector<RecordedCall>& calls, void* image, std::vector<uin
         }
     }
     if (fg != nullptr) rt.release(fg);
+    closeDesignImage(image);
 }
 
 void BM_RuntimeReplay(benchmark::State& state, const char* name) {
@@ -138,10 +142,8 @@ void BM_RuntimeReplay(benchmark::State& state, const char* name) {
     uint64_t size = 0;
     const void* bytes = nullptr;
     plugin.info(0x412, 0, 0, &size, &bytes);
-    void* image = openDesignImageFromMemory(bytes, size, 1);
     std::vector<uint8_t> scratch;
-    for (auto _ : state) replay(calls, image, scratch);
-    closeDesignImage(image);
+    for (auto _ : state) replay(calls, bytes, size, scratch);
     state.counters["runtime_calls"] = static_cast<double>(calls.size());
 }
 
