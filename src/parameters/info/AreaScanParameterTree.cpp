@@ -382,40 +382,42 @@ public:
         const char* name = pr.name.c_str();
         const char* sdkName = pr.sdk->name;
         const int32_t id = pr.sdk->id;
+        // Every parameter of the tree carries a unit text, empty where it has none.
+        const char* unit = row.kind == Kind::String || row.text == nullptr ? "" : row.text;
         switch (row.kind) {
             case Kind::Int:
                 return registry_.addIntParameter(parent, name, sdkName, asInt32(row.minimum), asInt32(row.maximum),
-                                                 asInt32(row.step), row.access, row.visibility, 1, row.text, id, port_);
+                                                 asInt32(row.step), row.access, row.visibility, 1, unit, id, port_);
             case Kind::Double:
                 return registry_.addDoubleParameter(parent, name, sdkName, asDouble(row.minimum), asDouble(row.maximum),
-                                                    asDouble(row.step), row.access, row.visibility, 1, row.text, id,
+                                                    asDouble(row.step), row.access, row.visibility, 1, unit, id,
                                                     port_);
             case Kind::UInt64:
                 return registry_.addUInt64Parameter(parent, name, sdkName, asUInt64(row.minimum), asUInt64(row.maximum),
-                                                    asUInt64(row.step), row.access, row.visibility, 1, row.text, id,
+                                                    asUInt64(row.step), row.access, row.visibility, 1, unit, id,
                                                     port_);
             case Kind::IntArray:
                 return registry_.addIntArrayParameter(parent, name, sdkName, asInt32(row.step), asInt32(row.minimum),
-                                                      asInt32(row.maximum), row.access, row.visibility, 1, row.text,
+                                                      asInt32(row.maximum), row.access, row.visibility, 1, unit,
                                                       id, port_);
             case Kind::DoubleArray:
                 return registry_.addDoubleArrayParameter(parent, name, sdkName, asInt32(row.step), asDouble(row.minimum),
-                                                         asDouble(row.maximum), row.access, row.visibility, 1, row.text,
+                                                         asDouble(row.maximum), row.access, row.visibility, 1, unit,
                                                          id, port_);
             case Kind::String:
                 return registry_.addStringParameter(parent, name, sdkName, row.text, row.access, row.visibility, 1,
-                                                    nullptr, id, port_);
-            case Kind::Enum: return createEnum(parent, row, name, sdkName, id);
+                                                    unit, id, port_);
+            case Kind::Enum: return createEnum(parent, row, name, sdkName, unit, id);
         }
         return nullptr;
     }
 
 private:
     ParameterInfoNode* createEnum(ParameterInfoNode* parent, const TreeRow& row, const char* name,
-                                  const char* sdkName, int32_t id) {
+                                  const char* sdkName, const char* unit, int32_t id) {
         const AllowedValues values = allowedValues(row.values, variant_, port_);
         ParameterInfoNode* node = registry_.addEnumParameter(parent, name, sdkName, static_cast<int32_t>(values.size()),
-                                                             row.access, row.visibility, 1, row.text, id, port_);
+                                                             row.access, row.visibility, 1, unit, id, port_);
         for (size_t i = 0; i < values.size(); ++i) {
             // Entry names are at most 255 characters.
             const std::string entry = std::string(values[i].text).substr(0, 255);

@@ -1,6 +1,7 @@
 #include "parameters/info/ParameterInfoRegistry.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace veko {
@@ -96,10 +97,11 @@ ParameterInfoNode* ParameterInfoRegistry::createParameter(int32_t type, Paramete
 
 void ParameterInfoRegistry::attach(ParameterInfoNode* parent, ParameterInfoNode* child) {
     auto& category = parent->u.category;
-    child->index = category.nextChildIndex++;
     const int32_t count = category.childCount + 1;
+    // Allocated first: a failed allocation leaves the parent as it was.
     auto** children = new ParameterInfoNode*[static_cast<size_t>(count)];
     for (int32_t i = 0; i < category.childCount; ++i) children[i] = category.children[i];
+    child->index = category.nextChildIndex++;
     children[child->index] = child;
     delete[] category.children;
     category.children = children;
@@ -192,11 +194,16 @@ ParameterInfoNode* ParameterInfoRegistry::addEnumParameter(ParameterInfoNode* pa
     return createParameter(PARAMETER_INFO_ENUM, parent, name, sdkName, {access, visibility, exported, unit, id, port},
                            [=](ParameterInfoNode& n) {
                                const size_t count = entryCount > 0 ? static_cast<size_t>(entryCount) : 0;
+                               // The count is stored only with all three arrays, so a failed
+                               // allocation leaves a node that releases cleanly.
+                               auto names = std::make_unique<char*[]>(count);
+                               auto values = std::make_unique<int32_t[]>(count);
+                               auto symbols = std::make_unique<char*[]>(count);
                                auto& entries = n.u.enumeration;
+                               entries.entryNames = names.release();
+                               entries.entryValues = values.release();
+                               entries.entrySymbols = symbols.release();
                                entries.entryCount = static_cast<int32_t>(count);
-                               entries.entryNames = new char*[count]();
-                               entries.entryValues = new int32_t[count]();
-                               entries.entrySymbols = new char*[count]();
                            });
 }
 

@@ -93,6 +93,8 @@ TEST_P(AreaScanTree, EveryPortHoldsTheDeliverablesNodesAndLimits) {
             if (w.node->type == PARAMETER_INFO_CATEGORY) continue;
             EXPECT_EQ(index.at(w.node->id), w.node) << w.node->sdkName;
             EXPECT_EQ(w.node->exported, 1);
+            // Parameters without a unit carry the empty text, never null.
+            EXPECT_NE(w.node->unit, nullptr) << w.node->sdkName;
         }
         EXPECT_STREQ(index.at(100)->name, "Width");
 
@@ -212,6 +214,8 @@ TEST(AreaScanTree, TovikaPortFollowsTheTable) {
     EXPECT_EQ(index.at(30106)->u.floating.maximum, 4000.0);
     EXPECT_EQ(index.at(30106)->u.floating.increment, 2.220446049250313e-16);
     EXPECT_STREQ(index.at(300218)->unit, "\xB5s");
+    for (int32_t id : {140100, 300200, 24108, 200353}) EXPECT_STREQ(index.at(id)->unit, "") << id;
+    EXPECT_STREQ(index.at(200350)->unit, "A");
     EXPECT_EQ(index.at(13030)->u.floating.maximum, 4095.0 / 1024);
     for (int32_t id : {300007, 300008, 24020, 24030, 24092}) {
         const auto& limits = index.at(id)->u.integer;
