@@ -1,9 +1,13 @@
 // A start that runs out of memory at any point either succeeds or leaves nothing behind:
 // no object, no runtime handle, no open design image. The program replaces operator new for
-// the whole process (the plug-in's allocations included) so that one chosen allocation fails.
+// the whole process so that one chosen allocation made by the plug-in's own code fails (the
+// simulated runtime is not what is tested here).
 #include <gtest/gtest.h>
+#include <link.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,14 +16,48 @@
 
 namespace {
 
+// Address range of the plug-in under test; allocations called from elsewhere are not counted.
+std::atomic<uintptr_t> pluginBegin{0};
+std::atomic<uintptr_t> pluginEnd{0};
 std::atomic<uint64_t> allocationCount{0};
 std::atomic<uint64_t> failingAllocation{0};  // 0: none fails
+
+bool fromPlugin(const void* caller) {
+    const auto address = reinterpret_cast<uintptr_t>(caller);
+    return address >= pluginBegin.load(std::memory_order_relaxed) && address < pluginEnd.load(std::memory_order_relaxed);
+}
+
+// Sets the range to the loaded segments of the object that holds the address.
+void watchPluginOf(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0) return;
+    struct Range {
+        uintptr_t base, begin = UINTPTR_MAX, end = 0;
+    } range{reinterpret_cast<uintptr_t>(info.dli_fbase)};
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, size_t, void* data) {
+            auto* r = static_cast<Range*>(data);
+            if (object->dlpi_addr != r->base) return 0;
+            for (int i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = object->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD) continue;
+                r->begin = std::min<uintptr_t>(r->begin, object->dlpi_addr + segment.p_vaddr);
+                r->end = std::max<uintptr_t>(r->end, object->dlpi_addr + segment.p_vaddr + segment.p_memsz);
+            }
+            return 1;
+        },
+        &range);
+    pluginBegin = range.begin;
+    pluginEnd = range.end;
+}
 
 }  // namespace
 
 void* operator new(std::size_t size) {
-    const uint64_t n = allocationCount.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (n == failingAllocation.load(std::memory_order_relaxed)) throw std::bad_alloc();
+    if (fromPlugin(__builtin_return_address(0))) {
+        const uint64_t n = allocationCount.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (n == failingAllocation.load(std::memory_order_relaxed)) throw std::bad_alloc();
+    }
     if (void* p = std::malloc(size != 0 ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -54,6 +92,7 @@ bool runtimeHandedOutHandle(const Runtime& runtime) {
 TEST(StartFailures, AFailedAllocationAnywhereLeavesNothingBehind) {
     Runtime runtime;
     Plugin plugin("Yarrowin");
+    watchPluginOf(reinterpret_cast<const void*>(plugin.api.Std_entry));
     auto start = [&](uint64_t failing, int32_t* status) {
         runtime.clearJournal();
         allocationCount = 0;
@@ -94,6 +133,7 @@ TEST(StartFailures, AFailedAllocationAnywhereLeavesNothingBehind) {
     }
     // The sweep reached failures of the start sequence itself, after the runtime handle.
     EXPECT_GT(failedAfterInit, 0);
+    pluginBegin = pluginEnd = 0;
 }
 
 }  // namespace
