@@ -53,6 +53,11 @@ void watchPluginOf(const void* address) {
 
 }  // namespace
 
+// The replacements pair malloc and free among themselves; optimised GCC builds cannot see that.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
     if (fromPlugin(__builtin_return_address(0))) {
         const uint64_t n = allocationCount.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -71,6 +76,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace veko::test {
 namespace {
