@@ -66,11 +66,14 @@ std::string modulePathOf(const void* address) {
     if (dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 || map == nullptr) return {};
     std::string name = map->l_name != nullptr ? map->l_name : "";
     if (name.empty()) {
-        // The main program has no name in its link map.
-        std::array<char, PATH_MAX> buffer{};
-        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return {};
-        return std::string(buffer.data(), static_cast<size_t>(length));
+        // The main program has no name in its link map; its path may be of any length.
+        for (size_t size = 256; size <= (size_t{1} << 20); size *= 2) {
+            std::string buffer(size, '\0');
+            const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+            if (length <= 0) return {};
+            if (static_cast<size_t>(length) < buffer.size()) return buffer.substr(0, static_cast<size_t>(length));
+        }
+        return {};
     }
     if (char* resolved = realpath(name.c_str(), nullptr)) {
         name = resolved;
