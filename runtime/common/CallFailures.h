@@ -14,16 +14,24 @@ public:
     void add(const char* function, uint32_t nth, int32_t code) { rules_.push_back({function, nth, 0, code}); }
     void clear() { rules_.clear(); }
 
-    // Counts the call against the rules; true with *code when one of them fires.
+    // Counts the call against every rule of its function, so that rules added together keep
+    // their own counts; true with *code when one fires (the earliest added wins). A counted
+    // rule that reaches its nth call is used up, even when an earlier rule decided the code.
     bool take(const char* function, int32_t* code) {
-        for (auto it = rules_.begin(); it != rules_.end(); ++it) {
-            if (it->function != "*" && it->function != function) continue;
-            if (it->nth != 0 && ++it->seen != it->nth) continue;
-            *code = it->code;
-            if (it->nth != 0) rules_.erase(it);
-            return true;
+        bool fired = false;
+        for (auto it = rules_.begin(); it != rules_.end();) {
+            if (it->function != "*" && it->function != function) {
+                ++it;
+                continue;
+            }
+            const bool fires = it->nth == 0 || ++it->seen == it->nth;
+            if (fires && !fired) {
+                *code = it->code;
+                fired = true;
+            }
+            it = fires && it->nth != 0 ? rules_.erase(it) : it + 1;
         }
-        return false;
+        return fired;
     }
 
 private:

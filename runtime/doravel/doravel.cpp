@@ -50,9 +50,13 @@ int32_t access(const char* function, void* board, uint32_t address, uint64_t* va
                 *value = it == s.registers.end() ? 0 : it->second;
             }
         }
-        if (s.journal.size() < kMaxJournalEntries)
-            s.journal.push_back(DvSimCall{s.journal.size(), function, board, address,
-                                          value != nullptr && (write || result == 0) ? *value : 0, result});
+        // A journal that cannot grow drops the entry; the access itself has happened.
+        try {
+            if (s.journal.size() < kMaxJournalEntries)
+                s.journal.push_back(DvSimCall{s.journal.size(), function, board, address,
+                                              value != nullptr && (write || result == 0) ? *value : 0, result});
+        } catch (...) {
+        }
         return result;
     } catch (...) {
         return DVSIM_ERR_INVALID_ADDRESS;

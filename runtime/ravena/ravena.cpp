@@ -27,11 +27,20 @@ std::mutex gMutex;
 std::set<OpenImage*> gImages;
 thread_local std::string tLastError;
 
+// Nothing may leave an export: a reason that cannot be stored is dropped.
+void setLastError(std::string_view reason) noexcept {
+    try {
+        tLastError.assign(reason);
+    } catch (...) {
+        tLastError.clear();
+    }
+}
+
 void* openFromText(std::string_view text) {
     std::string error;
     auto design = vsim::parseDesignImage(text, &error);
     if (!design) {
-        tLastError = error;
+        setLastError(error);
         return nullptr;
     }
     auto image = std::make_unique<OpenImage>();
@@ -39,8 +48,9 @@ void* openFromText(std::string_view text) {
     for (const auto& e : image->design.events)
         image->events[e.index] = RavenaDesignEvent{0, e.name.c_str(), 0, e.kind};
     std::lock_guard lock(gMutex);
+    gImages.insert(image.get());
     tLastError.clear();
-    return *gImages.insert(image.release()).first;
+    return image.release();
 }
 
 // The open image behind a handle, or null; the caller holds gMutex.
@@ -60,26 +70,26 @@ const vsim::DesignRegister* findRegister(OpenImage* image, int32_t address) {
 
 RAVENA_EXPORT void* openDesignImageFromMemory(const void* address, size_t length, int32_t one) {
     if (address == nullptr || length == 0 || length > kMaxImageBytes || one != 1) {
-        tLastError = "no image bytes, too many bytes, or a mode other than 1";
+        setLastError("no image bytes, too many bytes, or a mode other than 1");
         return nullptr;
     }
     try {
         return openFromText(std::string_view(static_cast<const char*>(address), length));
     } catch (...) {
-        tLastError = "out of memory";
+        setLastError("out of memory");
         return nullptr;
     }
 }
 
 RAVENA_EXPORT void* openDesignImageFromFile(const char* fileName, int32_t boardType, int32_t one) {
     if (fileName == nullptr || boardType != RAVENA_BOARD_TYPE || one != 1) {
-        tLastError = "no file name, another board type, or a mode other than 1";
+        setLastError("no file name, another board type, or a mode other than 1");
         return nullptr;
     }
     try {
         std::ifstream in(fileName, std::ios::binary);
         if (!in) {
-            tLastError = std::string("cannot open '") + fileName + "'";
+            setLastError(std::string("cannot open '") + fileName + "'");
             return nullptr;
         }
         std::string text;
@@ -87,13 +97,13 @@ RAVENA_EXPORT void* openDesignImageFromFile(const char* fileName, int32_t boardT
         while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
             text.append(buffer, static_cast<size_t>(in.gcount()));
             if (text.size() > kMaxImageBytes) {
-                tLastError = std::string("'") + fileName + "' is too large";
+                setLastError(std::string("'") + fileName + "' is too large");
                 return nullptr;
             }
         }
         return openFromText(text);
     } catch (...) {
-        tLastError = "out of memory";
+        setLastError("out of memory");
         return nullptr;
     }
 }

@@ -2,6 +2,7 @@
 // its call, answers injected failures, and lets no exception out. Builds that lack chosen
 // exports (T5SIM_WITHOUT_*) test how the applets bind a runtime with missing functions.
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -40,7 +41,11 @@ void releaseHandle(Handle* handle) {
     for (char* text : handle->handedOut) delete[] text;
     Runtime& rt = runtime();
     rt.handles.erase(handle);
-    if (rt.latest == handle) rt.latest = rt.handles.empty() ? nullptr : *rt.handles.rbegin();
+    if (rt.latest == handle) {
+        rt.latest = nullptr;
+        for (Handle* live : rt.handles)
+            if (rt.latest == nullptr || live->serial > rt.latest->serial) rt.latest = live;
+    }
     delete handle;
 }
 
@@ -48,6 +53,8 @@ namespace {
 
 constexpr size_t kMaxJournalEntries = 1u << 22;
 constexpr int32_t kMaxDmaIndex = 63;
+// What an export answers when an allocation fails inside it.
+constexpr int32_t kOutOfMemory = T5SIM_ERR_VALUE;
 
 // One call in progress: holds the lock, collects the journal entry, records the last error.
 class Call {
@@ -59,15 +66,27 @@ public:
         handle_ = findHandle(fg);
         hasInjected_ = runtime().callFailures.take(function, &injected_);
     }
+    // A journal that cannot grow drops the entry: the call's result stands, and nothing may
+    // leave a destructor (it also runs while an exception unwinds the call).
     ~Call() {
-        Runtime& rt = runtime();
-        if (rt.journal.size() >= kMaxJournalEntries) return;
-        entry_.call.sequence = rt.sequence++;
-        rt.journal.push_back(std::move(entry_));
-        JournalEntry& stored = rt.journal.back();
-        stored.call.name = stored.name.c_str();
-        stored.call.value = stored.value.empty() ? nullptr : stored.value.data();
-        stored.call.valueSize = static_cast<uint32_t>(stored.value.size());
+        try {
+            Runtime& rt = runtime();
+            if (std::uncaught_exceptions() > uncaught_) {
+                // The call fails for want of memory; its export answers kOutOfMemory.
+                entry_.call.result = kOutOfMemory;
+                if (handle_) handle_->lastError = kOutOfMemory;
+                else rt.nullHandleError = kOutOfMemory;
+            }
+            if (rt.journal.size() >= kMaxJournalEntries) return;
+            entry_.call.sequence = rt.sequence;
+            rt.journal.push_back(std::move(entry_));
+            ++rt.sequence;
+            JournalEntry& stored = rt.journal.back();
+            stored.call.name = stored.name.c_str();
+            stored.call.value = stored.value.empty() ? nullptr : stored.value.data();
+            stored.call.valueSize = static_cast<uint32_t>(stored.value.size());
+        } catch (...) {
+        }
     }
 
     Handle* handle() const { return handle_; }
@@ -110,6 +129,7 @@ private:
     Handle* handle_ = nullptr;
     int32_t injected_ = 0;
     bool hasInjected_ = false;
+    int uncaught_ = std::uncaught_exceptions();
 };
 
 [[maybe_unused]] void* initHandle(const char* function, const char* hapName, void* board, void* image, int32_t flags) {
@@ -132,8 +152,9 @@ private:
             if (it != handle->byName.end()) applyText(*handle, it->second, text);
         }
         for (const auto& [key, value] : rt.runtimeValues) handle->runtimeValues[key] = value;
+        handle->serial = rt.nextSerial++;
+        rt.handles.insert(handle.get());
         Handle* live = handle.release();
-        rt.handles.insert(live);
         rt.latest = live;
         call.entry().call.handle = live;
         return call.finishPointer<void>(live, 0);
@@ -159,7 +180,7 @@ int32_t accessParameter(const char* function, void* fg, int32_t id, void* value,
         if (code != 0 && !write) call.entry().value.clear();
         return call.finish(code);
     } catch (...) {
-        return T5SIM_ERR_VALUE;
+        return kOutOfMemory;
     }
 }
 
@@ -176,9 +197,12 @@ T passThrough(const char* function, void* fg, int32_t port, Answer answer) {
         const int64_t configured = it == runtime().results.end() ? 0 : it->second;
         int32_t error = 0;
         const T result = answer(*call.handle(), configured, &error);
-        return call.finish(error != 0 ? static_cast<T>(error) : result, error);
+        if (error != 0) return call.finish(static_cast<T>(error), error);
+        // A negative answer is a failure: its number is what the last error then gives.
+        if (result < 0) error = result >= INT32_MIN ? static_cast<int32_t>(result) : T5SIM_ERR_VALUE;
+        return call.finish(result, error);
     } catch (...) {
-        return static_cast<T>(T5SIM_ERR_VALUE);
+        return static_cast<T>(kOutOfMemory);
     }
 }
 
@@ -229,7 +253,7 @@ int32_t configFile(const char* function, void* fg, const char* fileName, bool sa
         }
         return call.finish(0);
     } catch (...) {
-        return T5SIM_ERR_FILE;
+        return kOutOfMemory;
     }
 }
 
@@ -261,7 +285,7 @@ T5_EXPORT int32_t Fg_getLastErrorNumber(void* fg) {
         call.entry().call.result = result;
         return result;
     } catch (...) {
-        return T5SIM_ERR_VALUE;
+        return kOutOfMemory;
     }
 }
 #endif
@@ -281,7 +305,7 @@ T5_EXPORT int32_t Fg_getParameterIdByName(void* fg, const char* name) {
         call.entry().call.id = id;
         return call.finish(id, id > 0 ? 0 : T5SIM_ERR_INVALID_PARAMETER);
     } catch (...) {
-        return T5SIM_ERR_VALUE;
+        return kOutOfMemory;
     }
 }
 
@@ -320,7 +344,7 @@ T5_EXPORT int32_t Fg_freeParameterStringWithType(void* fg, int32_t id, void* val
         handedOut.erase(it);
         return call.finish(0);
     } catch (...) {
-        return T5SIM_ERR_VALUE;
+        return kOutOfMemory;
     }
 }
 
@@ -362,7 +386,7 @@ namespace {
 int32_t acquire(const char* function, void* fg, int32_t dmaIndex) {
     return passThrough<int32_t>(function, fg, dmaIndex, [dmaIndex](Handle& h, int64_t configured, int32_t* error) {
         if (!dmaInRange(dmaIndex)) *error = T5SIM_ERR_INVALID_PARAMETER;
-        else h.acquiring.insert(dmaIndex);
+        else if (configured >= 0) h.acquiring.insert(dmaIndex);  // a failed start acquires nothing
         return static_cast<int32_t>(configured);
     });
 }
@@ -423,7 +447,7 @@ T5_EXPORT int32_t Fg_FreeGrabber(void* fg) {
         call.entry().call.result = 0;
         return 0;
     } catch (...) {
-        return T5SIM_ERR_VALUE;
+        return kOutOfMemory;
     }
 }
 
@@ -540,7 +564,7 @@ T5_EXPORT int32_t t5sim_seedValue(const char* name, const char* text) {
         rt.seeds.emplace_back(name, text);
         return result;
     } catch (...) {
-        return T5SIM_ERR_VALUE;
+        return kOutOfMemory;
     }
 }
 

@@ -45,6 +45,7 @@ struct Handle {
     std::set<char*> handedOut;
     std::unique_ptr<InfoTree> tree;
     int32_t lastError = 0;
+    uint64_t serial = 0;  // creation order
 };
 
 struct JournalEntry {
@@ -57,6 +58,7 @@ struct Runtime {
     std::mutex mutex;
     std::set<Handle*> handles;
     Handle* latest = nullptr;
+    uint64_t nextSerial = 0;
     int32_t nullHandleError = 0;
     std::deque<JournalEntry> journal;
     uint64_t sequence = 0;

@@ -20,7 +20,7 @@ enum T5SimError {
     T5SIM_ERR_FILE = -2076,              /* configuration file cannot be read or written */
     T5SIM_ERR_TIMEOUT = -2120,           /* blocking picture-number wait not satisfied */
     T5SIM_ERR_NOT_AVAILABLE = -2130,     /* shading */
-    T5SIM_ERR_VALUE = -6000              /* value outside the parameter's range, array bounds */
+    T5SIM_ERR_VALUE = -6000              /* value outside the parameter's range, array bounds; out of memory */
 };
 
 /* One journal entry: every export call, in call order. Pointers stay valid until
@@ -39,7 +39,8 @@ typedef struct T5SimCall {
     uint32_t arrayIndex;        /* array records: first element position */
     uint32_t arrayCount;        /* array records: element count (1 for one element) */
     int32_t elementType;        /* array records: element type code */
-    int64_t result;             /* result returned (pointers: 1 when not null) */
+    int64_t result;             /* result returned (pointers: 1 when not null); -6000 when the
+                                   call ran out of memory */
     void* board;                /* init calls: the board handle passed */
     void* image;                /* init calls: the design image handle passed */
     int32_t flags;              /* Fg_InitHandleSlaveAware: the flags passed */
@@ -69,8 +70,9 @@ void t5sim_resolveName(const char* name, int32_t id);
 int32_t t5sim_seedValue(const char* name, const char* text);
 /* The value a runtime-owned id answers on a port (-1: every port without its own value). */
 void t5sim_setRuntimeValue(int32_t id, int32_t port, int64_t value);
-/* The successful result of a pass-through export (Fg_getAppletId, Fg_getStatusEx, Fg_AcquireEx,
- * Fg_stopAcquireEx, Fg_getLastPicNumberEx: the last picture number, also for the blocking wait). */
+/* The result of a pass-through export (Fg_getAppletId, Fg_getStatusEx, Fg_AcquireEx,
+ * Fg_stopAcquireEx, Fg_getLastPicNumberEx: the last picture number, also for the blocking wait).
+ * A negative result is a failure whose number the handle's last error then gives. */
 void t5sim_setResult(const char* function, int64_t result);
 /* The most recently created handle that is still live, or null. */
 void* t5sim_latestHandle(void);

@@ -73,6 +73,9 @@ TEST_F(Tornel5, NumbersReadBackInEveryTypeThatHoldsThem) {
     EXPECT_EQ(read<int64_t>(t5, fg_, kXLength, 3), 4096);
     EXPECT_EQ(read<double>(t5, fg_, kXLength, 5), 4096.0);
 
+    const int64_t wideOffset = -9;
+    ASSERT_EQ(t5.set(fg_, kYOffset, &wideOffset, 0, 3), 0);
+    EXPECT_EQ(read<int32_t>(t5, fg_, kYOffset, 1), -9);
     const int32_t offset = -7;
     ASSERT_EQ(t5.set(fg_, kYOffset, &offset, 0, 1), 0);
     EXPECT_EQ(read<int32_t>(t5, fg_, kYOffset, 1), -7);
@@ -93,6 +96,9 @@ TEST_F(Tornel5, NumbersReadBackInEveryTypeThatHoldsThem) {
     uint64_t cell = ~0ull;
     ASSERT_EQ(t5.get(fg_, kXLength, &cell, 0, 2), 0);
     EXPECT_EQ(cell, 0xffffffff00001000u);
+    const uint64_t wideWidth = 2048;
+    ASSERT_EQ(t5.set(fg_, kXLength, &wideWidth, 0, 4), 0);
+    EXPECT_EQ(read<uint32_t>(t5, fg_, kXLength, 2), 2048u);
 }
 
 TEST_F(Tornel5, RefusesValuesAndTypesThatDoNotFit) {
@@ -198,6 +204,7 @@ TEST_F(Tornel5, ArrayRecordsMoveElementsWithinBounds) {
     const Case blocks[] = {
         {{2, 6, 3, 0, block}, T5SIM_ERR_VALUE},
         {{2, 0xffffffffu, 2, 0, block}, T5SIM_ERR_VALUE},
+        {{2, 1, 0xffffffffu, 0, block}, T5SIM_ERR_VALUE},
         {{2, 9, 0, 0, nullptr}, T5SIM_ERR_VALUE},
         {{2, 8, 0, 0, nullptr}, 0},
         {{2, 0, 0, 0, nullptr}, 0},
@@ -348,6 +355,11 @@ TEST_F(Tornel5, InjectsFailuresByCallByParameterAndByName) {
     EXPECT_EQ(t5.set(fg_, kXLength, &width, 0, 2), -99);
     EXPECT_EQ(t5.lastError(fg_), -99);
     EXPECT_EQ(t5.set(fg_, kXLength, &width, 0, 2), 0) << "the nth-call failure fires once";
+    // Rules added together count the same calls, each its own nth.
+    t5sim_failCall("Fg_setParameterWithType", 1, -11);
+    t5sim_failCall("*", 2, -12);
+    t5sim_failCall("Fg_setParameterWithType", 3, -13);
+    for (int32_t expected : {-11, -12, -13, 0}) EXPECT_EQ(t5.set(fg_, kXLength, &width, 0, 2), expected);
 
     t5sim_failParameter("Device1_Process0_Buffer_0_XLength", -42);
     EXPECT_EQ(t5.set(fg_, kXLength, &width, 0, 2), -42);
@@ -454,6 +466,15 @@ TEST_F(Tornel5, PassThroughCallsAnswerTheirConfiguredResults) {
     EXPECT_EQ(t5.lastPictureBlocking(fg_, 41, 0, 100, 0), 41);
     EXPECT_EQ(t5.lastPictureBlocking(fg_, 42, 0, 100, 0), T5SIM_ERR_TIMEOUT);
     EXPECT_EQ(t5.lastError(fg_), T5SIM_ERR_TIMEOUT);
+
+    // A negative result is a failure whose number the last error gives.
+    t5sim_setResult("Fg_getLastPicNumberEx", -3);
+    EXPECT_EQ(t5.lastPicture(fg_, 0, 0), -3);
+    EXPECT_EQ(t5.lastError(fg_), -3);
+    t5sim_setResult("Fg_AcquireEx", -5);
+    EXPECT_EQ(t5.acquire(fg_, 0, 10, 0, 0), -5);
+    EXPECT_EQ(t5.lastError(fg_), -5);
+    t5sim_setResult("Fg_AcquireEx", 0);
 
     EXPECT_EQ(t5.stopAcquire(fg_, 0, 0, 0), T5SIM_ERR_NOT_ACQUIRING);
     EXPECT_EQ(t5.acquire(fg_, 0, 10, 0, 0), 0);

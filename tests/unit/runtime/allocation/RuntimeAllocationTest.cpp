@@ -1,0 +1,141 @@
+// The stand-ins when memory runs out: a call whose journal entry cannot be stored keeps its
+// result, and no export lets the allocation failure out (the process would end).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "doravel.h"
+#include "ravena.h"
+#include "tornel5.h"
+#include "vsim/doravel_control.h"
+#include "vsim/tornel5_control.h"
+
+extern "C" {
+void* Fg_InitHandle(const char* hapName, void* boardHandle, void* designImage);
+int32_t Fg_getAppletId(void* fg, void* ignored);
+int32_t Fg_getLastErrorNumber(void* fg);
+int32_t Fg_FreeGrabber(void* fg);
+int32_t Fg_setParameterWithType(void* fg, int32_t id, const void* value, uint32_t port, int32_t type);
+}
+
+namespace {
+
+thread_local bool tFailAllocations = false;
+
+// Every operator new of the calling thread fails while it lives.
+struct FailingAllocations {
+    FailingAllocations() { tFailAllocations = true; }
+    ~FailingAllocations() { tFailAllocations = false; }
+};
+
+}  // namespace
+
+// The replacements pair malloc and free among themselves; optimised GCC builds cannot see that.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    if (tFailAllocations) throw std::bad_alloc();
+    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+constexpr int kCalls = 16;  // enough for the journals to need new storage several times
+
+TEST(RuntimeAllocation, CallsKeepTheirResultsWhenTheJournalCannotGrow) {
+    const std::string text = "VSIM-DESIGN 1\nparameter 1 P 2 1 rw 5\n";
+    void* image = openDesignImageFromMemory(text.data(), text.size(), 1);
+    ASSERT_NE(image, nullptr);
+    int board = 0;
+    void* fg = Fg_InitHandle("Small.hap", &board, image);
+    ASSERT_NE(fg, nullptr);
+    t5sim_setResult("Fg_getAppletId", 0x1234);
+    t5sim_clearJournal();
+    dvsim_reset();
+    dvsim_seedRegister(&board, 12, 1);
+
+    int32_t appletIds[kCalls], lastErrors[kCalls], writes[kCalls];
+    {
+        FailingAllocations failing;
+        for (int i = 0; i < kCalls; ++i) {
+            appletIds[i] = Fg_getAppletId(fg, nullptr);
+            lastErrors[i] = Fg_getLastErrorNumber(fg);
+            writes[i] = writeBoardRegister(&board, 12, static_cast<uint64_t>(i));
+        }
+    }
+    for (int i = 0; i < kCalls; ++i) {
+        EXPECT_EQ(appletIds[i], 0x1234) << i;
+        EXPECT_EQ(lastErrors[i], 0) << i;
+        EXPECT_EQ(writes[i], 0) << i;
+    }
+    EXPECT_LT(t5sim_journalSize(), 2u * kCalls) << "entries that found no room are dropped";
+    EXPECT_LT(dvsim_journalSize(), static_cast<uint32_t>(kCalls));
+    uint64_t value = 0;
+    ASSERT_EQ(readBoardRegister(&board, 12, &value), 0);
+    EXPECT_EQ(value, static_cast<uint64_t>(kCalls - 1));
+
+    EXPECT_EQ(Fg_FreeGrabber(fg), 0);
+    closeDesignImage(image);
+    t5sim_reset();
+    dvsim_reset();
+}
+
+TEST(RuntimeAllocation, ACallThatRunsOutOfMemoryFailsAndItsLastErrorSaysSo) {
+    const std::string text = "VSIM-DESIGN 1\nparameter 1 P 2 1 rw 5\n";
+    void* image = openDesignImageFromMemory(text.data(), text.size(), 1);
+    ASSERT_NE(image, nullptr);
+    int board = 0;
+    void* fg = Fg_InitHandle("Small.hap", &board, image);
+    ASSERT_NE(fg, nullptr);
+    const uint32_t value = 7;
+    void* second = reinterpret_cast<void*>(1);
+    int32_t set = 0, setError = 0, initError = 0;
+    {
+        FailingAllocations failing;
+        set = Fg_setParameterWithType(fg, 1, &value, 0, 2);
+        setError = Fg_getLastErrorNumber(fg);
+        second = Fg_InitHandle("Small.hap", &board, image);
+        initError = Fg_getLastErrorNumber(nullptr);
+    }
+    EXPECT_EQ(set, T5SIM_ERR_VALUE);
+    EXPECT_EQ(setError, T5SIM_ERR_VALUE);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(initError, T5SIM_ERR_VALUE);
+    EXPECT_EQ(Fg_FreeGrabber(fg), 0);
+    closeDesignImage(image);
+    t5sim_reset();
+}
+
+TEST(RuntimeAllocation, ARefusedOpenWhoseReasonFindsNoRoomStillAnswersNull) {
+    void* image = reinterpret_cast<void*>(1);
+    // A fresh thread: its reason text has no storage yet.
+    std::thread([&image] {
+        FailingAllocations failing;
+        image = openDesignImageFromMemory(nullptr, 10, 1);
+    }).join();
+    EXPECT_EQ(image, nullptr);
+}
+
+}  // namespace
