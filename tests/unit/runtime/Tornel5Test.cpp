@@ -439,6 +439,18 @@ TEST_F(Tornel5, FailedInitLeavesItsErrorForTheNullHandle) {
     EXPECT_EQ(t5sim_handleCount(), 2);
     EXPECT_EQ(t5.freeGrabber(second), 0);
     EXPECT_EQ(t5sim_latestHandle(), fg_);
+
+    // Freeing the latest handle makes the one created before it the latest, wherever the
+    // handles lie in memory (a freed handle's storage is soon used again).
+    void* dropped = t5.init("Small.hap", board_, image_);
+    void* kept = t5.init("Small.hap", board_, image_);
+    t5.freeGrabber(dropped);
+    void* reused = t5.init("Small.hap", board_, image_);
+    void* newest = t5.init("Small.hap", board_, image_);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(t5.freeGrabber(newest), 0);
+    EXPECT_EQ(t5sim_latestHandle(), reused);
+    for (void* handle : {kept, reused}) t5.freeGrabber(handle);
 }
 
 TEST_F(Tornel5, SeedsReachLiveAndLaterHandles) {
