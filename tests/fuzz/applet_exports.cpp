@@ -1,0 +1,451 @@
+// Drives the exported C interface of real plug-ins the way an application does: the runtime
+// stand-in is loaded by path first, each plug-in is started once, and every input becomes a
+// sequence of export calls with arbitrary ids, ports, types, lengths, names and request codes,
+// always on valid buffers of known size. A crash, sanitizer report, hang or leak, and a broken
+// promise of the interface (checked with abort), is the applet's fault.
+#include <dlfcn.h>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/AppletHost.h"
+#include "vsim/doravel_control.h"
+
+namespace {
+
+using veko::test::AppletExports;
+
+constexpr size_t kBufferSize = size_t{1} << 20;
+constexpr size_t kRecordSpace = 64;  // array records sit at the buffer's start, their elements after
+constexpr int32_t kParamDescr = 24114;
+constexpr int32_t kNrOfProcesses = 3070;
+constexpr int32_t kFixedIds[] = {kParamDescr, kNrOfProcesses, 600, 601, 3050, 3060, 3080, 3090, 5210, 100, 200,
+                                 0,           -1,             1000000, 1000001, 2000000, 2000001};
+constexpr int32_t kTypes[] = {1, 2, 3, 4, 5, 6, 22, 0x1000, 0x1002};
+constexpr int32_t kInfoRequests[] = {0x350,  0x410,  0x411,  0x412,  0x413,  0x414,  0x415,  0x700, 0x750,
+                                     0x760,  0x800,  0x870,  0x880,  0x890,  0x900,  0xA00,  0xB00, 0xC00,
+                                     0xD00,  0x1000, 0x1010, 0x1020, 0x1030, 0x1040, 0x1050, 0x1060, 0x1070,
+                                     0x1100, 0x1200, 0x1210, 0x1220, 0x1230, 0x1240, 0x1250, 0x1260};
+// Info requests whose text answer is a zero-terminated string.
+constexpr int32_t kTextRequests[] = {0x413, 0x414, 0x1000, 0x1010, 0x1020, 0x1050, 0x1060, 0x1070};
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "applet_exports: %s\n", what);
+    std::abort();
+}
+void check(bool ok, const char* what) {
+    if (!ok) fail(what);
+}
+
+struct Applet {
+    veko::test::Plugin* plugin = nullptr;
+    const AppletExports* api = nullptr;
+    veko::test::AppletHandle handle;
+    bool registers = false;  // direct register access on: register ids read numbers for any type
+};
+
+struct Host {
+    std::vector<Applet> applets;
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(kBufferSize);
+    std::string directory;
+    decltype(&t5sim_clearJournal) clearRuntimeJournal = nullptr;
+    decltype(&dvsim_reset) resetRegisters = nullptr;
+};
+
+Host* gHost = nullptr;
+
+void releaseHost() {
+    if (gHost == nullptr) return;
+    // Freeing the applets at exit leaves whatever they lost unreachable for the leak check.
+    for (Applet& applet : gHost->applets) {
+        if (applet.handle.object != nullptr) applet.api->Fg_FreeGrabber(applet.handle.handle());
+        delete applet.plugin;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(gHost->directory, ignored);
+    delete gHost;
+    gHost = nullptr;
+}
+
+// Direct register and design-parameter access switched on for the plug-ins that take them.
+void* startObject(const Applet& a, int32_t flags) {
+    if (a.registers) {
+        setenv("VEKO_ENABLE_DRA", "1", 1);
+        setenv("VEKO_ENABLE_DZOA", "1", 1);
+    }
+    int32_t status = 1;
+    void* object = a.api->Std_entry(reinterpret_cast<void*>(0xB0A4D), &status, flags);
+    unsetenv("VEKO_ENABLE_DRA");
+    unsetenv("VEKO_ENABLE_DZOA");
+    check(object != nullptr && status == 0, "start failed");
+    return object;
+}
+
+Applet start(const char* name, bool directAccess) {
+    Applet applet;
+    applet.plugin = new veko::test::Plugin(name);
+    applet.api = &applet.plugin->api;
+    applet.registers = directAccess;
+    applet.handle.object = startObject(applet, 0);
+    return applet;
+}
+
+void startHost() {
+    gHost = new Host;
+    // Loaded by path and never closed, so every plug-in's dlopen finds this very runtime.
+    void* runtime = dlopen((veko::test::libDir() + "/libtornel5.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* registers = dlopen((veko::test::libDir() + "/libdoravel.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    check(runtime != nullptr && registers != nullptr, "runtime stand-ins missing");
+    gHost->clearRuntimeJournal = reinterpret_cast<decltype(&t5sim_clearJournal)>(dlsym(runtime, "t5sim_clearJournal"));
+    gHost->resetRegisters = reinterpret_cast<decltype(&dvsim_reset)>(dlsym(registers, "dvsim_reset"));
+    char pattern[] = "/tmp/veko-fuzz-XXXXXX";
+    check(mkdtemp(pattern) != nullptr, "mkdtemp failed");
+    gHost->directory = pattern;
+    gHost->applets.push_back(start("Tovika", false));
+    gHost->applets.push_back(start("Yarrowin", true));
+    std::atexit(releaseHost);
+}
+
+// A start after a release: nothing of the old object may survive into the new one.
+void restart(Applet& a) {
+    check(a.api->Fg_FreeGrabber(a.handle.handle()) == 0, "release failed");
+    check(a.handle.object == nullptr, "release left the object in the handle");
+    check(a.api->Fg_getLastErrorNumber(a.handle.handle()) == FG_ERR_NULL_HANDLE, "released handle still answers");
+    a.handle.object = startObject(a, 1);
+}
+
+// A name from the input, turned into a file of the private directory: no '/', no "..".
+std::string fileIn(const Host& h, FuzzedDataProvider& in) {
+    std::string name = in.ConsumeRandomLengthString(24);
+    if (in.ConsumeBool()) name += ".qvh";
+    for (char& c : name)
+        if (c == '/' || c == '\0') c = '_';
+    while (name.find("..") != std::string::npos) name.replace(name.find(".."), 2, "_");
+    if (name.empty() || name == ".") name = "f";
+    return h.directory + "/" + name;
+}
+
+int32_t pickId(Applet& a, FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+        case 0: return in.PickValueInArray(kFixedIds);
+        case 1: return a.api->Fg_getParameterId(a.handle.handle(), in.ConsumeIntegralInRange<int32_t>(-2, 400));
+        case 2: return in.PickValueInArray(kFixedIds) + in.ConsumeIntegralInRange<int32_t>(-3, 300);
+        default: return in.ConsumeIntegral<int32_t>();
+    }
+}
+
+int32_t pickPort(FuzzedDataProvider& in) {
+    return in.ConsumeBool() ? in.ConsumeIntegralInRange<int32_t>(-1, 5) : in.ConsumeIntegral<int32_t>();
+}
+
+int32_t pickType(FuzzedDataProvider& in) {
+    return in.ConsumeIntegralInRange<int>(0, 15) != 0 ? in.PickValueInArray(kTypes) : in.ConsumeIntegral<int32_t>();
+}
+
+// Lays out the value for a call of `type`: an array record at the start with its elements
+// behind it, a zero-terminated text, or the bytes of a number.
+void prepareValue(Host& h, FuzzedDataProvider& in, int32_t type) {
+    unsigned char* b = h.buffer.data();
+    std::memset(b, 0, 4096);
+    h.buffer[kBufferSize - 1] = 0;
+    if (type == FG_VALUE_TYPE_ARRAY_BLOCK) {
+        ArrayBlockRecord record{};
+        record.elementType = in.ConsumeBool() ? in.ConsumeIntegralInRange<int32_t>(1, 5) : in.ConsumeIntegral<int32_t>();
+        record.startIndex = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint32_t>(0, 8192) : in.ConsumeIntegral<uint32_t>();
+        record.count = in.ConsumeIntegralInRange<uint32_t>(0, (kBufferSize - kRecordSpace) / 8);
+        record.values = b + kRecordSpace;
+        std::memcpy(b, &record, sizeof record);
+    } else if (type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
+        const ArrayElementRecord element{in.ConsumeIntegral<uint32_t>(), in.ConsumeIntegralInRange<uint32_t>(0, 70000)};
+        std::memcpy(b, &element, sizeof element);
+    } else if (in.ConsumeBool()) {
+        const std::string text = in.ConsumeRandomLengthString(300);
+        std::memcpy(b, text.c_str(), text.size() + 1);
+    } else {
+        const uint64_t number = in.ConsumeIntegral<uint64_t>();
+        std::memcpy(b, &number, sizeof number);
+    }
+}
+
+void expectStored(const Applet& a, void* handle, int32_t status) {
+    check(a.api->Fg_getLastErrorNumber(handle) == status, "last error differs from the returned status");
+}
+
+// A text handed out with type 22: readable to its terminator, released once, not twice.
+void releaseHandedOut(const Applet& a, void* handle, Host& h, int32_t id, int32_t port) {
+    char* text = nullptr;
+    std::memcpy(&text, h.buffer.data(), sizeof text);
+    check(text != nullptr, "type 22 answered without a text");
+    check(std::strlen(text) < kBufferSize, "handed-out text unterminated");
+    check(a.api->Fg_freeParameterStringWithType(handle, id, text, port, 22) == 0, "handed-out text not released");
+    check(a.api->Fg_freeParameterStringWithType(handle, id, text, port, 22) != 0, "handed-out text released twice");
+}
+
+void parameterAccess(Applet& a, Host& h, FuzzedDataProvider& in, bool write) {
+    void* handle = a.handle.handle();
+    const int32_t id = pickId(a, in);
+    const int32_t port = pickPort(in);
+    const int32_t type = pickType(in);
+    prepareValue(h, in, type);
+    if (write) {
+        expectStored(a, handle, a.api->Fg_setParameterWithType(handle, id, h.buffer.data(), port, type));
+        return;
+    }
+    const int32_t status = a.api->Fg_getParameterWithType(handle, id, h.buffer.data(), port, type);
+    expectStored(a, handle, status);
+    const bool numberForAnyType = id == kNrOfProcesses || (a.registers && id > 1000000 && id <= 2000000);
+    if (status == 0 && type == FG_VALUE_TYPE_HANDED_OUT_STRING && !numberForAnyType)
+        releaseHandedOut(a, handle, h, id, port);
+}
+
+void parameterDescription(Applet& a, Host& h, FuzzedDataProvider& in) {
+    void* handle = a.handle.handle();
+    const int32_t port = pickPort(in);
+    std::string name = in.ConsumeBool() ? in.ConsumeRandomLengthString(260) : "";
+    if (name.empty() || in.ConsumeBool()) {
+        const char* listed = a.api->Fg_getParameterName(handle, in.ConsumeIntegralInRange<int32_t>(-1, 400));
+        if (listed != nullptr) name = listed;
+    }
+    std::memset(h.buffer.data(), 0, 4096);
+    std::memcpy(h.buffer.data(), name.c_str(), std::min(name.size() + 1, size_t{4095}));
+    const bool handOut = in.ConsumeBool();
+    const int32_t type = handOut ? 22 : pickType(in);
+    const int32_t status = a.api->Fg_getParameterWithType(handle, kParamDescr, h.buffer.data(), port, type);
+    expectStored(a, handle, status);
+    if (status != 0) return;
+    if (type == 22) releaseHandedOut(a, handle, h, kParamDescr, port);
+    else check(std::strlen(reinterpret_cast<const char*>(h.buffer.data())) < 242, "description overruns 242 bytes");
+}
+
+void releaseString(Applet& a, Host& h, FuzzedDataProvider& in) {
+    void* handle = a.handle.handle();
+    const int32_t type = in.ConsumeBool() ? 22 : pickType(in);
+    void* value = in.ConsumeBool() ? nullptr : h.buffer.data() + in.ConsumeIntegralInRange<size_t>(0, 4096);
+    const int32_t status = a.api->Fg_freeParameterStringWithType(handle, pickId(a, in), value, pickPort(in), type);
+    check(status != 0, "a text never handed out was released");
+    if (type != 22) check(status == FG_ERR_WRONG_TYPE, "release with a type other than 22");
+}
+
+void names(Applet& a, FuzzedDataProvider& in) {
+    void* handle = a.handle.handle();
+    const int32_t count = a.api->Fg_getNrOfParameter(handle);
+    const int32_t index = in.ConsumeBool() ? in.ConsumeIntegralInRange<int32_t>(-1, count) : in.ConsumeIntegral<int32_t>();
+    const char* name = a.api->Fg_getParameterName(handle, index);
+    check((name != nullptr) == (index >= 0 && index < count), "name lookup disagrees with the count");
+    const int32_t id = a.api->Fg_getParameterId(handle, index);
+    if (name != nullptr && std::strncmp(name, "DZOA_", 5) != 0)
+        check(id >= 0 && a.api->Fg_getParameterIdByName(handle, name) == id, "name and id do not round-trip");
+    const std::string asked = in.ConsumeRandomLengthString(256);
+    const int32_t byName = a.api->Fg_getParameterIdByName(handle, in.ConsumeBool() ? asked.c_str() : nullptr);
+    expectStored(a, handle, byName < 0 ? byName : 0);
+}
+
+void events(Applet& a, FuzzedDataProvider& in) {
+    void* handle = a.handle.handle();
+    const uint64_t mask = in.ConsumeBool() ? uint64_t{1} << in.ConsumeIntegralInRange<int>(0, 63)
+                                           : in.ConsumeIntegral<uint64_t>();
+    if (const char* name = a.api->Fg_getEventName(handle, mask))
+        check(a.api->Fg_getEventMask(handle, name) == mask, "event name and mask do not round-trip");
+    const std::string asked = in.ConsumeRandomLengthString(256);
+    const uint64_t found = a.api->Fg_getEventMask(handle, in.ConsumeBool() ? asked.c_str() : nullptr);
+    check(found == 0 || (found & (found - 1)) == 0, "event mask of more than one bit");
+}
+
+void description(Applet& a, Host& h, FuzzedDataProvider& in) {
+    void* handle = a.handle.handle();
+    const int32_t port = pickPort(in);
+    size_t length = 0;
+    const int32_t status = a.api->Fg_getParameterInfoXML(handle, port, nullptr, &length);
+    expectStored(a, handle, status);
+    if (status != 0) {
+        check(a.api->Fg_getParameterInfoXML(handle, port, nullptr, nullptr) != 0, "null length accepted");
+        return;
+    }
+    check(length > 1, "empty description");
+    std::vector<char> buffer(length);
+    size_t shorter = in.ConsumeIntegralInRange<size_t>(0, length - 1);
+    check(a.api->Fg_getParameterInfoXML(handle, port, buffer.data(), &shorter) == FG_ERR_BUFFER_TOO_SMALL,
+          "short buffer accepted");
+    size_t exact = length;
+    check(a.api->Fg_getParameterInfoXML(handle, port, buffer.data(), &exact) == 0 && exact == length,
+          "sized buffer refused");
+    check(std::strlen(buffer.data()) + 1 == length, "description length differs from its size");
+    if (in.ConsumeBool()) {
+        size_t large = kBufferSize;
+        check(a.api->Fg_getParameterInfoXML(handle, port, reinterpret_cast<char*>(h.buffer.data()), &large) == 0 &&
+                  large == length,
+              "large buffer refused");
+    }
+}
+
+// The node tree of a port, walked as a reader would: names, children, neighbours.
+void tree(Applet& a, FuzzedDataProvider& in) {
+    const ParameterInfoNode* root = a.api->Fg_getParameterInfo(a.handle.handle(), pickPort(in));
+    std::vector<const ParameterInfoNode*> pending;
+    if (root != nullptr) pending.push_back(root);
+    size_t visited = 0;
+    while (!pending.empty() && visited++ < 200000) {
+        const ParameterInfoNode* node = pending.back();
+        pending.pop_back();
+        if (node->name != nullptr) (void)std::strlen(node->name);
+        if (node->sdkName != nullptr) (void)std::strlen(node->sdkName);
+        if (node->type == PARAMETER_INFO_CATEGORY && node->u.category.children != nullptr)
+            for (int32_t i = 0; i < node->u.category.childCount; ++i)
+                if (node->u.category.children[i] != nullptr) pending.push_back(node->u.category.children[i]);
+        if (node->type == PARAMETER_INFO_ENUM)
+            for (int32_t i = 0; i < node->u.enumeration.entryCount; ++i)
+                if (node->u.enumeration.entryNames[i] != nullptr) (void)std::strlen(node->u.enumeration.entryNames[i]);
+        if (node == root && node->next != nullptr) pending.push_back(node->next), root = node->next;
+    }
+}
+
+void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
+    void* handle = a.handle.handle();
+    const std::string path = fileIn(h, in);
+    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+        case 0: {  // save and load back
+            const int32_t saved = a.api->Fg_saveConfig(handle, path.c_str());
+            expectStored(a, handle, saved);
+            if (saved == 0) check(a.api->Fg_loadConfig(handle, path.c_str()) == 0, "own configuration refused");
+            break;
+        }
+        case 1: {  // a file of the input's bytes
+            std::ofstream(path, std::ios::binary) << in.ConsumeRandomLengthString(4096);
+            (void)a.api->Fg_loadConfig(handle, path.c_str());
+            break;
+        }
+        case 2: {  // a folder in the file's place
+            std::error_code ignored;
+            std::filesystem::create_directory(path, ignored);
+            if (std::filesystem::is_directory(path)) {
+                check(a.api->Fg_saveConfig(handle, path.c_str()) != 0, "save into a folder reported as success");
+                check(a.api->Fg_loadConfig(handle, path.c_str()) != 0, "load of a folder reported as success");
+            }
+            break;
+        }
+        default:
+            (void)a.api->Fg_loadConfig(handle, path.c_str());
+            (void)a.api->Fg_saveConfig(handle, in.ConsumeBool() ? nullptr : path.c_str());
+            break;
+    }
+}
+
+void info(Applet& a, Host& h, FuzzedDataProvider& in) {
+    const int32_t request = in.ConsumeIntegralInRange<int>(0, 7) != 0 ? in.PickValueInArray(kInfoRequests)
+                                                                        : in.ConsumeIntegral<int32_t>();
+    const uint32_t index = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint32_t>(0, 5) : in.ConsumeIntegral<uint32_t>();
+    const uint32_t subIndex = in.ConsumeBool() ? 0 : in.ConsumeIntegral<uint32_t>();
+    std::memset(h.buffer.data(), 0, 4096);
+    const std::string name = in.ConsumeRandomLengthString(256);
+    std::memcpy(h.buffer.data(), name.c_str(), name.size() + 1);
+    void* value = in.ConsumeBool() ? h.buffer.data() : nullptr;
+    const void* text = nullptr;
+    const int32_t status = a.api->Info(request, index, subIndex, value, in.ConsumeBool() ? &text : nullptr);
+    if (status != 0 || text == nullptr) return;
+    if (std::find(std::begin(kTextRequests), std::end(kTextRequests), request) != std::end(kTextRequests))
+        (void)std::strlen(static_cast<const char*>(text));
+    if ((request == 0x411 || request == 0x412) && value != nullptr) {
+        size_t size = 0;
+        std::memcpy(&size, value, sizeof size);
+        const auto* bytes = static_cast<const unsigned char*>(text);
+        unsigned sum = 0;
+        for (size_t i = 0; i < size; ++i) sum += bytes[i];
+        (void)sum;
+    }
+}
+
+// Pass-through and shading exports with arbitrary numbers; pMem is an opaque number here.
+// A forwarded call records 0 for a result that is not negative, else the runtime's own error.
+void expectForwarded(const Applet& a, void* handle, int64_t result) {
+    expectStored(a, handle, result < 0 ? static_cast<int32_t>(result) : 0);
+}
+
+void passThrough(Applet& a, FuzzedDataProvider& in) {
+    void* handle = a.handle.handle();
+    const int32_t dma = in.ConsumeBool() ? in.ConsumeIntegralInRange<int32_t>(-1, 4) : in.ConsumeIntegral<int32_t>();
+    switch (in.ConsumeIntegralInRange<int>(0, 8)) {
+        case 0: expectForwarded(a, handle, a.api->Fg_getAppletId(handle, nullptr)); break;
+        case 1:
+            expectForwarded(a, handle, a.api->Fg_getStatusEx(handle, in.ConsumeIntegral<int32_t>(),
+                                                             in.ConsumeIntegral<uint64_t>(), dma, 0));
+            break;
+        case 2:
+            expectForwarded(a, handle, a.api->Fg_AcquireEx(handle, dma, in.ConsumeIntegral<uint64_t>(),
+                                                           in.ConsumeIntegral<int32_t>(), 0));
+            break;
+        case 3: expectForwarded(a, handle, a.api->Fg_stopAcquireEx(handle, dma, 0, in.ConsumeIntegral<int32_t>())); break;
+        case 4: expectForwarded(a, handle, a.api->Fg_getLastPicNumberEx(handle, dma, 0)); break;
+        case 5:
+            expectForwarded(a, handle, a.api->Fg_getLastPicNumberBlockingEx(handle, in.ConsumeIntegral<uint64_t>(), dma,
+                                                                            in.ConsumeIntegralInRange<int32_t>(0, 10), 0));
+            break;
+        case 6:
+            check(a.api->Fg_AllocShading(handle, in.ConsumeIntegral<int32_t>(), dma, 0) == nullptr, "shading allocated");
+            expectStored(a, handle, -1);
+            break;
+        case 7:
+            check(a.api->Shad_GetMaxLine(handle, nullptr, dma, 0) == FG_ERR_NOT_AVAILABLE, "shading answered");
+            check(a.api->Fg_FreeShading(handle, nullptr, dma, 0) == FG_ERR_NOT_AVAILABLE, "shading released");
+            expectStored(a, handle, FG_ERR_NOT_AVAILABLE);
+            break;
+        default: {
+            const int32_t before = a.api->Fg_getLastErrorNumber(handle);
+            check(a.api->Fg_getNrOfParameter(handle) > 0, "no parameters");
+            expectStored(a, handle, before);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+// The plug-ins are loaded before the first input, so their coverage counts from the start.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    startHost();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Host& h = *gHost;
+    FuzzedDataProvider in(data, size);
+    // What the previous input left in the private folder goes; the stand-ins' journals too.
+    for (const auto& entry : std::filesystem::directory_iterator(h.directory)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+    h.clearRuntimeJournal();
+    h.resetRegisters();
+    bool restarted = false;
+    for (int calls = 0; calls < 64 && in.remaining_bytes() > 0; ++calls) {
+        Applet& a = h.applets[in.ConsumeIntegralInRange<size_t>(0, h.applets.size() - 1)];
+        switch (in.ConsumeIntegralInRange<int>(0, 11)) {
+            case 0: parameterAccess(a, h, in, false); break;
+            case 1: parameterAccess(a, h, in, true); break;
+            case 2: parameterDescription(a, h, in); break;
+            case 3: releaseString(a, h, in); break;
+            case 4: names(a, in); break;
+            case 5: events(a, in); break;
+            case 6: description(a, h, in); break;
+            case 7: tree(a, in); break;
+            case 8: configuration(a, h, in); break;
+            case 9: info(a, h, in); break;
+            case 10: passThrough(a, in); break;
+            default:
+                if (!restarted && in.ConsumeIntegral<uint8_t>() == 0xA5) restart(a);
+                restarted = true;
+                break;
+        }
+    }
+    return 0;
+}
