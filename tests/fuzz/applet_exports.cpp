@@ -394,11 +394,20 @@ void passThrough(Applet& a, FuzzedDataProvider& in) {
             check(a.api->Fg_AllocShading(handle, in.ConsumeIntegral<int32_t>(), dma, 0) == nullptr, "shading allocated");
             expectStored(a, handle, -1);
             break;
-        case 7:
-            check(a.api->Shad_GetMaxLine(handle, nullptr, dma, 0) == FG_ERR_NOT_AVAILABLE, "shading answered");
-            check(a.api->Fg_FreeShading(handle, nullptr, dma, 0) == FG_ERR_NOT_AVAILABLE, "shading released");
+        case 7: {
+            const int32_t x = in.ConsumeIntegral<int32_t>();
+            const float f = in.ConsumeFloatingPoint<float>();
+            for (const int32_t result :
+                 {a.api->Shad_GetMaxLine(handle, nullptr, dma, 0), a.api->Fg_FreeShading(handle, nullptr, dma, 0),
+                  a.api->Shad_SetSubValueLine(handle, nullptr, x, dma, f),
+                  a.api->Shad_SetMultValueLine(handle, nullptr, x, dma, f),
+                  a.api->Shad_SetFixedPatternNoiseLine(handle, nullptr, x, dma, x),
+                  a.api->Shad_GetAccess(handle, nullptr, dma, 0), a.api->Shad_FreeAccess(handle, nullptr, dma, 0),
+                  a.api->Shad_WriteActLine(handle, nullptr, x, dma)})
+                check(result == FG_ERR_NOT_AVAILABLE, "shading answered");
             expectStored(a, handle, FG_ERR_NOT_AVAILABLE);
             break;
+        }
         default: {
             const int32_t before = a.api->Fg_getLastErrorNumber(handle);
             check(a.api->Fg_getNrOfParameter(handle) > 0, "no parameters");
