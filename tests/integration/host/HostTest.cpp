@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "parameters/SdkEventTable.h"
@@ -250,6 +251,44 @@ TEST_P(EveryDeliverable, FreedOnce) {
     size_t length = 0;
     EXPECT_EQ(plugin.api.Fg_getParameterInfoXML(handle.handle(), 0, nullptr, &length), FG_ERR_NULL_HANDLE);
     EXPECT_EQ(plugin.api.Fg_saveConfig(nullptr, "x.qvh"), FG_ERR_NULL_HANDLE);
+}
+
+// The threads of one application on one handle: descriptions handed out and returned, the
+// documents of every port, configuration files, lookups and the process count, all at once.
+TEST(HostThreads, OneHandleManyCallers) {
+    TempDir dir;
+    Host host(kAreaScan[0]);
+    ASSERT_TRUE(host.started());
+    const AppletExports& api = host.api();
+    void* handle = host.handle();
+    std::vector<std::thread> threads;
+    for (int32_t t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            const std::string file = dir.file("thread" + std::to_string(t) + ".qvh");
+            for (int i = 0; i < 20; ++i) {
+                char request[kDescriptionBuffer] = "FG_WIDTH";
+                ASSERT_EQ(api.Fg_getParameterWithType(handle, kParamDescr, request, t, 22), 0);
+                char* text = nullptr;
+                std::memcpy(&text, request, sizeof text);
+                ASSERT_NE(text, nullptr);
+                EXPECT_GT(std::strlen(text), 0u);
+                EXPECT_EQ(api.Fg_freeParameterStringWithType(handle, kParamDescr, text, t, 22), 0);
+                int32_t processes = 0;
+                EXPECT_EQ(api.Fg_getParameterWithType(handle, 3070, &processes, t, FG_VALUE_TYPE_INT32), 0);
+                EXPECT_EQ(processes, 4);
+                EXPECT_NE(api.Fg_getEventMask(handle, "FG_OVERFLOW_CAM0"), 0u);
+                EXPECT_GT(api.Fg_getParameterIdByName(handle, "FG_WIDTH"), 0);
+                EXPECT_EQ(api.Fg_saveConfig(handle, file.c_str()), 0);
+                EXPECT_EQ(api.Fg_loadConfig(handle, file.c_str()), 0);
+                if (i % 5 == 0) {
+                    size_t length = 0;
+                    EXPECT_EQ(api.Fg_getParameterInfoXML(handle, t, nullptr, &length), 0);
+                    EXPECT_GT(length, 1u);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(AreaScan, EveryDeliverable, testing::ValuesIn(kAreaScan),
