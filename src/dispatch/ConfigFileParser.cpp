@@ -275,11 +275,12 @@ bool Fg_ConfigFileParser::checkFileType(const char* fileName) {
 bool Fg_ConfigFileParser::checkFileExist(const char* fileName) {
     trace("Fg_ConfigFileParser::checkFileExist");
     bool ok = false;
-    if (fileName != nullptr) {
+    // Only a regular file holds lines to read: a directory has none, and a device or pipe may
+    // never end (or never open), so it is looked at before it is opened.
+    struct stat status {};
+    if (fileName != nullptr && stat(fileName, &status) == 0 && S_ISREG(status.st_mode)) {
         if (std::FILE* file = std::fopen(fileName, "r")) {
-            // A directory opens here but holds no lines to read.
-            struct stat status {};
-            ok = fstat(fileno(file), &status) == 0 && !S_ISDIR(status.st_mode);
+            ok = true;
             std::fclose(file);
         }
     }

@@ -274,7 +274,7 @@ void description(Applet& a, Host& h, FuzzedDataProvider& in) {
     }
     check(length > 1, "empty description");
     std::vector<char> buffer(length);
-    size_t shorter = in.ConsumeIntegralInRange<size_t>(0, length - 1);
+    size_t shorter = in.ConsumeBool() ? 0 : length - 1;
     check(a.api->Fg_getParameterInfoXML(handle, port, buffer.data(), &shorter) == FG_ERR_BUFFER_TOO_SMALL,
           "short buffer accepted");
     size_t exact = length;
@@ -313,11 +313,13 @@ void tree(Applet& a, FuzzedDataProvider& in) {
 void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
     void* handle = a.handle.handle();
     const std::string path = fileIn(h, in);
-    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 4)) {
         case 0: {  // save and load back
             const int32_t saved = a.api->Fg_saveConfig(handle, path.c_str());
             expectStored(a, handle, saved);
-            if (saved == 0) check(a.api->Fg_loadConfig(handle, path.c_str()) == 0, "own configuration refused");
+            // A device behind the name takes the lines but gives no file back.
+            if (saved == 0 && std::filesystem::is_regular_file(std::filesystem::symlink_status(path)))
+                check(a.api->Fg_loadConfig(handle, path.c_str()) == 0, "own configuration refused");
             break;
         }
         case 1: {  // a file of the input's bytes
@@ -332,6 +334,12 @@ void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
                 check(a.api->Fg_saveConfig(handle, path.c_str()) != 0, "save into a folder reported as success");
                 check(a.api->Fg_loadConfig(handle, path.c_str()) != 0, "load of a folder reported as success");
             }
+            break;
+        }
+        case 3: {  // a device in the file's place, one of them endless
+            const char* devices[] = {"/dev/null", "/dev/zero", "/dev/full"};
+            if (symlink(in.PickValueInArray(devices), path.c_str()) == 0)
+                check(a.api->Fg_loadConfig(handle, path.c_str()) != 0, "a device loaded as a configuration");
             break;
         }
         default:
@@ -435,7 +443,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     h.clearRuntimeJournal();
     h.resetRegisters();
+    // A document of a port with every design parameter runs to half a megabyte: at most one
+    // per input, and in few inputs, so that the other calls keep their pace.
     bool restarted = false;
+    int documents = 0;
     for (int calls = 0; calls < 64 && in.remaining_bytes() > 0; ++calls) {
         Applet& a = h.applets[in.ConsumeIntegralInRange<size_t>(0, h.applets.size() - 1)];
         switch (in.ConsumeIntegralInRange<int>(0, 11)) {
@@ -445,7 +456,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 3: releaseString(a, h, in); break;
             case 4: names(a, in); break;
             case 5: events(a, in); break;
-            case 6: description(a, h, in); break;
+            case 6:
+                if (documents++ == 0 && in.ConsumeIntegralInRange<int>(0, 7) == 0) description(a, h, in);
+                break;
             case 7: tree(a, in); break;
             case 8: configuration(a, h, in); break;
             case 9: info(a, h, in); break;

@@ -202,6 +202,12 @@ TEST_P(EveryDeliverable, ConfigurationWrittenAndReadBack) {
     EXPECT_EQ(host.api().Fg_loadConfig(host.handle(), dir.file("absent.qvh").c_str()), FG_ERR_FILE);
     EXPECT_EQ(host.lastError(), FG_ERR_CONFIG_REJECTED);
     EXPECT_EQ(host.api().Fg_loadConfig(host.handle(), nullptr), FG_ERR_FILE);
+
+    // A device in the file's place is no configuration file: one that never ends would be
+    // read without bound.
+    ASSERT_EQ(symlink("/dev/null", dir.file("device.qvh").c_str()), 0);
+    EXPECT_EQ(host.api().Fg_loadConfig(host.handle(), dir.file("device.qvh").c_str()), FG_ERR_FILE);
+    EXPECT_EQ(host.lastError(), FG_ERR_CONFIG_REJECTED);
 }
 
 // The fixed questions answer for the deliverable and for its latest start.
