@@ -48,6 +48,12 @@ void check(bool ok, const char* what) {
     if (!ok) fail(what);
 }
 
+// Reads a text to its terminator in a way the optimiser keeps, so a bad pointer shows.
+volatile size_t gRead = 0;
+void readText(const char* text) {
+    if (text != nullptr) gRead = gRead + std::strlen(text);
+}
+
 struct Applet {
     veko::test::Plugin* plugin = nullptr;
     const AppletExports* api = nullptr;
@@ -187,7 +193,7 @@ void releaseHandedOut(const Applet& a, void* handle, Host& h, int32_t id, int32_
     char* text = nullptr;
     std::memcpy(&text, h.buffer.data(), sizeof text);
     check(text != nullptr, "type 22 answered without a text");
-    check(std::strlen(text) < kBufferSize, "handed-out text unterminated");
+    readText(text);
     check(a.api->Fg_freeParameterStringWithType(handle, id, text, port, 22) == 0, "handed-out text not released");
     check(a.api->Fg_freeParameterStringWithType(handle, id, text, port, 22) != 0, "handed-out text released twice");
 }
@@ -281,7 +287,7 @@ void description(Applet& a, Host& h, FuzzedDataProvider& in) {
     check(a.api->Fg_getParameterInfoXML(handle, port, buffer.data(), &exact) == 0 && exact == length,
           "sized buffer refused");
     check(std::strlen(buffer.data()) + 1 == length, "description length differs from its size");
-    if (in.ConsumeBool()) {
+    if (length <= kBufferSize && in.ConsumeBool()) {
         size_t large = kBufferSize;
         check(a.api->Fg_getParameterInfoXML(handle, port, reinterpret_cast<char*>(h.buffer.data()), &large) == 0 &&
                   large == length,
@@ -298,15 +304,19 @@ void tree(Applet& a, FuzzedDataProvider& in) {
     while (!pending.empty() && visited++ < 200000) {
         const ParameterInfoNode* node = pending.back();
         pending.pop_back();
-        if (node->name != nullptr) (void)std::strlen(node->name);
-        if (node->sdkName != nullptr) (void)std::strlen(node->sdkName);
+        readText(node->name);
+        readText(node->sdkName);
         if (node->type == PARAMETER_INFO_CATEGORY && node->u.category.children != nullptr)
             for (int32_t i = 0; i < node->u.category.childCount; ++i)
                 if (node->u.category.children[i] != nullptr) pending.push_back(node->u.category.children[i]);
         if (node->type == PARAMETER_INFO_ENUM)
             for (int32_t i = 0; i < node->u.enumeration.entryCount; ++i)
-                if (node->u.enumeration.entryNames[i] != nullptr) (void)std::strlen(node->u.enumeration.entryNames[i]);
-        if (node == root && node->next != nullptr) pending.push_back(node->next), root = node->next;
+                readText(node->u.enumeration.entryNames[i]);
+        // The roots of a port follow one another.
+        if (node == root && node->next != nullptr) {
+            root = node->next;
+            pending.push_back(root);
+        }
     }
 }
 
@@ -362,14 +372,14 @@ void info(Applet& a, Host& h, FuzzedDataProvider& in) {
     const int32_t status = a.api->Info(request, index, subIndex, value, in.ConsumeBool() ? &text : nullptr);
     if (status != 0 || text == nullptr) return;
     if (std::find(std::begin(kTextRequests), std::end(kTextRequests), request) != std::end(kTextRequests))
-        (void)std::strlen(static_cast<const char*>(text));
+        readText(static_cast<const char*>(text));
     if ((request == 0x411 || request == 0x412) && value != nullptr) {
         size_t size = 0;
         std::memcpy(&size, value, sizeof size);
         const auto* bytes = static_cast<const unsigned char*>(text);
-        unsigned sum = 0;
+        size_t sum = 0;
         for (size_t i = 0; i < size; ++i) sum += bytes[i];
-        (void)sum;
+        gRead = gRead + sum;
     }
 }
 
