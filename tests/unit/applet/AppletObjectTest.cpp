@@ -11,25 +11,13 @@
 #include "applet/FgZoWrapperImpl.h"
 #include "applet/PlatformLibrary.h"
 #include "parameters/info/ParameterInfoRegistry.h"
+#include "support/AppletHost.h"
 #include "variants/VariantDescriptor.h"
 
 namespace veko {
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, hadOld_ = true;
-        if (value) setenv(name, value, 1); else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (hadOld_) setenv(name_, old_.c_str(), 1); else unsetenv(name_);
-    }
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
+using test::ScopedEnv;
 
 TEST(AppletObject, ConstantAnswersPerDeliverable) {
     for (const VariantDescriptor& v : areaScanVariants()) {
