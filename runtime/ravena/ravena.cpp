@@ -25,7 +25,9 @@ struct OpenImage {
 
 std::mutex gMutex;
 std::set<OpenImage*> gImages;
-thread_local std::string tLastError;
+// Initial-exec: the library is loaded and unloaded by plug-ins at run time, and a
+// dynamically allocated TLS block would outlive its module in the leak checker's view.
+__attribute__((tls_model("initial-exec"))) thread_local std::string tLastError;
 
 // Nothing may leave an export: a reason that cannot be stored is dropped.
 void setLastError(std::string_view reason) noexcept {
