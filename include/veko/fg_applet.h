@@ -15,25 +15,6 @@ extern "C" {
 
 #define VEKO_EXPORT __attribute__((visibility("default")))
 
-/* Status codes. */
-enum FgStatus {
-    FG_OK = 0,
-    FG_ERR_RUNTIME_FUNCTION_MISSING = -12, /* also: parameter is read-only */
-    FG_ERR_DESIGN_IMAGE = -100,
-    FG_ERR_BUFFER_TOO_SMALL = -500,
-    FG_ERR_NULL_HANDLE = -2001,
-    FG_ERR_RUNTIME_MISSING = -2031,
-    FG_ERR_INVALID = -2070,
-    FG_ERR_INVALID_SELECTION = -2075,
-    FG_ERR_FILE = -2076,
-    FG_ERR_WRONG_TYPE = -2078,
-    FG_ERR_TRIGGER_TIMING = -2079,
-    FG_ERR_NOT_AVAILABLE = -2130,
-    FG_ERR_CONFIG_REJECTED = -5000,
-    FG_ERR_CONFIG_IO = -5001,
-    FG_ERR_VALUE = -6000
-};
-
 /* Starts an applet on a board. Bit 0 of flags skips the defaults pass. */
 VEKO_EXPORT void* Std_entry(void* boardHandle, int32_t* status, int32_t flags);
 

@@ -8,17 +8,9 @@
 #include "dispatch/ConfigFileParser.h"
 
 namespace veko {
-namespace {
-
-constexpr int32_t kFileMissingOrWrongKind = -2076;
-constexpr int32_t kConfigRejected = -5000;
-constexpr int32_t kConfigNotWritten = -5001;
-
-}  // namespace
-
 int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
     Fg_ConfigFileParser parser(nullptr, nullptr, false);
-    if (!parser.setSaveFile(fileName)) return setLastError(kConfigNotWritten);
+    if (!parser.setSaveFile(fileName)) return setLastError(FG_ERR_CONFIG_IO);
     parser.writeConfigFileHeader();
     parser.writeConfigFile("Hersteller", getVendorName());
     parser.writeConfigFile("Typ", getAppletName());
@@ -27,25 +19,25 @@ int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
     parser.writeConfigFileIntKey("AktivePort", 0);
     writeConfiguration(parser);
     // The previous file is replaced only now, and only when every line reached the disk.
-    if (!parser.commitSaveFile()) return setLastError(kConfigNotWritten);
+    if (!parser.commitSaveFile()) return setLastError(FG_ERR_CONFIG_IO);
     return setLastError(0);
 }
 
 int32_t FgZoWrapper::loadConfig(void* /*runtimeHandle*/, const char* fileName) {
     Fg_ConfigFileParser parser(nullptr, fileName, true);
     if (!parser.checkFileExist(fileName) || !parser.checkFileType(fileName)) {
-        setLastError(kConfigRejected);
-        return kFileMissingOrWrongKind;
+        setLastError(FG_ERR_CONFIG_REJECTED);
+        return FG_ERR_FILE;
     }
     char value[256];
-    if (parser.parseKeyFromLine("Hersteller", value) != 0) return setLastError(kConfigRejected);
+    if (parser.parseKeyFromLine("Hersteller", value) != 0) return setLastError(FG_ERR_CONFIG_REJECTED);
     const char* appletName = getAppletName();
     if (parser.parseKeyFromLine("Typ", value) != 0 || appletName == nullptr || std::strcmp(value, appletName) != 0) {
-        return setLastError(kConfigRejected);
+        return setLastError(FG_ERR_CONFIG_REJECTED);
     }
     int32_t activePort = 0;
-    if (parser.parseIntKeyFromHeader("AktivePort", &activePort) != 0) return setLastError(kConfigRejected);
-    if (!applyConfiguration(parser)) return setLastError(kConfigRejected);
+    if (parser.parseIntKeyFromHeader("AktivePort", &activePort) != 0) return setLastError(FG_ERR_CONFIG_REJECTED);
+    if (!applyConfiguration(parser)) return setLastError(FG_ERR_CONFIG_REJECTED);
     return setLastError(0);
 }
 

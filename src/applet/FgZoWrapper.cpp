@@ -12,11 +12,6 @@
 namespace veko {
 namespace {
 
-constexpr int32_t kRuntimeFunctionMissing = -12;
-constexpr int32_t kRuntimeMissing = -2031;
-constexpr int32_t kDesignImage = -100;
-constexpr int32_t kUnexpected = -2070;
-
 // Exports bound by name into their fixed slots.
 struct SlotName {
     int slot;
@@ -85,7 +80,7 @@ int32_t FgZoWrapper::loadRuntimeLibrary(const char* libraryName) {
     context_->runtimeModule = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
     if (context_->runtimeModule == nullptr) {
         tools::logging::logMessage(getLogger(), 6, std::string("error opening dll '") + libraryName + "'");
-        return setLastError(kRuntimeMissing);
+        return setLastError(FG_ERR_RUNTIME_MISSING);
     }
     for (const SlotName& entry : kBoundExports)
         context_->functionTable->slots[entry.slot] = dlsym(context_->runtimeModule, entry.name);
@@ -103,7 +98,7 @@ int32_t FgZoWrapper::initRuntimeHandle(const char* imageName, void* board, void*
     if (c.initHandleSlaveAware == nullptr && c.initHandle == nullptr) {
         tools::logging::logMessage(getLogger(), 6,
                                    "cannot resolve function 'Fg_InitHandle' and/or 'Fg_InitHandleSlaveAware'");
-        return setLastError(kRuntimeMissing);
+        return setLastError(FG_ERR_RUNTIME_MISSING);
     }
     c.runtimeHandle = c.initHandleSlaveAware != nullptr ? c.initHandleSlaveAware(imageName, board, image, flags)
                                                         : c.initHandle(imageName, board, image);
@@ -115,9 +110,9 @@ int32_t FgZoWrapper::initRuntimeHandle(const char* imageName, void* board, void*
     const char* function = c.initHandleSlaveAware != nullptr ? "Fg_InitHandleSlaveAware" : "Fg_InitHandle";
     tools::logging::logMessage(getLogger(), 5,
                                std::string("error calling '") + function + "' (hapName = '" + imageName + "')");
-    int32_t status = c.lastErrorNumber != nullptr ? c.lastErrorNumber(nullptr) : kDesignImage;
+    int32_t status = c.lastErrorNumber != nullptr ? c.lastErrorNumber(nullptr) : FG_ERR_DESIGN_IMAGE;
     // No handle is a failure even when the runtime reports no error number.
-    if (status >= 0) status = kDesignImage;
+    if (status >= 0) status = FG_ERR_DESIGN_IMAGE;
     return setLastError(status);
 }
 
@@ -133,7 +128,7 @@ int32_t FgZoWrapper::releaseRuntimeHandle() {
     try {
         return release(handle);
     } catch (...) {
-        return kUnexpected;
+        return FG_ERR_INVALID;
     }
 }
 
@@ -148,18 +143,18 @@ int32_t FgZoWrapper::runtimeGetParameterIdByName(const char* name) const {
 
 int32_t FgZoWrapper::runtimeSetParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const {
     auto f = getRuntimeFunctionTable().get<Fg_setParameterWithType_t>(RuntimeFunctionTable::SetParameterWithType);
-    return f != nullptr ? f(context_->runtimeHandle, id, value, port, type) : kRuntimeFunctionMissing;
+    return f != nullptr ? f(context_->runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING;
 }
 
 int32_t FgZoWrapper::runtimeGetParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const {
     auto f = getRuntimeFunctionTable().get<Fg_getParameterWithType_t>(RuntimeFunctionTable::GetParameterWithType);
-    return f != nullptr ? f(context_->runtimeHandle, id, value, port, type) : kRuntimeFunctionMissing;
+    return f != nullptr ? f(context_->runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING;
 }
 
 int32_t FgZoWrapper::runtimeFreeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) const {
     auto f = getRuntimeFunctionTable().get<Fg_freeParameterStringWithType_t>(
         RuntimeFunctionTable::FreeParameterStringWithType);
-    return f != nullptr ? f(context_->runtimeHandle, id, value, port, type) : kRuntimeFunctionMissing;
+    return f != nullptr ? f(context_->runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING;
 }
 
 ParameterInfoNode* FgZoWrapper::runtimeGetParameterInfo() const {
@@ -169,19 +164,19 @@ ParameterInfoNode* FgZoWrapper::runtimeGetParameterInfo() const {
 
 int32_t FgZoWrapper::runtimeGetLastErrorNumber() const {
     auto f = getRuntimeFunctionTable().get<Fg_getLastErrorNumber_t>(RuntimeFunctionTable::LastErrorNumber);
-    if (f == nullptr || context_->runtimeHandle == nullptr) return kRuntimeFunctionMissing;
+    if (f == nullptr || context_->runtimeHandle == nullptr) return FG_ERR_RUNTIME_FUNCTION_MISSING;
     return f(context_->runtimeHandle);
 }
 
 // Shading is not available on this board.
 void* FgZoWrapper::allocShading() { return nullptr; }
-int32_t FgZoWrapper::freeShading() { return -2130; }
-int32_t FgZoWrapper::setSubValueLine() { return -2130; }
-int32_t FgZoWrapper::setMultValueLine() { return -2130; }
-int32_t FgZoWrapper::setFixedPatternNoiseLine() { return -2130; }
-int32_t FgZoWrapper::getMaxLine() { return -2130; }
-int32_t FgZoWrapper::getAccess() { return -2130; }
-int32_t FgZoWrapper::freeAccess() { return -2130; }
-int32_t FgZoWrapper::writeActLine() { return -2130; }
+int32_t FgZoWrapper::freeShading() { return FG_ERR_NOT_AVAILABLE; }
+int32_t FgZoWrapper::setSubValueLine() { return FG_ERR_NOT_AVAILABLE; }
+int32_t FgZoWrapper::setMultValueLine() { return FG_ERR_NOT_AVAILABLE; }
+int32_t FgZoWrapper::setFixedPatternNoiseLine() { return FG_ERR_NOT_AVAILABLE; }
+int32_t FgZoWrapper::getMaxLine() { return FG_ERR_NOT_AVAILABLE; }
+int32_t FgZoWrapper::getAccess() { return FG_ERR_NOT_AVAILABLE; }
+int32_t FgZoWrapper::freeAccess() { return FG_ERR_NOT_AVAILABLE; }
+int32_t FgZoWrapper::writeActLine() { return FG_ERR_NOT_AVAILABLE; }
 
 }  // namespace veko

@@ -10,7 +10,7 @@
 namespace veko::design {
 namespace {
 
-constexpr int32_t kUnusable = -2031;
+constexpr int32_t kUnusable = FG_ERR_RUNTIME_MISSING;  // thrown: the metadata cannot be used
 constexpr int32_t kPixelFrequencySdkId = 30106;  // FG_CAMERASIMULATOR_PIXEL_FREQUENCY
 
 constexpr OutputFormatRow kOutputFormats[] = {

@@ -2,13 +2,9 @@
 
 #include <string>
 
+#include "veko/fg_types.h"
+
 namespace veko::design {
-namespace {
-
-constexpr int32_t kInvalid = -2070;
-constexpr int32_t kRuntimeFunctionMissing = -12;
-
-}  // namespace
 
 void DesignState::prepare(const VariantDescriptor& variant) {
     parameters_ = &areaScanDesignParameters(variant.id);
@@ -46,14 +42,14 @@ int32_t DesignState::id(int32_t cell) const {
 }
 
 int32_t DesignState::access(int32_t cell, ZoDirection direction, void* value, uint32_t port, int32_t type) const {
-    if (value == nullptr) return kInvalid;
+    if (value == nullptr) return FG_ERR_INVALID;
     // A cell without this accessor is a caller's mistake, not a runtime matter.
     if (cell < 0 || static_cast<size_t>(cell) >= parameters_->size() ||
         static_cast<size_t>(cell) >= zoParameterIds.size())
-        return kInvalid;
+        return FG_ERR_INVALID;
     const auto has = static_cast<uint8_t>(parameters_->kind(static_cast<size_t>(cell)).direction);
-    if ((has & static_cast<uint8_t>(direction)) == 0) return kInvalid;
-    if (runtime_ == nullptr) return kRuntimeFunctionMissing;
+    if ((has & static_cast<uint8_t>(direction)) == 0) return FG_ERR_INVALID;
+    if (runtime_ == nullptr) return FG_ERR_RUNTIME_FUNCTION_MISSING;
     const int32_t id = zoParameterIds[static_cast<size_t>(cell)];
     return direction == ZoDirection::Write ? runtime_->setParameterWithType(id, value, port, type)
                                            : runtime_->getParameterWithType(id, value, port, type);

@@ -5,8 +5,6 @@
 namespace veko::design {
 namespace {
 
-constexpr int32_t kInvalid = -2070;
-
 enum class Direction { Store, Load };
 
 // One loop serves both directions: element i of values <-> table entry startIndex + i.
@@ -23,9 +21,9 @@ void copyBlock(unsigned char* table, const ArrayBlockRecord& record, Direction d
 }
 
 int32_t checkBlock(size_t entries, const ArrayBlockRecord* record) {
-    if (record == nullptr || blockElementWidth(record->elementType) != 4) return kInvalid;
-    if (record->count > 0 && record->values == nullptr) return kInvalid;
-    if (static_cast<uint64_t>(record->startIndex) + record->count > entries) return kInvalid;
+    if (record == nullptr || blockElementWidth(record->elementType) != 4) return FG_ERR_INVALID;
+    if (record->count > 0 && record->values == nullptr) return FG_ERR_INVALID;
+    if (static_cast<uint64_t>(record->startIndex) + record->count > entries) return FG_ERR_INVALID;
     return 0;
 }
 

@@ -22,8 +22,8 @@ using parameters::kDraIdBase;
 using parameters::kDzoaIdBase;
 using parameters::SdkId;
 
-constexpr int32_t kInvalid = -2070;
-constexpr int32_t kReadOnly = -12;
+constexpr int32_t kInvalid = FG_ERR_INVALID;  // typed: these are thrown
+constexpr int32_t kReadOnly = FG_ERR_RUNTIME_FUNCTION_MISSING;
 
 // Ids the runtime answers itself, and whose strings it hands out.
 bool isRuntimeOwned(int32_t id) {

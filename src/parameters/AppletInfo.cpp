@@ -8,9 +8,6 @@
 namespace veko::parameters {
 namespace {
 
-constexpr int32_t kInvalid = -2070;
-constexpr int32_t kNotAvailable = -2130;
-
 struct AppletTexts {
     VariantId id;
     const char* classText;    // 0x1020
@@ -112,7 +109,7 @@ int32_t answerBlock(void* value, const void** text, const void* address, size_t 
 int32_t answerInfo(const VariantDescriptor& variant, const EmbeddedImage& image, int32_t request, uint32_t index,
                    uint32_t subIndex, void* value, const void** text) {
     const AppletTexts* texts = textsOf(variant.id);
-    if (texts == nullptr) return kNotAvailable;
+    if (texts == nullptr) return FG_ERR_NOT_AVAILABLE;
     const auto processes = static_cast<uint32_t>(variant.cameraProcesses);
     const bool portInRange = index < processes;
     switch (request) {
@@ -147,15 +144,15 @@ int32_t answerInfo(const VariantDescriptor& variant, const EmbeddedImage& image,
         case 0x1060: return answerText(text, texts->version);
         case 0x1070: return answerText(text, texts->buildStamp);
         case kInfoSymbolicValue:
-            return value == nullptr ? kInvalid : lookupSymbolicValue(variant, static_cast<const char*>(value));
+            return value == nullptr ? FG_ERR_INVALID : lookupSymbolicValue(variant, static_cast<const char*>(value));
         case kInfoNrOfProcesses: return variant.cameraProcesses;
         case 0x1210:
         case 0x1220:
-        case 0x1250: return portInRange ? 1 : kInvalid;
+        case 0x1250: return portInRange ? 1 : FG_ERR_INVALID;
         case 0x1230:
-        case 0x1240: return portInRange && subIndex == 0 ? static_cast<int32_t>(index) : kInvalid;
-        case 0x1260: return portInRange ? (variant.colour == Colour::Gray ? 9 : 10) : kInvalid;
-        default: return kNotAvailable;
+        case 0x1240: return portInRange && subIndex == 0 ? static_cast<int32_t>(index) : FG_ERR_INVALID;
+        case 0x1260: return portInRange ? (variant.colour == Colour::Gray ? 9 : 10) : FG_ERR_INVALID;
+        default: return FG_ERR_NOT_AVAILABLE;
     }
 }
 

@@ -11,12 +11,6 @@
 #include "tools/logging/Logger.h"
 
 namespace veko {
-namespace {
-
-constexpr int32_t kInvalid = -2070;
-
-}  // namespace
-
 void FgZoWrapperImpl::buildParameterTables() {
     using namespace parameters;
     const std::vector<SdkParameterRow> fixed = fixedSdkParameters(variant());
@@ -44,39 +38,39 @@ void FgZoWrapperImpl::buildParameterTables() {
 
 int32_t FgZoWrapperImpl::getParameterIdByName(const char* name) {
     const auto id = sdk.idByName(name);
-    setLastError(id ? 0 : kInvalid);
-    return id.value_or(kInvalid);
+    setLastError(id ? 0 : FG_ERR_INVALID);
+    return id.value_or(FG_ERR_INVALID);
 }
 
 const char* FgZoWrapperImpl::getParameterName(int32_t index) {
     const std::string* name = sdk.nameByIndex(index);
-    setLastError(name != nullptr ? 0 : kInvalid);
+    setLastError(name != nullptr ? 0 : FG_ERR_INVALID);
     return name != nullptr ? name->c_str() : nullptr;
 }
 
 int32_t FgZoWrapperImpl::getParameterId(int32_t index) {
     const auto id = sdk.idByIndex(index);
-    setLastError(id ? 0 : kInvalid);
-    return id.value_or(kInvalid);
+    setLastError(id ? 0 : FG_ERR_INVALID);
+    return id.value_or(FG_ERR_INVALID);
 }
 
 int32_t FgZoWrapperImpl::getNrOfParameter() { return static_cast<int32_t>(sdk.sdkParameterNames.size()); }
 
 int32_t FgZoWrapperImpl::processOfPort(int32_t port) const {
     const auto process = sdk.processOfPort(port);
-    if (!process) throw kInvalid;
+    if (!process) throw int32_t{FG_ERR_INVALID};
     return *process;
 }
 
 uint64_t FgZoWrapperImpl::getEventMask(const char* name) {
     const auto mask = sdk.eventMask(name);
-    setLastError(mask ? 0 : kInvalid);
+    setLastError(mask ? 0 : FG_ERR_INVALID);
     return mask.value_or(0);
 }
 
 const char* FgZoWrapperImpl::getEventName(uint64_t mask) {
     const std::string* name = sdk.eventName(mask);
-    setLastError(name != nullptr ? 0 : kInvalid);
+    setLastError(name != nullptr ? 0 : FG_ERR_INVALID);
     return name != nullptr ? name->c_str() : nullptr;
 }
 

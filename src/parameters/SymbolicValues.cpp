@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "parameters/AllowedValues.h"
+#include "veko/fg_types.h"
 
 namespace veko::parameters {
 namespace {
 
-constexpr int32_t kInvalid = -2070;
 constexpr size_t kVariantIds = static_cast<size_t>(VariantId::Tumbrik) + 1;
 
 SymbolicValueTable buildTable(const VariantDescriptor& variant) {
@@ -43,7 +43,7 @@ int32_t lookupSymbolicValue(const VariantDescriptor& variant, const char* name) 
     // A text longer than every name cannot match; never read past that.
     const std::string_view key(name, strnlen(name, table.longestName + 1));
     auto it = table.values.find(key);
-    return it == table.values.end() ? kInvalid : it->second;
+    return it == table.values.end() ? FG_ERR_INVALID : it->second;
 }
 
 }  // namespace veko::parameters

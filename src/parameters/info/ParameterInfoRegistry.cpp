@@ -7,9 +7,6 @@
 namespace veko {
 namespace {
 
-constexpr int32_t kBufferTooSmall = -500;
-constexpr int32_t kInvalid = -2070;
-
 // The node's own copy of a text; null stays null.
 char* copyText(const char* text) {
     if (text == nullptr) return nullptr;
@@ -252,15 +249,15 @@ ParameterInfoNode* ParameterInfoRegistry::addDoubleArrayParameter(ParameterInfoN
 int32_t ParameterInfoRegistry::setEnumEntry(ParameterInfoNode* node, int32_t index, const char* name,
                                             int32_t value, const char* symbol) {
     std::unique_lock lock(mutex_);
-    if (node == nullptr || node->type != PARAMETER_INFO_ENUM) return kInvalid;
+    if (node == nullptr || node->type != PARAMETER_INFO_ENUM) return FG_ERR_INVALID;
     auto& entries = node->u.enumeration;
-    if (index < 0 || index >= entries.entryCount) return kInvalid;
+    if (index < 0 || index >= entries.entryCount) return FG_ERR_INVALID;
     delete[] entries.entryNames[index];
     delete[] entries.entrySymbols[index];
     entries.entryNames[index] = nullptr;
     entries.entrySymbols[index] = nullptr;
     entries.entryNames[index] = tryCopyText(name);
-    if (entries.entryNames[index] == nullptr) return kBufferTooSmall;
+    if (entries.entryNames[index] == nullptr) return FG_ERR_BUFFER_TOO_SMALL;
     entries.entryValues[index] = value;
     // A symbol that cannot be stored leaves the entry without one.
     entries.entrySymbols[index] = tryCopyText(symbol);
