@@ -16,7 +16,7 @@ void BM_PortDescription(benchmark::State& state, veko::VariantId id) {
     size_t bytes = 0;
     for (auto _ : state) {
         const std::string document =
-            veko::ParameterInfoBuilderXML(*applet.getParameterInfoRegistry(), applet, 0).buildXml();
+            veko::ParameterInfoBuilderXML(*applet.getParameterInfoRegistry(), applet.getAppletName(), 0, applet.getLogger()).buildXml();
         bytes += document.size();
         benchmark::DoNotOptimize(document.data());
     }

@@ -3,6 +3,8 @@
 # A static, position-independent library from every source below a folder.
 function(veko_layer name dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  # A deliverable's own sources (its record's selection and images) go into its plug-in only.
+  list(FILTER _srcs EXCLUDE REGEX "/variants/[A-Z][A-Za-z]*/")
   if(NOT _srcs)
     # A layer that holds only headers so far still links as an archive.
     set(_srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "applet/FgZoWrapper.h"
-#include "dispatch/ConfigFileParser.h"
+#include "services/ConfigFileParser.h"
 
 namespace veko {
 int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {

@@ -1,5 +1,5 @@
-// The abstract applet object: 34 virtual operations in a fixed order, the runtime
-// binding, and the parameter-information index that setters update in place.
+// The abstract applet object: 34 virtual operations in a fixed order, over the runtime
+// binding (AppletContext) and the parameter-information registry it owns.
 #pragma once
 
 #include <atomic>
@@ -8,7 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "applet/AppletContext.h"
+#include "parameters/info/ParameterInfoRegistry.h"
+#include "services/AppletContext.h"
 #include "veko/fg_types.h"
 
 namespace veko::tools::logging {
@@ -61,32 +62,38 @@ public:
     virtual const char* getAppletVersion() = 0;
     virtual int32_t getLoadAppletId() = 0;
 
-    // Runtime binding (start sequence).
-    int32_t loadRuntimeLibrary(const char* libraryName);
-    int32_t initRuntimeHandle(const char* imageName, void* board, void* image, int32_t flags);
-    void bindHandles(void* board, void* image);
-    // Gives the runtime handle back to the runtime (when it and its release exist) and forgets
-    // it; the release's result, or 0 when there was nothing to release.
-    int32_t releaseRuntimeHandle();
+    // Runtime binding (start sequence), delegated to the context.
+    int32_t loadRuntimeLibrary(const char* libraryName) { return context_->loadRuntimeLibrary(libraryName, getLogger()); }
+    int32_t initRuntimeHandle(const char* imageName, void* board, void* image, int32_t flags) {
+        return context_->initRuntimeHandle(imageName, board, image, flags, getLogger());
+    }
+    void bindHandles(void* board, void* image) { context_->bindHandles(board, image); }
+    int32_t releaseRuntimeHandle() { return context_->releaseRuntimeHandle(); }
 
-    // Accessors every subsystem uses to reach the runtime.
+    AppletContext& context() { return *context_; }
+    const AppletContext& context() const { return *context_; }
     const RuntimeFunctionTable& getRuntimeFunctionTable() const { return *context_->functionTable; }
     void* getRuntimeHandle() const { return context_->runtimeHandle; }
     void* getBoardHandle() const { return context_->boardHandle; }
     void* getDesignImageHandle() const { return context_->designImageHandle; }
-    ParameterInfoRegistry* getParameterInfoRegistry() const { return context_->parameterInfoRegistry.get(); }
+    ParameterInfoRegistry* getParameterInfoRegistry() const { return registry_.get(); }
     LastErrorCell& getLastErrorCell() { return context_->lastError; }
     int32_t setLastError(int32_t code) { return context_->lastError.set(code); }
     int32_t getLastError() const { return context_->lastError.get(); }
-    ParameterInfoNode* getParameterInfoRoot(int32_t port) const;
+    ParameterInfoNode* getParameterInfoRoot(int32_t port) const { return registry_->rootNode(port); }
 
-    // Forwarders into the runtime: never call an empty slot (-12, 0 for the id lookup, null for the tree).
-    int32_t runtimeGetParameterIdByName(const char* name) const;
-    int32_t runtimeSetParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const;
-    int32_t runtimeGetParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const;
-    int32_t runtimeFreeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) const;
-    ParameterInfoNode* runtimeGetParameterInfo() const;
-    int32_t runtimeGetLastErrorNumber() const;
+    int32_t runtimeGetParameterIdByName(const char* name) const { return context_->parameterIdByName(name); }
+    int32_t runtimeSetParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const {
+        return context_->setParameterWithType(id, value, port, type);
+    }
+    int32_t runtimeGetParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const {
+        return context_->getParameterWithType(id, value, port, type);
+    }
+    int32_t runtimeFreeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) const {
+        return context_->freeParameterStringWithType(id, value, port, type);
+    }
+    ParameterInfoNode* runtimeGetParameterInfo() const { return context_->parameterInfo(); }
+    int32_t runtimeGetLastErrorNumber() const { return context_->lastErrorNumber(); }
 
     bool directRegisterAccess() const { return directRegisterAccess_; }
 
@@ -96,11 +103,9 @@ public:
 protected:
     std::atomic<tools::logging::Logger*> logger_{nullptr};
     std::unique_ptr<AppletContext> context_;
+    std::unique_ptr<ParameterInfoRegistry> registry_;
     bool directRegisterAccess_ = false;
 };
 
-// Process-wide cells of the latest successful start (read by Info with null).
-void* lastBoardHandle(void* handle);
-void* lastDesignImageHandle(void* handle);
 
 }  // namespace veko

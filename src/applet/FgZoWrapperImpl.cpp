@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "applet/PlatformLibrary.h"
-#include "applet/PlatformUtilities.h"
-#include "tools/logging/Logger.h"
+#include "templates/platform/PlatformLibrary.h"
+#include "templates/platform/PlatformUtilities.h"
+#include "logging/Logger.h"
 
 namespace veko {
 namespace {
@@ -35,11 +35,9 @@ ModuleName ownModuleName() {
 
 FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
     : FgZoWrapper(variant.cameraProcesses),
-      parameterTextBuffer(new char[kParameterTextBufferSize + 1]),
       boardParameterCache(variant),
-      variant_(variant) {
-    parameterTextBuffer[0] = '\0';
-    parameterTextBuffer[kParameterTextBufferSize] = '\0';
+      variant_(variant),
+      routing_{variant, context(), sdk, handedOutStrings, [this] { return getLogger(); }} {
     directRegisterAccess_ = environmentSwitchOn("VEKO_ENABLE_DRA");
     settingsStore.setCaseSensitive(true);
     const ModuleName module = ownModuleName();
@@ -50,12 +48,10 @@ FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
     design.prepare(variant);
     sdkParameterCache.reserve(static_cast<size_t>(variant.cameraProcesses));
     for (int32_t c = 0; c < variant.cameraProcesses; ++c) sdkParameterCache.emplace_back(variant);
+    routing_.directRegisterAccess = directRegisterAccess_;
 }
 
-FgZoWrapperImpl::~FgZoWrapperImpl() {
-    for (char* text : handedOutStrings) delete[] text;
-    handedOutStrings.clear();
-}
+FgZoWrapperImpl::~FgZoWrapperImpl() = default;
 
 tools::logging::Logger* FgZoWrapperImpl::getLogger() {
     // Two threads may both ask the singleton; both get the same logger.

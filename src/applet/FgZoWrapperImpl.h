@@ -5,15 +5,16 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "applet/ConfigStore.h"
 #include "applet/FgZoWrapper.h"
 #include "design/DesignState.h"
+#include "dispatch/HandedOutStrings.h"
+#include "dispatch/ParameterRouting.h"
 #include "handlers/area/SdkParameterCache.h"
 #include "parameters/SdkTables.h"
+#include "services/ConfigStore.h"
 #include "templates/platform/CriticalSection.h"
 #include "variants/VariantDescriptor.h"
 
@@ -59,18 +60,11 @@ public:
     const VariantDescriptor& variant() const { return variant_; }
     int32_t cameraProcesses() const { return variant_.cameraProcesses; }
 
-    static constexpr size_t kParameterTextBufferSize = 655360;
-
     std::atomic<tools::logging::Logger*> appletLogger{nullptr};  // filled on first use, from any thread
     templates::platform::CriticalSection wrapperLock;
     ConfigStore settingsStore{true, false};  // sectioned; case-sensitive once loaded
     std::string appletBaseName = "none";
-    std::set<char*> handedOutStrings;
-    // Scratch text of the get path; kParameterTextBufferSize + 1 characters, left uninitialised
-    // (beyond its terminators) since every user writes before it reads.
-    std::unique_ptr<char[]> parameterTextBuffer;
-    uint32_t zeroValueCell = 0;
-    uint32_t oneValueCell = 1;
+    dispatch::HandedOutStrings handedOutStrings;
     design::DesignState design;               // zoParameterIds, design metadata
     std::vector<SdkParameterCache> sdkParameterCache;  // one per camera process
     BoardParameterCache boardParameterCache;           // shared by every camera process
@@ -78,6 +72,7 @@ public:
 
 private:
     const VariantDescriptor& variant_;
+    dispatch::RoutingContext routing_;
 };
 
 }  // namespace veko

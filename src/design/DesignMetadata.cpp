@@ -1,7 +1,5 @@
 #include "design/DesignMetadata.h"
 
-#include "parameters/info/ParameterInfoRegistry.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -11,33 +9,12 @@ namespace veko::design {
 namespace {
 
 constexpr int32_t kUnusable = FG_ERR_RUNTIME_MISSING;  // thrown: the metadata cannot be used
-constexpr int32_t kPixelFrequencySdkId = 30106;  // FG_CAMERASIMULATOR_PIXEL_FREQUENCY
 
 constexpr OutputFormatRow kOutputFormats[] = {
     {"FG_GRAY", 3, 8},      {"FG_GRAY10", 21, 10},  {"FG_GRAY12", 22, 12},  {"FG_GRAY14", 23, 14},
     {"FG_GRAY16", 1, 16},   {"FG_COL24", 2, 8},     {"FG_COL30", 5, 10},    {"FG_COL36", 7, 12},
     {"FG_COL42", 9, 14},    {"FG_COL48", 6, 16},    {"FG_RGBX32", 408, 8},  {"FG_RGBX40", 410, 10},
     {"FG_RGBX48", 412, 12}, {"FG_RGBX56", 414, 14}, {"FG_RGBX64", 416, 16},
-};
-
-// One step of the double format below 1e9 and below 1000.0: what the RGB simulators reach.
-constexpr double kBelowGiga = 999999999.9999999;
-constexpr double kBelowThousand = 999.9999999999999;
-
-constexpr std::array<uint32_t, 10> kFourCameraSelections{60, 64, 76, 80, 5, 5, 5, 5, 60, 64};
-constexpr std::array<uint32_t, 10> kTwoCameraSelections{60, 61, 5, 5, 6, 7, 5, 5, 60, 64};
-constexpr std::array<uint32_t, 10> kOneCameraSelections{60, 61, 5, 5, 5, 5, 5, 5, 60, 61};
-
-constexpr MetadataStartValues kStartValues[] = {
-    {VariantId::Tovika, 1.28e9, 1280.0, kFourCameraSelections},
-    {VariantId::Melrun, kBelowGiga, kBelowThousand, kFourCameraSelections},
-    {VariantId::Pashel, kBelowGiga, kBelowThousand, kFourCameraSelections},
-    {VariantId::Zumbrel, 1.5e9, 1500.0, kTwoCameraSelections},
-    {VariantId::Ostavin, kBelowGiga, kBelowThousand, kTwoCameraSelections},
-    {VariantId::Jerrik, 1.5e9, 1500.0, kTwoCameraSelections},
-    {VariantId::Nobrath, 2.5e9, 2500.0, kOneCameraSelections},
-    {VariantId::Ivotek, kBelowGiga, kBelowThousand, kOneCameraSelections},
-    {VariantId::Yarrowin, 2.5e9, 2500.0, kOneCameraSelections},
 };
 
 char first(std::string_view text) { return text.empty() ? '\0' : text[0]; }
@@ -120,33 +97,6 @@ void readOutputFormats(MetadataReader& reader, OutputFormatInputs& formats) {
     }
 }
 
-void applyStartValues(const MetadataStartValues& values, bool bayer, int32_t process, const MetadataTargets& targets) {
-    if (static_cast<size_t>(process) < targets.caches.size()) {
-        SdkParameterCache& cache = targets.caches[static_cast<size_t>(process)];
-        cache.cameraSimulatorWidth = 1024;
-        cache.cameraSimulatorLineGap = 0;
-        cache.cameraSimulatorFrameGap = 0;
-        cache.cameraSimulatorFrameRate = 10.0;
-        cache.cameraSimulatorMaxPixelRate = values.maxPixelRate;
-        if (bayer) cache.bayerPhase = 2;
-    }
-    if (targets.infoNodes == nullptr) return;
-    const auto port = targets.infoNodes->find(process);
-    if (port == targets.infoNodes->end()) return;
-    const auto node = port->second.find(kPixelFrequencySdkId);
-    if (node == port->second.end() || node->second == nullptr || node->second->type != PARAMETER_INFO_DOUBLE) return;
-    if (targets.registry != nullptr)
-        targets.registry->setDoubleMaximum(node->second, values.pixelFrequencyMaximum);
-    else
-        node->second->u.floating.maximum = values.pixelFrequencyMaximum;
-}
-
-void applyOutputSelections(const MetadataStartValues& values, const MetadataTargets& targets) {
-    if (targets.board == nullptr) return;
-    std::copy_n(values.outputSelections.begin(), 8, targets.board->triggerOutSelectGpo.begin());
-    std::copy_n(values.outputSelections.begin() + 8, 2, targets.board->triggerOutSelectFrontGpo.begin());
-}
-
 }  // namespace
 
 const OutputFormatRow* findOutputFormat(std::string_view text) {
@@ -155,32 +105,26 @@ const OutputFormatRow* findOutputFormat(std::string_view text) {
     return nullptr;
 }
 
-const MetadataStartValues* metadataStartValues(VariantId id) {
-    for (const MetadataStartValues& values : kStartValues)
-        if (values.id == id) return &values;
-    return nullptr;
-}
-
-int32_t discoverDesignMetadata(const DesignRuntime& runtime, const VariantDescriptor& variant, DesignState& state,
-                               const MetadataTargets& targets) {
-    const MetadataStartValues* values = metadataStartValues(variant.id);
-    if (values == nullptr) return kUnusable;
-    const auto processes = std::min<size_t>({static_cast<size_t>(std::max(variant.cameraProcesses, 0)),
-                                             state.debugModules.size(), state.outputFormatInputs.size()});
+DesignMetadata readDesignMetadata(const DesignRuntime& runtime, const VariantDescriptor& variant,
+                                  const std::function<void(int32_t camera)>& afterCamera) {
+    DesignMetadata result;
+    const auto processes = static_cast<size_t>(std::max(variant.cameraProcesses, 0));
+    result.debugModules.assign(processes, DebugModules{});
+    result.outputFormatInputs.assign(processes, OutputFormatInputs{});
     try {
         for (size_t n = 0; n < processes; ++n) {
             const auto process = static_cast<int32_t>(n);
             MetadataReader reader(runtime, process);
-            readDebugModules(reader, state.debugModules[n]);
-            readOutputFormats(reader, state.outputFormatInputs[n]);
-            applyStartValues(*values, variant.colour == Colour::Bayer, process, targets);
-            if (targets.resetTrigger) targets.resetTrigger(process);
-            if (n == 0) applyOutputSelections(*values, targets);
+            readDebugModules(reader, result.debugModules[n]);
+            readOutputFormats(reader, result.outputFormatInputs[n]);
+            result.camerasRead = process + 1;
+            if (afterCamera) afterCamera(process);
+            result.camerasDone = process + 1;
         }
     } catch (int code) {
-        return code;
+        result.status = code;
     }
-    return 0;
+    return result;
 }
 
 }  // namespace veko::design

@@ -23,18 +23,8 @@ constexpr ZoKind kAreaScanKinds[] = {
 #undef ZO_PARAMETER
 };
 
-// What the descriptor does not say: lookup-table contents and frame-memory banks.
-struct AreaScanMemory {
-    VariantId id;
-    int32_t lookupTables;
-    int32_t memoryBanks;
-};
-
-constexpr AreaScanMemory kAreaScanMemory[] = {
-    {VariantId::Tovika, 6, 1},  {VariantId::Melrun, 3, 1},  {VariantId::Pashel, 1, 1},
-    {VariantId::Zumbrel, 3, 2}, {VariantId::Ostavin, 3, 1}, {VariantId::Jerrik, 1, 2},
-    {VariantId::Nobrath, 3, 2}, {VariantId::Ivotek, 3, 4},  {VariantId::Yarrowin, 1, 4},
-};
+// Area-scan deliverables come first in VariantId order.
+constexpr size_t kAreaScanCount = 9;
 
 constexpr const char* kSixTables[] = {"R_0", "G_0", "B_0", "R_1", "G_1", "B_1"};
 constexpr const char* kThreeTables[] = {"R", "G", "B"};
@@ -230,33 +220,29 @@ void addAreaScanNames(DesignNameBuilder& b, const DesignNameSettings& s) {
 
 const DesignNameSettings* areaScanNameSettings(VariantId id) {
     static const auto settings = [] {
-        std::array<DesignNameSettings, std::size(kAreaScanMemory)> all{};
-        for (size_t i = 0; i < all.size(); ++i) {
-            const VariantDescriptor* v = findVariant(kAreaScanMemory[i].id);
-            all[i] = {v->cameraProcesses, v->colour, kAreaScanMemory[i].lookupTables, kAreaScanMemory[i].memoryBanks,
-                      v->hasLutEnable};
-        }
+        std::array<DesignNameSettings, kAreaScanCount> all{};
+        for (const VariantDescriptor& v : areaScanVariants())
+            all[static_cast<size_t>(v.id)] = {v.cameraProcesses, v.colour, v.lut.contents, v.memoryBanks,
+                                              v.lut.hasEnable};
         return all;
     }();
-    for (size_t i = 0; i < settings.size(); ++i)
-        if (kAreaScanMemory[i].id == id) return &settings[i];
-    return nullptr;
+    const auto index = static_cast<size_t>(id);
+    return index < settings.size() ? &settings[index] : nullptr;
 }
 
 const DesignParameterList& areaScanDesignParameters(VariantId id) {
     static const auto lists = [] {
-        std::array<DesignParameterList, std::size(kAreaScanMemory)> all;
-        for (size_t i = 0; i < all.size(); ++i) {
-            const DesignNameSettings& s = *areaScanNameSettings(kAreaScanMemory[i].id);
+        std::array<DesignParameterList, kAreaScanCount> all;
+        for (const VariantDescriptor& v : areaScanVariants()) {
+            const DesignNameSettings& s = *areaScanNameSettings(v.id);
             DesignNameBuilder builder(kAreaScanKinds, s);
             addAreaScanNames(builder, s);
-            all[i] = builder.finish();
+            all[static_cast<size_t>(v.id)] = builder.finish();
         }
         return all;
     }();
-    for (size_t i = 0; i < lists.size(); ++i)
-        if (kAreaScanMemory[i].id == id) return lists[i];
-    return noDesignParameters();
+    const auto index = static_cast<size_t>(id);
+    return index < lists.size() ? lists[index] : noDesignParameters();
 }
 
 const DesignParameterList& noDesignParameters() {

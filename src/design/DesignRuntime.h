@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
-namespace veko {
-class FgZoWrapper;
+#include "services/AppletContext.h"
+
+namespace veko::tools::logging {
+class Logger;
 }
 
 namespace veko::design {
@@ -24,10 +28,13 @@ public:
     virtual void warn(std::string_view message) const = 0;
 };
 
-// The binding of an applet object.
-class WrapperDesignRuntime final : public DesignRuntime {
+// The runtime binding of an applet object; level-4 lines go to the logger the callback gives
+// (asked only when a line is to be written).
+class ContextDesignRuntime final : public DesignRuntime {
 public:
-    explicit WrapperDesignRuntime(FgZoWrapper& wrapper) : wrapper_(wrapper) {}
+    using LoggerSource = std::function<tools::logging::Logger*()>;
+    ContextDesignRuntime(const AppletContext& context, LoggerSource logger)
+        : context_(context), logger_(std::move(logger)) {}
     int32_t parameterIdByName(const char* name) const override;
     int32_t setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const override;
     int32_t getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const override;
@@ -35,7 +42,8 @@ public:
     void warn(std::string_view message) const override;
 
 private:
-    FgZoWrapper& wrapper_;
+    const AppletContext& context_;
+    LoggerSource logger_;
 };
 
 }  // namespace veko::design

@@ -26,7 +26,7 @@ std::span<const SdkParameterRow> sdkParameterRows() { return kRows; }
 
 bool isPresentIn(const SdkParameterRow& row, const VariantDescriptor& variant) {
     if ((row.presence & colourBit(variant.colour)) == 0) return false;
-    return (row.presence & presence::NeedsLutEnable) == 0 || variant.hasLutEnable;
+    return (row.presence & presence::NeedsLutEnable) == 0 || variant.lut.hasEnable;
 }
 
 std::vector<SdkParameterRow> fixedSdkParameters(const VariantDescriptor& variant) {

@@ -5,7 +5,7 @@
 #include <deque>
 #include <limits>
 
-#include "applet/ConfigStore.h"
+#include "services/ConfigStore.h"
 
 namespace veko::parameters {
 namespace {

@@ -1,7 +1,9 @@
-// What distinguishes one deliverable from another: the only per-deliverable data the
-// machinery reads. Subsystem tables keyed by VariantId hold the rest.
+// The deliverable record: everything that distinguishes one deliverable from another and
+// that more than one layer reads. One record per deliverable, in one table (Variants.cpp);
+// the machinery reads only this, never a table of its own keyed by deliverable.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,6 +18,38 @@ enum class VariantId : int32_t {
 enum class Sensor : int32_t { Area, Line };
 enum class Colour : int32_t { Bayer, Rgb, Gray };
 
+// Lookup tables of one camera process.
+struct LutGeometry {
+    uint32_t entries;   // entries per channel
+    uint32_t maxValue;  // largest accepted entry
+    bool hasEnable;     // FG_LUT_ENABLE exists
+    int32_t contents;   // lookup-table contents per camera in the design: 6, 3 or 1
+};
+
+// Limits the parameter-information tree publishes and the setters validate against.
+struct GeometryLimits {
+    int32_t sensorWidthMinimum;
+    int32_t sensorWidthMaximum;
+    int32_t widthIncrement;
+    int32_t heightMinimum;
+};
+
+// The camera simulator's pixel-rate ceiling.
+struct SimulatorLimits {
+    double maxPixelRate;           // pixels per second
+    double pixelFrequencyMaximum;  // MHz, the maximum its description publishes
+};
+
+// Texts the Info export answers.
+struct AppletTexts {
+    const char* classText;    // 0x1020
+    const char* version;      // 0x1060
+    const char* buildStamp;   // 0x1070
+    const char* description;  // 0x1000
+    const char* imageGuid;    // 0x413
+    const char* appletGuid;   // 0x414
+};
+
 struct VariantDescriptor {
     VariantId id;
     const char* name;     // applet name, library base name, .hap name
@@ -23,10 +57,14 @@ struct VariantDescriptor {
     int32_t cameraProcesses;
     Sensor sensor;
     Colour colour;
-    uint32_t lutEntries;   // entries per lookup-table channel
-    uint32_t lutMaxValue;  // largest accepted entry
-    bool hasLutEnable;     // FG_LUT_ENABLE exists
-    int32_t designParameterCount;  // design-parameter ids of an area-scan deliverable
+    LutGeometry lut;
+    int32_t memoryBanks;     // frame-memory banks per camera: 1 plain, more banked
+    double triggerPeriodNs;  // one period of the shared trigger unit's clock
+    GeometryLimits geometry;
+    SimulatorLimits simulator;
+    // Start values of the ten board-wide output selections: GPO 0 to 7, front GPO 0 and 1.
+    std::array<uint32_t, 10> outputSelections;
+    AppletTexts texts;
 
     int32_t lutChannels() const { return colour == Colour::Gray ? 1 : 3; }
 };
@@ -36,8 +74,11 @@ struct EmbeddedImage {
     size_t size;
 };
 
+// Every deliverable built so far, in VariantId order.
+std::span<const VariantDescriptor> allVariants();
 // The nine area-scan deliverables, in VariantId order.
 std::span<const VariantDescriptor> areaScanVariants();
+// Direct index by id (no search); null for a deliverable not built.
 const VariantDescriptor* findVariant(VariantId id);
 const VariantDescriptor* findVariant(const char* name);
 

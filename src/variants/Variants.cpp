@@ -1,37 +1,119 @@
 #include "variants/VariantDescriptor.h"
 
-#include <array>
 #include <cstring>
 
 namespace veko {
 namespace {
 
-// name, version, processes, sensor, colour, LUT entries, LUT max, LUT enable, design ids
-constexpr std::array<VariantDescriptor, 9> kAreaScan{{
-    {VariantId::Tovika, "Tovika", "2.6", 4, Sensor::Area, Colour::Bayer, 4096, 0x3fff, true, 505},
-    {VariantId::Melrun, "Melrun", "2.5", 4, Sensor::Area, Colour::Rgb, 16384, 0xffff, true, 485},
-    {VariantId::Pashel, "Pashel", "2.6", 4, Sensor::Area, Colour::Gray, 16384, 0xffff, true, 465},
-    {VariantId::Zumbrel, "Zumbrel", "2.6", 2, Sensor::Area, Colour::Bayer, 16384, 0x3fff, false, 265},
-    {VariantId::Ostavin, "Ostavin", "2.5", 2, Sensor::Area, Colour::Rgb, 16384, 0xffff, true, 261},
-    {VariantId::Jerrik, "Jerrik", "2.6", 2, Sensor::Area, Colour::Gray, 16384, 0xffff, true, 253},
-    {VariantId::Nobrath, "Nobrath", "2.5", 1, Sensor::Area, Colour::Bayer, 16384, 0x3fff, false, 151},
-    {VariantId::Ivotek, "Ivotek", "2.4", 1, Sensor::Area, Colour::Rgb, 16384, 0xffff, true, 152},
-    {VariantId::Yarrowin, "Yarrowin", "2.5", 1, Sensor::Area, Colour::Gray, 65536, 0xffff, false, 146},
-}};
+// One step of the double format below 1e9 and below 1000.0: what the RGB simulators reach.
+constexpr double kBelowGiga = 999999999.9999999;
+constexpr double kBelowThousand = 999.9999999999999;
+
+// GPO 0..7, front GPO 0..1, by camera count.
+constexpr std::array<uint32_t, 10> kFourCameraSelections{60, 64, 76, 80, 5, 5, 5, 5, 60, 64};
+constexpr std::array<uint32_t, 10> kTwoCameraSelections{60, 61, 5, 5, 6, 7, 5, 5, 60, 64};
+constexpr std::array<uint32_t, 10> kOneCameraSelections{60, 61, 5, 5, 5, 5, 5, 5, 60, 61};
+
+// name, version, processes, sensor, colour,
+// {LUT entries, LUT max, LUT enable, LUT contents}, memory banks, trigger clock period (ns),
+// {sensor width min, max, width increment, height min}, {simulator pixel rate, pixel frequency max},
+// output selections, Info texts
+constexpr VariantDescriptor kVariants[] = {
+    {VariantId::Tovika, "Tovika", "2.6", 4, Sensor::Area, Colour::Bayer,
+     {4096, 0x3fff, true, 6}, 1, 6.25, {8, 8192, 4, 4}, {1.28e9, 1280.0}, kFourCameraSelections,
+     {"class=standard,family=acquisition,type=quad,sensortype=area,color=bayer,interface=cxp,lag=1", "2.1.2.6",
+     "2.1.2.6.20180718.083049",
+     "Corvane with support of Vanteo technology, 14 bit image processing (per color component), white balancing and "
+     "lookup table for four CoaXPress Bayer area scan cameras with 1 port (6.25 Gbps) and supported transfer speed of "
+     "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "a7dbe2a9-ab30-4426-8c83-f1d5f93d97ee", "df138a72-bff8-4a5e-8f4f-ba7aa5ea4ab8"}},
+    {VariantId::Melrun, "Melrun", "2.5", 4, Sensor::Area, Colour::Rgb,
+     {16384, 0xffff, true, 3}, 1, 8, {8, 65536, 4, 1}, {kBelowGiga, kBelowThousand}, kFourCameraSelections,
+     {"class=standard,family=acquisition,type=quad,sensortype=area,color=rgb,interface=cxp,lag=1", "2.1.2.5",
+     "2.1.2.5.20180718.084931",
+     "Corvane with support of Vanteo technology, 16 bit image processing (per color component), white balancing and "
+     "lookup table for four CoaXPress RGB area scan cameras with 1 port (6.25 Gbps) and supported transfer speed of "
+     "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "6043a3f3-ecca-4b15-9b3f-8fbce5f100f6", "1fdf72b1-aedb-417f-b543-cca58d94eadb"}},
+    {VariantId::Pashel, "Pashel", "2.6", 4, Sensor::Area, Colour::Gray,
+     {16384, 0xffff, true, 1}, 1, 8, {8, 65536, 8, 1}, {kBelowGiga, kBelowThousand}, kFourCameraSelections,
+     {"class=standard,family=acquisition,type=quad,sensortype=area,color=gray,interface=cxp,lag=1", "2.1.2.6",
+     "2.1.2.6.20180718.084017",
+     "Corvane with support of Vanteo technology, 16 bit image processing, lookup table for four CoaXPress Gray area "
+     "scan cameras with 1 port (6.25 Gbps) and supported transfer speed of CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "8f81d60b-b32e-42ce-89e0-7944696db0cb", "8838acf2-1460-4b6a-b0a1-1e6bb6aa743c"}},
+    {VariantId::Zumbrel, "Zumbrel", "2.6", 2, Sensor::Area, Colour::Bayer,
+     {16384, 0x3fff, false, 3}, 2, 8, {8, 16384, 8, 4}, {1.5e9, 1500.0}, kTwoCameraSelections,
+     {"class=standard,family=acquisition,type=dual,sensortype=area,color=bayer,interface=cxp,lag=2", "2.1.2.6",
+     "2.1.2.6.20180718.081207",
+     "Corvane with support of Vanteo technology, 14 bit image processing (per color component), white balancing and "
+     "lookup table for two CoaXPress Bayer area scan cameras with 2 ports (12.5 Gbps) and supported transfer speed of "
+     "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "3b9a805a-23aa-425a-8c9e-2c4cf6f715c3", "2c6a2bd6-5422-48dd-a792-20e5053d6f76"}},
+    {VariantId::Ostavin, "Ostavin", "2.5", 2, Sensor::Area, Colour::Rgb,
+     {16384, 0xffff, true, 3}, 1, 8, {12, 65536, 4, 1}, {kBelowGiga, kBelowThousand}, kTwoCameraSelections,
+     {"class=standard,family=acquisition,type=dual,sensortype=area,color=rgb,interface=cxp,lag=2", "2.1.2.5",
+     "2.1.2.5.20180718.081832",
+     "Corvane with support of Vanteo technology, 16 bit image processing (per color component), white balancing and "
+     "lookup table for two CoaXPress RGB area scan cameras with 2 ports (12.5 Gbps) and supported transfer speed of "
+     "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "068765ce-f868-406e-ab87-e122697bca7c", "197720d3-da0c-44e2-bfe6-12127b1bb7e1"}},
+    {VariantId::Jerrik, "Jerrik", "2.6", 2, Sensor::Area, Colour::Gray,
+     {16384, 0xffff, true, 1}, 2, 8, {16, 65536, 16, 1}, {1.5e9, 1500.0}, kTwoCameraSelections,
+     {"class=standard,family=acquisition,type=dual,sensortype=area,color=gray,interface=cxp,lag=2", "2.1.2.6",
+     "2.1.2.6.20180718.081520",
+     "Corvane with support of Vanteo technology, 16 bit image processing, lookup table for two CoaXPress Gray area "
+     "scan cameras with 2 ports (12.5 Gbps) and supported transfer speed of CXP-1 (1.250 Gbps) to CXP-6 (6.250 "
+     "Gbps).",
+     "803a0869-00f4-468f-8d6e-5a7d6e2f0be4", "1297a777-fcde-4fe9-b03f-4dd07ad2c5c5"}},
+    {VariantId::Nobrath, "Nobrath", "2.5", 1, Sensor::Area, Colour::Bayer,
+     {16384, 0x3fff, false, 3}, 2, 8, {8, 49152, 8, 4}, {2.5e9, 2500.0}, kOneCameraSelections,
+     {"class=standard,family=acquisition,type=single,sensortype=area,color=bayer,interface=cxp,lag=4", "2.1.2.5",
+     "2.1.2.5.20180718.092212",
+     "Corvane with support of Vanteo technology, 14 bit image processing (per color component), white balancing and "
+     "lookup table for one CoaXPress Bayer area scan camera with 4 ports (25 Gbps) and supported transfer speed of "
+     "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "586e592f-2f94-4378-bd8a-24317dac4d89", "4fa46a0b-c752-4e5c-8a8e-7d1955550a28"}},
+    {VariantId::Ivotek, "Ivotek", "2.4", 1, Sensor::Area, Colour::Rgb,
+     {16384, 0xffff, true, 3}, 4, 8, {16, 65536, 8, 1}, {kBelowGiga, kBelowThousand}, kOneCameraSelections,
+     {"class=standard,family=acquisition,type=single,sensortype=area,color=rgb,interface=cxp,lag=4", "2.1.2.4",
+     "2.1.2.4.20180718.092540",
+     "Corvane with support of Vanteo technology, 14 bit image processing (per color component), white balancing and "
+     "lookup table for one CoaXPress RGB area scan camera with 4 ports (25 Gbps) and supported transfer speed of "
+     "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "0c3e018b-dd26-424a-b0f2-7e955e052dbc", "bd348243-8904-4acf-8b51-b868d89964ee"}},
+    {VariantId::Yarrowin, "Yarrowin", "2.5", 1, Sensor::Area, Colour::Gray,
+     {65536, 0xffff, false, 1}, 4, 8, {16, 65536, 16, 1}, {2.5e9, 2500.0}, kOneCameraSelections,
+     {"class=standard,family=acquisition,type=single,sensortype=area,color=gray,interface=cxp,lag=4", "2.1.2.5",
+     "2.1.2.5.20180718.092356",
+     "Corvane with support of Vanteo technology, 16 bit image processing, lookup table for one CoaXPress Gray area "
+     "scan camera with 4 ports (25 Gbps) and supported transfer speed of CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "eb679e46-3535-4aea-a94e-4ac65dc0d26c", "34168faf-9faf-435f-a241-fc6be6deebe6"}},
+};
+
+constexpr size_t kAreaScanCount = 9;
+static_assert(std::size(kVariants) >= kAreaScanCount);
+
+constexpr bool inIdOrder() {
+    for (size_t i = 0; i < std::size(kVariants); ++i)
+        if (static_cast<size_t>(kVariants[i].id) != i) return false;
+    return true;
+}
+static_assert(inIdOrder(), "the table is indexed by VariantId");
 
 }  // namespace
 
-std::span<const VariantDescriptor> areaScanVariants() { return kAreaScan; }
+std::span<const VariantDescriptor> allVariants() { return kVariants; }
+std::span<const VariantDescriptor> areaScanVariants() { return std::span(kVariants).first(kAreaScanCount); }
 
 const VariantDescriptor* findVariant(VariantId id) {
-    for (const auto& v : kAreaScan)
-        if (v.id == id) return &v;
-    return nullptr;
+    const auto index = static_cast<size_t>(id);
+    return index < std::size(kVariants) ? &kVariants[index] : nullptr;
 }
 
 const VariantDescriptor* findVariant(const char* name) {
     if (name == nullptr) return nullptr;
-    for (const auto& v : kAreaScan)
+    for (const auto& v : kVariants)
         if (std::strcmp(v.name, name) == 0) return &v;
     return nullptr;
 }

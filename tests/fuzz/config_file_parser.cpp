@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dispatch/ConfigFileParser.h"
+#include "services/ConfigFileParser.h"
 
 namespace {
 

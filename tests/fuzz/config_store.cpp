@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "applet/ConfigStore.h"
+#include "services/ConfigStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -100,7 +100,7 @@ void addMetadata(const VariantDescriptor& variant, int32_t process, Parameters& 
 
     const auto& formats = variant.colour == Colour::Gray ? kGrayFormats : kColourFormats;
     out.text(prefix, "OutputFormat_FG_FORMAT_NoOfInputs", std::to_string(std::size(formats)));
-    out.text(prefix, "OutputFormat_FG_FORMAT_MaxBits", variant.lutMaxValue > 0x3fff ? "16" : "14");
+    out.text(prefix, "OutputFormat_FG_FORMAT_MaxBits", variant.lut.maxValue > 0x3fff ? "16" : "14");
     for (size_t i = 0; i < std::size(formats); ++i) {
         out.text(prefix, "OutputFormat_FG_FORMAT_Input" + std::to_string(i), formats[i]);
         out.text(prefix, "OutputFormat_FG_FORMAT_InputFlag" + std::to_string(i), "1");
@@ -120,7 +120,7 @@ void contributeParameters(const VariantDescriptor& variant, vsim::DesignImage& i
         // Parameters without a reader are still readable in the design: handlers read some in place.
         out.add(list.name(cell), kind.valueType,
                 kind.direction == design::ZoDirection::Read ? vsim::Access::ReadOnly : vsim::Access::ReadWrite,
-                readingOf(variant, list.kindIndex(cell)), array ? variant.lutEntries : 1);
+                readingOf(variant, list.kindIndex(cell)), array ? variant.lut.entries : 1);
     }
     for (int32_t process = 0; process < variant.cameraProcesses; ++process) addMetadata(variant, process, out);
     // Power over the board's four CoaXPress ports, looked up by name per port.

@@ -96,7 +96,7 @@ vsim::TreeNode nodeFor(const VariantDescriptor& variant, const vsim::DesignParam
             break;
         default:  // arrays: lookup tables get their deliverable's value range
             n.type = 7;
-            n.maximum = contains(p.name, "Lut") || contains(p.name, "LookupTable") ? variant.lutMaxValue
+            n.maximum = contains(p.name, "Lut") || contains(p.name, "LookupTable") ? variant.lut.maxValue
                                                                                    : std::numeric_limits<uint32_t>::max();
             break;
     }

@@ -1,20 +1,9 @@
 #include "handlers/area/SdkParameterCache.h"
 
+#include <algorithm>
+
 namespace veko {
 namespace {
-
-// Output-select start values by camera process count: GPO 0..7, then front GPO 0..1.
-struct OutputSelectStart {
-    int32_t cameras;
-    std::array<uint32_t, 8> gpo;
-    std::array<uint32_t, 2> front;
-};
-
-constexpr OutputSelectStart kOutputSelectStart[] = {
-    {4, {60, 64, 76, 80, 5, 5, 5, 5}, {60, 64}},
-    {2, {60, 61, 5, 5, 6, 7, 5, 5}, {60, 64}},
-    {1, {60, 61, 5, 5, 5, 5, 5, 5}, {60, 61}},
-};
 
 uint32_t startPixelFormat(Colour colour) {
     switch (colour) {
@@ -29,16 +18,12 @@ uint32_t startPixelFormat(Colour colour) {
 
 SdkParameterCache::SdkParameterCache(const VariantDescriptor& variant)
     : pixelFormat(startPixelFormat(variant.colour)), format(variant.colour == Colour::Gray ? 3u : 2u) {
-    for (int32_t c = 0; c < variant.lutChannels(); ++c) lut[static_cast<size_t>(c)].assign(variant.lutEntries, 0u);
+    for (int32_t c = 0; c < variant.lutChannels(); ++c) lut[static_cast<size_t>(c)].assign(variant.lut.entries, 0u);
 }
 
 BoardParameterCache::BoardParameterCache(const VariantDescriptor& variant) {
-    for (const auto& row : kOutputSelectStart) {
-        if (row.cameras == variant.cameraProcesses) {
-            triggerOutSelectGpo = row.gpo;
-            triggerOutSelectFrontGpo = row.front;
-        }
-    }
+    std::copy_n(variant.outputSelections.begin(), 8, triggerOutSelectGpo.begin());
+    std::copy_n(variant.outputSelections.begin() + 8, 2, triggerOutSelectFrontGpo.begin());
 }
 
 }  // namespace veko

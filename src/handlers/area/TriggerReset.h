@@ -1,14 +1,14 @@
-// The trigger reset of one camera that ends the design metadata pass at start.
+// The trigger state each camera is left in after the start's metadata pass.
 #pragma once
 
 #include <cstdint>
 
+#include "design/DesignState.h"
+
 namespace veko {
 
-class FgZoWrapperImpl;
-
-// Clears the camera's pulse-form generators while leaving its trigger generator
-// stopped; throws the runtime's code of a failed write.
-void resetTriggerAfterMetadata(FgZoWrapperImpl& wrapper, int32_t camera);
+// Pulse-form generators cleared, the generator queue held clear, the pulse-form generators
+// released, on the camera's own port; a failed write is thrown as the runtime's code.
+void resetTriggerAfterMetadata(const design::DesignState& design, int32_t camera);
 
 }  // namespace veko

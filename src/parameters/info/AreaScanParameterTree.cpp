@@ -13,21 +13,6 @@
 namespace veko::parameters {
 namespace {
 
-constexpr AreaScanTreeLimits kNoLimits{};
-
-struct VariantLimits {
-    VariantId id;
-    AreaScanTreeLimits limits;
-};
-
-constexpr VariantLimits kLimits[] = {
-    {VariantId::Tovika, {8, 8192, 4, 4, 6.25}},   {VariantId::Melrun, {8, 65536, 4, 1, 8}},
-    {VariantId::Pashel, {8, 65536, 8, 1, 8}},     {VariantId::Zumbrel, {8, 16384, 8, 4, 8}},
-    {VariantId::Ostavin, {12, 65536, 4, 1, 8}},   {VariantId::Jerrik, {16, 65536, 16, 1, 8}},
-    {VariantId::Nobrath, {8, 49152, 8, 4, 8}},    {VariantId::Ivotek, {16, 65536, 8, 1, 8}},
-    {VariantId::Yarrowin, {16, 65536, 16, 1, 8}},
-};
-
 // Categories of one port; a row names its parent by this id.
 enum class Cat : uint8_t {
     CoaXPress, SensorGeometry, Roi, Trigger, TriggerInput, External, SoftwareTrigger, TriggerInputStatistics,
@@ -374,7 +359,7 @@ class PortBuilder {
 public:
     PortBuilder(ParameterInfoRegistry& registry, const VariantDescriptor& variant, int32_t port)
         : registry_(registry), variant_(variant), port_(port),
-          limits_(areaScanTreeLimits(variant.id) != nullptr ? *areaScanTreeLimits(variant.id) : kNoLimits) {}
+          limits_(variant.geometry) {}
 
     ParameterInfoNode* create(const PortRow& pr) {
         const TreeRow& row = *pr.row;
@@ -439,7 +424,7 @@ private:
     }
 
     Num resolve(Num n) const {
-        const double period = limits_.triggerPeriodNs;
+        const double period = variant_.triggerPeriodNs;
         switch (n.ref) {
             case Ref::None: return n;
             case Ref::SensorWidthMin: return I(limits_.sensorWidthMinimum);
@@ -447,9 +432,9 @@ private:
             case Ref::WidthIncrement: return I(limits_.widthIncrement);
             case Ref::XOffsetMax: return I(limits_.sensorWidthMaximum - limits_.sensorWidthMinimum);
             case Ref::HeightMin: return I(limits_.heightMinimum);
-            case Ref::LutEntries: return I(variant_.lutEntries);
-            case Ref::LutMax: return I(variant_.lutMaxValue);
-            case Ref::GainMax: return I(variant_.lutEntries);
+            case Ref::LutEntries: return I(variant_.lut.entries);
+            case Ref::LutMax: return I(variant_.lut.maxValue);
+            case Ref::GainMax: return I(variant_.lut.entries);
             case Ref::TriggerClock: return D(1e9 / period);
             case Ref::TriggerStep: return D(period / 1000);
             // Frequencies of the longest (2^32 periods) and shortest (10 periods) generator period.
@@ -466,17 +451,11 @@ private:
     ParameterInfoRegistry& registry_;
     const VariantDescriptor& variant_;
     int32_t port_;
-    AreaScanTreeLimits limits_;
+    const GeometryLimits& limits_;
     std::vector<std::pair<std::pair<Cat, int32_t>, ParameterInfoNode*>> categories_;
 };
 
 }  // namespace
-
-const AreaScanTreeLimits* areaScanTreeLimits(VariantId id) {
-    for (const auto& entry : kLimits)
-        if (entry.id == id) return &entry.limits;
-    return nullptr;
-}
 
 void buildAreaScanPort(ParameterInfoRegistry& registry, const VariantDescriptor& variant, int32_t port,
                        ParameterInfoIndex& index) {

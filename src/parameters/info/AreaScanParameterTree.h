@@ -16,18 +16,6 @@ namespace veko::parameters {
 // camera process -> SDK id -> node of the registry (not owned)
 using ParameterInfoIndex = std::map<int32_t, std::map<int32_t, ParameterInfoNode*>>;
 
-// Limits that differ between the area-scan deliverables.
-struct AreaScanTreeLimits {
-    int32_t sensorWidthMinimum;
-    int32_t sensorWidthMaximum;
-    int32_t widthIncrement;
-    int32_t heightMinimum;
-    double triggerPeriodNs;  // one period of the shared trigger unit's clock
-};
-
-// The deliverable's limits; null for a deliverable that is not area scan.
-const AreaScanTreeLimits* areaScanTreeLimits(VariantId id);
-
 // Creates the categories and parameter nodes of port `port` in their fixed order and
 // enters every parameter node in the index under (port, SDK id).
 void buildAreaScanPort(ParameterInfoRegistry& registry, const VariantDescriptor& variant, int32_t port,

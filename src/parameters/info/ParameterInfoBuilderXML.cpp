@@ -7,9 +7,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "applet/FgZoWrapper.h"
 #include "parameters/info/ParameterInfoRegistry.h"
-#include "tools/logging/Logger.h"
+#include "logging/Logger.h"
 
 namespace veko {
 namespace {
@@ -397,14 +396,9 @@ private:
     bool copiedSubtree_ = false;
 };
 
-ParameterInfoBuilderXML::ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, FgZoWrapper& appletObject,
-                                                 int32_t port)
-    : ParameterInfoBuilderXML(registry, std::string(textOf(appletObject.getAppletName())), port,
-                              appletObject.getLogger()) {}
-
-ParameterInfoBuilderXML::ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, std::string appletName,
+ParameterInfoBuilderXML::ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, const char* appletName,
                                                  int32_t port, tools::logging::Logger* logger)
-    : impl_(std::make_unique<ParameterInfoBuilderXMLImpl>(registry, std::move(appletName), port, logger)) {}
+    : impl_(std::make_unique<ParameterInfoBuilderXMLImpl>(registry, std::string(textOf(appletName)), port, logger)) {}
 
 ParameterInfoBuilderXML::~ParameterInfoBuilderXML() = default;
 

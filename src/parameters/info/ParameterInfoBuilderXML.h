@@ -10,7 +10,6 @@
 
 namespace veko {
 
-class FgZoWrapper;
 class ParameterInfoRegistry;
 class ParameterInfoBuilderXMLImpl;
 
@@ -20,9 +19,8 @@ class Logger;
 
 class ParameterInfoBuilderXML {
 public:
-    // The applet object supplies the model name and the logger.
-    ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, FgZoWrapper& appletObject, int32_t port);
-    ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, std::string appletName, int32_t port,
+    // appletName: the model name (null: empty); logger: where the writer's lines go.
+    ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, const char* appletName, int32_t port,
                             tools::logging::Logger* logger);
     virtual ~ParameterInfoBuilderXML();
     ParameterInfoBuilderXML(const ParameterInfoBuilderXML&) = delete;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "applet/FgZoWrapperImpl.h"
-#include "applet/PlatformLibrary.h"
+#include "templates/platform/PlatformLibrary.h"
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "support/AppletHost.h"
 #include "variants/VariantDescriptor.h"
@@ -32,7 +32,7 @@ TEST(AppletObject, ConstantAnswersPerDeliverable) {
         EXPECT_EQ(object.getVendorName(), object.getVendorName());
         EXPECT_EQ(object.getLastError(), 0);
         EXPECT_EQ(object.sdkParameterCache.size(), static_cast<size_t>(v.cameraProcesses));
-        EXPECT_EQ(object.design.zoParameterIds.size(), static_cast<size_t>(v.designParameterCount));
+        EXPECT_EQ(object.design.zoParameterIds.size(), design::areaScanDesignParameters(v.id).size());
         EXPECT_EQ(object.getParameterInfoRegistry()->portCount(), v.cameraProcesses);
     }
 }

@@ -50,7 +50,6 @@ TEST(DesignParameterNames, CountsDirectionsAndUniquenessPerDeliverable) {
         const VariantDescriptor& variant = *findVariant(row.id);
         SCOPED_TRACE(variant.name);
         EXPECT_EQ(list.size(), row.cells);
-        EXPECT_EQ(static_cast<size_t>(variant.designParameterCount), row.cells);
         size_t writers = 0, readers = 0, both = 0;
         for (size_t cell = 0; cell < list.size(); ++cell) {
             const auto direction = list.kind(cell).direction;

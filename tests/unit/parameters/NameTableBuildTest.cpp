@@ -4,7 +4,7 @@
 #include <climits>
 #include <sstream>
 
-#include "applet/ConfigStore.h"
+#include "services/ConfigStore.h"
 #include "parameters/SdkTableBuild.h"
 #include "unit/parameters/TestSupport.h"
 

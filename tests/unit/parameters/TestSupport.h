@@ -1,5 +1,5 @@
-// Helpers of the parameter tests: an applet object with its tables built, and a
-// design whose registers, events and runtime answers the test chooses.
+// Helpers of the parameter tests: a design whose registers, events and runtime answers
+// the test chooses.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "applet/FgZoWrapperImpl.h"
 #include "parameters/SdkTableBuild.h"
 #include "variants/VariantDescriptor.h"
 
 namespace veko::testing {
-
-// An applet object of a deliverable with its SDK tables built over an empty design.
-inline std::unique_ptr<FgZoWrapperImpl> builtObject(const VariantDescriptor& variant) {
-    auto object = std::make_unique<FgZoWrapperImpl>(variant);
-    object->buildParameterTables();
-    return object;
-}
 
 struct FakeRegister {
     const char* name;  // null: a register without a name

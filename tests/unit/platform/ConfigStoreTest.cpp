@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "applet/ConfigStore.h"
+#include "services/ConfigStore.h"
 
 namespace {
 

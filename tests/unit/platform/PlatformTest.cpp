@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "applet/PlatformLibrary.h"
-#include "applet/PlatformUtilities.h"
+#include "templates/platform/PlatformLibrary.h"
+#include "templates/platform/PlatformUtilities.h"
 
 namespace {
 

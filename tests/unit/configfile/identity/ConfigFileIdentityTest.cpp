@@ -10,7 +10,7 @@
 
 #include "unit/configfile/ScratchFiles.h"
 #include "applet/FgZoWrapper.h"
-#include "dispatch/ConfigFileParser.h"
+#include "services/ConfigFileParser.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dispatch/ConfigFileParser.h"
+#include "services/ConfigFileParser.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

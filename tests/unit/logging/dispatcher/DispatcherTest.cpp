@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "applet/PlatformLibrary.h"
+#include "templates/platform/PlatformLibrary.h"
 #include "templates/platform/CriticalSection.h"
-#include "tools/logging/Logging.h"
+#include "logging/Logging.h"
 #include "unit/logging/DispatcherRecords.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A dispatcher that registers the applet but leaves its own function slots empty.
 #include <gtest/gtest.h>
 
-#include "tools/logging/Logging.h"
+#include "logging/Logging.h"
 #include "unit/logging/DispatcherRecords.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "applet/PlatformLibrary.h"
-#include "tools/logging/Logging.h"
+#include "templates/platform/PlatformLibrary.h"
+#include "logging/Logging.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/logging/Logging.h"
+#include "logging/Logging.h"
 #include "unit/logging/DispatcherRecords.h"
 
 namespace {

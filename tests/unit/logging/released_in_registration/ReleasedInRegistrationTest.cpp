@@ -1,7 +1,7 @@
 // A dispatcher that releases the applet from inside its registration.
 #include <gtest/gtest.h>
 
-#include "tools/logging/Logging.h"
+#include "logging/Logging.h"
 #include "unit/logging/DispatcherRecords.h"
 
 namespace {

@@ -12,7 +12,7 @@ int32_t FgZoWrapper::getParameterInfoXML(void* /*handle*/, int32_t port, char* b
     if (*length == 0 && buffer != nullptr) return setLastError(FG_ERR_BUFFER_TOO_SMALL);
     if (getParameterInfoRoot(port) == nullptr) return setLastError(FG_ERR_INVALID_SELECTION);
     // Built anew on every call so it shows the limits and access flags of this moment.
-    const std::string document = ParameterInfoBuilderXML(*getParameterInfoRegistry(), *this, port).buildXml();
+    const std::string document = ParameterInfoBuilderXML(*getParameterInfoRegistry(), getAppletName(), port, getLogger()).buildXml();
     if (buffer != nullptr) {
         if (document.size() >= *length) return setLastError(FG_ERR_BUFFER_TOO_SMALL);
         std::memcpy(buffer, document.c_str(), document.size() + 1);

@@ -1,6 +1,6 @@
-#include "tools/logging/Logging.h"
+#include "logging/Logging.h"
 
-#include "applet/PlatformLibrary.h"
+#include "templates/platform/PlatformLibrary.h"
 #include "templates/patterns/GenericLock.h"
 
 namespace veko::tools::logging {

@@ -13,7 +13,7 @@
 #include "lvsim.h"
 #include "ravena.h"
 #include "vsim/design_image.h"
-#include "unit/parameters/TestSupport.h"
+#include "unit/applet/parameters/BuiltObject.h"
 
 namespace veko {
 namespace {

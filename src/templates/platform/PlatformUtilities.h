@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace veko {
 
@@ -26,6 +27,13 @@ void deleteTempFile(const std::string& path);
 
 // Stores 0 in the status when one is given.
 void clearStatus(int32_t* status);
+
+// Same length and equal character by character after upper-case folding in the global locale.
+bool equalsIgnoreCase(std::string_view text, std::string_view literal);
+
+// Whether a settings or environment value switches something on: the whole value is
+// "yes", "true", "on" or "1" in any case.
+bool isSwitchOn(std::string_view value);
 
 // Whether the environment variable is set to "yes", "true", "on" or "1" in any case (exact name).
 bool environmentSwitchOn(const char* name);

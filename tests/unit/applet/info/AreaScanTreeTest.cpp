@@ -7,7 +7,7 @@
 
 #include "applet/FgZoWrapperImpl.h"
 #include "parameters/info/ParameterInfoRegistry.h"
-#include "TreeWalk.h"
+#include "unit/info/TreeWalk.h"
 
 namespace veko {
 namespace {

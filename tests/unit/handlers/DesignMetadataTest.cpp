@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "FakeRuntime.h"
+#include "unit/design/FakeRuntime.h"
 #include "design/DesignMetadata.h"
+#include "handlers/area/MetadataStartValues.h"
 
-namespace veko::design {
+namespace veko {
+using namespace design;
 namespace {
 
 using testing::FakeRuntime;
@@ -22,7 +24,6 @@ class MetadataPass : public ::testing::Test {
 protected:
     void useVariant(VariantId id) {
         variant = findVariant(id);
-        state.prepare(*variant);
         caches.assign(static_cast<size_t>(variant->cameraProcesses), SdkParameterCache(*variant));
         board.emplace(*variant);
         // Cells unlike every start value, so that what the pass writes shows.
@@ -47,11 +48,12 @@ protected:
         runtime.texts[name(process, path)] = text;
     }
     int32_t run() {
-        MetadataTargets targets{caches, &*board, &nodes, nullptr, [this](int32_t camera) {
-                                    resets.push_back(camera);
-                                    if (camera == failingReset) throw -6;
-                                }};
-        return discoverDesignMetadata(runtime, *variant, state, targets);
+        state = readDesignMetadata(runtime, *variant, [this](int32_t camera) {
+            resets.push_back(camera);
+            if (camera == failingReset) throw -6;
+        });
+        applyMetadataStartValues(state, *variant, caches, &*board, &nodes, nullptr);
+        return state.status;
     }
     bool looked(const std::string& full) const {
         return std::find(runtime.lookups.begin(), runtime.lookups.end(), full) != runtime.lookups.end();
@@ -59,7 +61,7 @@ protected:
 
     const VariantDescriptor* variant = nullptr;
     FakeRuntime runtime;
-    DesignState state;
+    DesignMetadata state;
     std::vector<SdkParameterCache> caches;
     std::optional<BoardParameterCache> board;
     std::map<int32_t, std::map<int32_t, ParameterInfoNode*>> nodes;
@@ -232,12 +234,11 @@ TEST_F(MetadataPass, StartValuesAndThePixelFrequencyMaximum) {
 }
 
 TEST(MetadataStartValues, PerDeliverable) {
-    EXPECT_EQ(metadataStartValues(VariantId::Melrun)->maxPixelRate, std::nextafter(1e9, 0.0));
-    EXPECT_EQ(metadataStartValues(VariantId::Ivotek)->pixelFrequencyMaximum, std::nextafter(1000.0, 0.0));
-    EXPECT_EQ(metadataStartValues(VariantId::Jerrik)->pixelFrequencyMaximum, 1500.0);
-    EXPECT_EQ(metadataStartValues(VariantId::Yarrowin)->maxPixelRate, 2.5e9);
-    EXPECT_EQ(metadataStartValues(VariantId::Korvid), nullptr);
-    for (const VariantDescriptor& v : areaScanVariants()) EXPECT_NE(metadataStartValues(v.id), nullptr) << v.name;
+    EXPECT_EQ(findVariant(VariantId::Melrun)->simulator.maxPixelRate, std::nextafter(1e9, 0.0));
+    EXPECT_EQ(findVariant(VariantId::Ivotek)->simulator.pixelFrequencyMaximum, std::nextafter(1000.0, 0.0));
+    EXPECT_EQ(findVariant(VariantId::Jerrik)->simulator.pixelFrequencyMaximum, 1500.0);
+    EXPECT_EQ(findVariant(VariantId::Yarrowin)->simulator.maxPixelRate, 2.5e9);
+    EXPECT_EQ(findVariant(VariantId::Tovika)->simulator.maxPixelRate, 1.28e9);
 }
 
 TEST_F(MetadataPass, ZumbrelReadsTwoProcessesAndStartsItsOutputSelections) {
@@ -264,4 +265,4 @@ TEST(OutputFormatNames, ExactRowsOnly) {
 }
 
 }  // namespace
-}  // namespace veko::design
+}  // namespace veko

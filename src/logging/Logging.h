@@ -9,7 +9,7 @@
 #include "lumivrel.h"
 #include "templates/patterns/GuardedSingleton.h"
 #include "templates/platform/ReadWriteLock.h"
-#include "tools/logging/Logger.h"
+#include "logging/Logger.h"
 
 namespace veko {
 class DynamicLibrary;

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "applet/FgZoWrapperImpl.h"
-#include "applet/PlatformUtilities.h"
+#include "templates/platform/PlatformUtilities.h"
 #include "parameters/SdkDescriptions.h"
 #include "parameters/SdkEventTable.h"
 #include "parameters/SdkTableBuild.h"
 #include "ravena.h"
-#include "tools/logging/Logger.h"
+#include "logging/Logger.h"
 
 namespace veko {
 void FgZoWrapperImpl::buildParameterTables() {
@@ -56,11 +56,7 @@ int32_t FgZoWrapperImpl::getParameterId(int32_t index) {
 
 int32_t FgZoWrapperImpl::getNrOfParameter() { return static_cast<int32_t>(sdk.sdkParameterNames.size()); }
 
-int32_t FgZoWrapperImpl::processOfPort(int32_t port) const {
-    const auto process = sdk.processOfPort(port);
-    if (!process) throw int32_t{FG_ERR_INVALID};
-    return *process;
-}
+int32_t FgZoWrapperImpl::processOfPort(int32_t port) const { return dispatch::processOfPort(sdk, port); }
 
 uint64_t FgZoWrapperImpl::getEventMask(const char* name) {
     const auto mask = sdk.eventMask(name);

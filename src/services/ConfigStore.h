@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "templates/platform/PlatformUtilities.h"
 #include "templates/platform/RecursiveMutex.h"
 
 namespace veko {
@@ -44,12 +45,5 @@ private:
     bool caseSensitive_;
     const std::string defaultValue_;
 };
-
-// Same length and equal character by character after upper-case folding in the global locale.
-bool equalsIgnoreCase(std::string_view text, std::string_view literal);
-
-// Whether a settings or environment value switches something on: the whole value is
-// "yes", "true", "on" or "1" in any case.
-bool isSwitchOn(std::string_view value);
 
 }  // namespace veko

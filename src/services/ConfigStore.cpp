@@ -1,4 +1,4 @@
-#include "applet/ConfigStore.h"
+#include "services/ConfigStore.h"
 
 #include <fstream>
 #include <locale>
@@ -33,23 +33,6 @@ std::string trim(std::string_view text) {
 }
 
 }  // namespace
-
-bool equalsIgnoreCase(std::string_view text, std::string_view literal) {
-    if (text.size() != literal.size()) return false;
-    const std::locale locale;
-    const auto& ctype = globalCtype(locale);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (ctype.toupper(text[i]) != ctype.toupper(literal[i])) return false;
-    }
-    return true;
-}
-
-bool isSwitchOn(std::string_view value) {
-    for (std::string_view on : {"yes", "true", "on", "1"}) {
-        if (equalsIgnoreCase(value, on)) return true;
-    }
-    return false;
-}
 
 ConfigStore::ConfigStore(bool sectioned, bool caseSensitive) : sectioned_(sectioned), caseSensitive_(caseSensitive) {}
 

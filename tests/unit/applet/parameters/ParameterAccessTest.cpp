@@ -9,7 +9,7 @@
 
 #include "ravena.h"
 #include "support/AppletHost.h"
-#include "unit/parameters/TestSupport.h"
+#include "unit/applet/parameters/BuiltObject.h"
 #include "vsim/design_image.h"
 #include "vsim/doravel_control.h"
 

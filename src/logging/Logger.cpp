@@ -1,4 +1,4 @@
-#include "tools/logging/Logger.h"
+#include "logging/Logger.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 
 #include "templates/platform/RecursiveMutex.h"
-#include "tools/logging/Logging.h"
+#include "logging/Logging.h"
 
 namespace veko::tools::logging {
 

@@ -1,4 +1,4 @@
-#include "applet/PlatformLibrary.h"
+#include "templates/platform/PlatformLibrary.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -9,7 +9,7 @@
 #include "parameters/info/DirectAccessNodes.h"
 #include "parameters/info/ParameterInfoBuilderXML.h"
 #include "parameters/info/ParameterInfoRegistry.h"
-#include "TreeWalk.h"
+#include "unit/info/TreeWalk.h"
 
 namespace veko::parameters {
 namespace {

@@ -1,4 +1,4 @@
-#include "applet/PlatformUtilities.h"
+#include "templates/platform/PlatformUtilities.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <locale>
 #include <string_view>
 
-#include "applet/ConfigStore.h"
 
 namespace veko {
 
@@ -31,6 +31,23 @@ constexpr int kTempAttempts = 32767;
 constexpr uint64_t kTempStep = 7777;
 
 }  // namespace
+
+bool equalsIgnoreCase(std::string_view text, std::string_view literal) {
+    if (text.size() != literal.size()) return false;
+    const std::locale locale;
+    const auto& ctype = std::use_facet<std::ctype<char>>(locale);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (ctype.toupper(text[i]) != ctype.toupper(literal[i])) return false;
+    }
+    return true;
+}
+
+bool isSwitchOn(std::string_view value) {
+    for (std::string_view on : {"yes", "true", "on", "1"}) {
+        if (equalsIgnoreCase(value, on)) return true;
+    }
+    return false;
+}
 
 int32_t preciseDelay(const Delay& delay) {
     // Whole microseconds, as the delay has always been counted; saturate rather than overflow.

@@ -7,7 +7,7 @@
 
 #include "lvsim.h"
 #include "parameters/SdkParameters.h"
-#include "unit/parameters/TestSupport.h"
+#include "unit/applet/parameters/BuiltObject.h"
 
 namespace veko {
 namespace {

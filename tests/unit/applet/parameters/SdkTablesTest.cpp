@@ -5,7 +5,7 @@
 #include <string>
 
 #include "parameters/SdkParameters.h"
-#include "unit/parameters/TestSupport.h"
+#include "unit/applet/parameters/BuiltObject.h"
 
 namespace veko {
 namespace {

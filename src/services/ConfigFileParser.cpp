@@ -1,4 +1,4 @@
-#include "dispatch/ConfigFileParser.h"
+#include "services/ConfigFileParser.h"
 
 #include <fcntl.h>
 #include <locale.h>

@@ -1,0 +1,32 @@
+// The applet object's start steps of design-parameter access.
+#include "applet/FgZoWrapperImpl.h"
+#include "design/DesignMetadata.h"
+#include "handlers/area/MetadataStartValues.h"
+#include "handlers/area/TriggerReset.h"
+
+namespace veko {
+
+void FgZoWrapperImpl::resolveZoParameterIds() {
+    try {
+        design.attach(std::make_unique<design::ContextDesignRuntime>(context(), [this] { return getLogger(); }));
+        design.resolveIds();
+    } catch (...) {
+        // The start goes on whatever the resolution met.
+    }
+}
+
+void FgZoWrapperImpl::readDesignMetadata() {
+    try {
+        if (design.runtime() == nullptr) return;
+        design::DesignMetadata metadata = design::readDesignMetadata(
+            *design.runtime(), variant(), [this](int32_t camera) { resetTriggerAfterMetadata(design, camera); });
+        // Errors of the pass end it and are dropped; what was read before stays.
+        design.debugModules = std::move(metadata.debugModules);
+        design.outputFormatInputs = std::move(metadata.outputFormatInputs);
+        applyMetadataStartValues(metadata, variant(), sdkParameterCache, &boardParameterCache, &parameterInfoNodes,
+                                 getParameterInfoRegistry());
+    } catch (...) {
+    }
+}
+
+}  // namespace veko

@@ -1,0 +1,85 @@
+// The runtime binding of one applet object: tornel5 bound by name, the handles of the
+// start and the last error. Everything above reaches the runtime through it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "tornel5.h"
+
+namespace veko {
+
+namespace tools::logging {
+class Logger;
+}
+
+// tornel5 exports bound by name into fixed slots; missing exports stay null.
+struct RuntimeFunctionTable {
+    static constexpr int kSlots = 109;
+    void* slots[kSlots] = {};
+
+    template <typename F>
+    F get(int slot) const { return reinterpret_cast<F>(slots[slot]); }
+
+    enum Slot : int {
+#define VEKO_RUNTIME_EXPORT(Slot, Index, ExportName) Slot = Index,
+#include "services/RuntimeExports.def"
+    };
+};
+
+// The object's last error number; read from any thread.
+class LastErrorCell {
+public:
+    int32_t set(int32_t code) { value_.store(code, std::memory_order_relaxed); return code; }
+    int32_t get() const { return value_.load(std::memory_order_relaxed); }
+private:
+    std::atomic<int32_t> value_{0};
+};
+
+struct AppletContext {
+    AppletContext();
+    ~AppletContext();
+    AppletContext(const AppletContext&) = delete;
+    AppletContext& operator=(const AppletContext&) = delete;
+
+    // Opens the runtime library and binds its exports; only a library that does not load
+    // fails (-2031, logged at level 6 to `logger`).
+    int32_t loadRuntimeLibrary(const char* libraryName, tools::logging::Logger* logger);
+    // Asks the runtime for a handle on the image; 0, or the failure stored as last error.
+    int32_t initRuntimeHandle(const char* imageName, void* board, void* image, int32_t flags,
+                              tools::logging::Logger* logger);
+    void bindHandles(void* board, void* image) {
+        boardHandle = board;
+        designImageHandle = image;
+    }
+    // Gives the runtime handle back (when it and its release exist) and forgets it; the
+    // release's result, or 0 when there was nothing to release.
+    int32_t releaseRuntimeHandle();
+
+    // Forwarders into the runtime: never call an empty slot (-12, 0 for the id lookup, null for the tree).
+    int32_t parameterIdByName(const char* name) const;
+    int32_t setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const;
+    int32_t getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const;
+    int32_t freeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) const;
+    ParameterInfoNode* parameterInfo() const;
+    int32_t lastErrorNumber() const;
+
+    std::unique_ptr<RuntimeFunctionTable> functionTable;
+    void* runtimeHandle = nullptr;
+    void* boardHandle = nullptr;
+    void* designImageHandle = nullptr;
+    void* runtimeModule = nullptr;
+    Fg_InitHandleSlaveAware_t initHandleSlaveAware = nullptr;
+    Fg_InitHandle_t initHandle = nullptr;
+    Fg_getParameterIdByName_t parameterIdByNameFunction = nullptr;
+    Fg_getLastErrorNumber_t lastErrorNumberFunction = nullptr;
+    LastErrorCell lastError;
+};
+
+// Process-wide cells of the latest successful start (read by Info with null); a non-null
+// handle is stored first.
+void* lastBoardHandle(void* handle);
+void* lastDesignImageHandle(void* handle);
+
+}  // namespace veko
