@@ -69,6 +69,7 @@ struct RecordedCall {
 
 std::vector<RecordedCall> recordStart(const Plugin& plugin) {
     t5sim_reset();
+    t5sim_setJournal(1);
     startAndFree(plugin);
     std::vector<RecordedCall> calls;
     for (uint32_t i = 0; i < t5sim_journalSize(); ++i) {

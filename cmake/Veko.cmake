@@ -47,3 +47,19 @@ function(veko_design_image variant out_var)
     VERBATIM)
   set(${out_var} ${_out} PARENT_SCOPE)
 endfunction()
+
+# A file of a deliverable embedded in its plug-in as the EmbeddedImage that <function> returns
+# (declared in variants/VariantDescriptor.h). Sets <out_var> to the generated source.
+#   veko_embed_file(<variant> <file> <function> <out_var>)
+function(veko_embed_file variant file function out_var)
+  get_filename_component(_stem ${file} NAME_WE)
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/generated/${variant}_${_stem}.cpp)
+  add_custom_command(
+    OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DOUTPUT=${_out} -DFUNCTION=${function}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    COMMENT "Embedding ${variant}/${_stem}"
+    VERBATIM)
+  set(${out_var} ${_out} PARENT_SCOPE)
+endfunction()

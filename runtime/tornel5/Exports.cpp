@@ -1,8 +1,12 @@
 // The exports of the tornel5 stand-in and its control interface. Every export journals
-// its call, answers injected failures, and lets no exception out. Builds that lack chosen
-// exports (T5SIM_WITHOUT_*) test how the applets bind a runtime with missing functions.
+// its call while the journal is on, answers injected failures, and lets no exception out.
+// Builds that lack chosen exports (T5SIM_WITHOUT_*) test how the applets bind a runtime with
+// missing functions.
+#include <strings.h>
+#include <time.h>
+
+#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -15,10 +19,27 @@ namespace vsim::t5 {
 
 namespace {
 Runtime* gRuntime = nullptr;
+bool gJournalAtLoad = false;
+
+// Read once as the library loads, for hosts that reach the runtime only through an applet.
+__attribute__((constructor)) void readJournalSetting() {
+    const char* text = std::getenv("VSIM_TORNEL5_JOURNAL");
+    if (text == nullptr) return;
+    for (const char* on : {"1", "yes", "true", "on"})
+        if (strcasecmp(text, on) == 0) gJournalAtLoad = true;
+}
+
+Runtime* createRuntime() {
+    auto* rt = new Runtime;
+    rt->journalOn = gJournalAtLoad;
+    return rt;
+}
 }  // namespace
 
+bool journalAtLoad() { return gJournalAtLoad; }
+
 Runtime& runtime() {
-    static Runtime* instance = gRuntime = new Runtime;
+    static Runtime* instance = gRuntime = createRuntime();
     return *instance;
 }
 
@@ -57,27 +78,35 @@ constexpr int32_t kMaxDmaIndex = 63;
 constexpr int32_t kOutOfMemory = T5SIM_ERR_VALUE;
 
 // One call in progress: holds the lock, collects the journal entry, records the last error.
+// Every export ends its call with an answer (finish, finishPointer or answer); a call left
+// without one was ended by an exception, and in these exports only allocations throw.
 class Call {
 public:
-    Call(const char* function, void* fg) : lock_(runtime().mutex) {
+    Call(const char* function, void* fg) : rt_(runtime()), lock_(rt_.mutex) {
+        entry_.on = rt_.journalOn;
+        if (entry_.on) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            entry_.call.timestampNs = static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+        }
         entry_.call.function = function;
         entry_.call.handle = fg;
         entry_.call.port = -1;
         handle_ = findHandle(fg);
-        hasInjected_ = runtime().callFailures.take(function, &injected_);
+        hasInjected_ = rt_.callFailures.take(function, &injected_);
     }
     // A journal that cannot grow drops the entry: the call's result stands, and nothing may
     // leave a destructor (it also runs while an exception unwinds the call).
     ~Call() {
         try {
-            Runtime& rt = runtime();
-            if (std::uncaught_exceptions() > uncaught_) {
+            Runtime& rt = rt_;
+            if (!answered_) {
                 // The call fails for want of memory; its export answers kOutOfMemory.
                 entry_.call.result = kOutOfMemory;
                 if (handle_) handle_->lastError = kOutOfMemory;
                 else rt.nullHandleError = kOutOfMemory;
             }
-            if (rt.journal.size() >= kMaxJournalEntries) return;
+            if (!entry_.on || rt.journal.size() >= kMaxJournalEntries) return;
             entry_.call.sequence = rt.sequence;
             rt.journal.push_back(std::move(entry_));
             ++rt.sequence;
@@ -99,18 +128,23 @@ public:
     // Records the result and the handle's (or the null handle's) last error.
     template <typename T>
     T finish(T result, int32_t error) {
-        entry_.call.result = static_cast<int64_t>(result);
+        answer(static_cast<int64_t>(result));
         if (handle_) handle_->lastError = error;
-        else runtime().nullHandleError = error;
+        else rt_.nullHandleError = error;
         return result;
     }
     int32_t finish(int32_t code) { return finish(code, code < 0 ? code : 0); }
     template <typename T>
     T* finishPointer(T* result, int32_t error) {
-        entry_.call.result = result != nullptr;
+        answer(result != nullptr);
         if (handle_) handle_->lastError = error;
-        else runtime().nullHandleError = error;
+        else rt_.nullHandleError = error;
         return result;
+    }
+    // Records the result alone, leaving every last error as it is.
+    void answer(int64_t result) {
+        entry_.call.result = result;
+        answered_ = true;
     }
 
     // Common opening of an export on a handle: an injected failure or an unknown handle ends it.
@@ -124,18 +158,19 @@ public:
     }
 
 private:
+    Runtime& rt_;
     std::lock_guard<std::mutex> lock_;
     JournalEntry entry_;
     Handle* handle_ = nullptr;
     int32_t injected_ = 0;
     bool hasInjected_ = false;
-    int uncaught_ = std::uncaught_exceptions();
+    bool answered_ = false;
 };
 
 [[maybe_unused]] void* initHandle(const char* function, const char* hapName, void* board, void* image, int32_t flags) {
     try {
         Call call(function, nullptr);
-        if (hapName) call.entry().name = hapName;
+        if (hapName) call.entry().recordName(hapName);
         call.entry().call.board = board;
         call.entry().call.image = image;
         call.entry().call.flags = flags;
@@ -218,7 +253,7 @@ int32_t shading(const char* function, void* fg) {
 int32_t configFile(const char* function, void* fg, const char* fileName, bool save) {
     try {
         Call call(function, fg);
-        if (fileName) call.entry().name = fileName;
+        if (fileName) call.entry().recordName(fileName);
         int32_t code = 0;
         if (call.failsEarly(&code)) return call.finish(code);
         if (fileName == nullptr) return call.finish(T5SIM_ERR_INVALID_PARAMETER);
@@ -282,7 +317,7 @@ T5_EXPORT int32_t Fg_getLastErrorNumber(void* fg) {
                          : call.handle()     ? call.handle()->lastError
                                              : T5SIM_ERR_INVALID_HANDLE;
         call.injected(&result);
-        call.entry().call.result = result;
+        call.answer(result);
         return result;
     } catch (...) {
         return kOutOfMemory;
@@ -293,7 +328,7 @@ T5_EXPORT int32_t Fg_getLastErrorNumber(void* fg) {
 T5_EXPORT int32_t Fg_getParameterIdByName(void* fg, const char* name) {
     try {
         Call call("Fg_getParameterIdByName", fg);
-        if (name) call.entry().name = name;
+        if (name) call.entry().recordName(name);
         int32_t code = 0;
         if (call.failsEarly(&code)) return call.finish(code);
         if (name == nullptr) return call.finish(T5SIM_ERR_INVALID_PARAMETER);
@@ -363,7 +398,9 @@ T5_EXPORT ParameterInfoNode* Fg_getParameterInfo(void* fg, int32_t port) {
 }
 #endif
 
+#if !defined(T5SIM_WITHOUT_SAVE_CONFIG)
 T5_EXPORT int32_t Fg_saveConfig(void* fg, const char* fileName) { return configFile("Fg_saveConfig", fg, fileName, true); }
+#endif
 
 T5_EXPORT int32_t Fg_loadConfig(void* fg, const char* fileName) {
     return configFile("Fg_loadConfig", fg, fileName, false);
@@ -444,7 +481,7 @@ T5_EXPORT int32_t Fg_FreeGrabber(void* fg) {
         int32_t code = 0;
         if (call.failsEarly(&code)) return call.finish(code);
         releaseHandle(call.handle());
-        call.entry().call.result = 0;
+        call.answer(0);
         return 0;
     } catch (...) {
         return kOutOfMemory;
@@ -484,6 +521,7 @@ T5_EXPORT void t5sim_reset(void) {
     std::lock_guard lock(rt.mutex);
     rt.journal.clear();
     rt.sequence = 0;
+    rt.journalOn = journalAtLoad();
     rt.callFailures.clear();
     rt.parameterFailures.clear();
     rt.initFails = false;
@@ -493,6 +531,11 @@ T5_EXPORT void t5sim_reset(void) {
     rt.seeds.clear();
     rt.runtimeValues.clear();
     rt.results.clear();
+}
+
+T5_EXPORT void t5sim_setJournal(int32_t on) {
+    std::lock_guard lock(runtime().mutex);
+    runtime().journalOn = on != 0;
 }
 
 T5_EXPORT void t5sim_clearJournal(void) {
@@ -526,13 +569,22 @@ T5_EXPORT void t5sim_failParameter(const char* name, int32_t code) {
     if (name == nullptr) return;
     try {
         std::lock_guard lock(runtime().mutex);
-        if (code == 0) {
-            auto it = runtime().parameterFailures.find(name);
-            if (it != runtime().parameterFailures.end()) runtime().parameterFailures.erase(it);
-        } else {
-            runtime().parameterFailures[name] = code;
-        }
+        runtime().parameterFailures.remove(name, 0);
+        if (code != 0) runtime().parameterFailures.add(name, T5SIM_ACCESS_SET_AND_GET, 0, code);
     } catch (...) {
+    }
+}
+
+T5_EXPORT int32_t t5sim_failParameterAccess(const char* name, int32_t direction, uint32_t nth, int32_t code) {
+    if (name == nullptr || direction < T5SIM_ACCESS_SET || direction > T5SIM_ACCESS_SET_AND_GET)
+        return T5SIM_ERR_INVALID_PARAMETER;
+    try {
+        std::lock_guard lock(runtime().mutex);
+        if (code == 0) runtime().parameterFailures.remove(name, direction);
+        else runtime().parameterFailures.add(name, direction, nth, code);
+        return 0;
+    } catch (...) {
+        return kOutOfMemory;
     }
 }
 

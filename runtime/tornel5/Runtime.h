@@ -2,6 +2,7 @@
 // the call journal and the failure injection. Everything here runs under Runtime::mutex.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../common/CallFailures.h"
@@ -35,9 +37,31 @@ struct InfoTree {
     ParameterInfoNode* root = nullptr;
 };
 
+// Parameter index by id, built once per handle so that a typed access neither allocates
+// nor walks a tree: a vector indexed by id, or sorted pairs when the ids are too sparse.
+class IdTable {
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+    void build(const std::vector<DesignParameter>& parameters);
+    size_t find(int32_t id) const {
+        if (!sparse_) {
+            const uint32_t cell = id >= 0 && static_cast<size_t>(id) < dense_.size() ? dense_[id] : kEmpty;
+            return cell == kEmpty ? kNone : cell;
+        }
+        auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::pair<int32_t, uint32_t>(id, 0));
+        return it != sorted_.end() && it->first == id ? it->second : kNone;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    bool sparse_ = false;
+    std::vector<uint32_t> dense_;  // kEmpty where no parameter has the id
+    std::vector<std::pair<int32_t, uint32_t>> sorted_;
+};
+
 struct Handle {
     DesignImage design;
-    std::map<int32_t, size_t> byId;
+    IdTable byId;
     std::map<std::string, size_t, std::less<>> byName;
     std::vector<Value> values;  // beside design.parameters
     std::map<std::pair<int32_t, int32_t>, int64_t> runtimeValues;  // (id, port or -1)
@@ -48,10 +72,67 @@ struct Handle {
     uint64_t serial = 0;  // creation order
 };
 
+// What one call journals. With the journal off the texts and bytes are not kept, so that
+// a call allocates nothing for its entry.
 struct JournalEntry {
     T5SimCall call{};
     std::string name;
     std::vector<uint8_t> value;
+    bool on = false;
+
+    void recordName(std::string_view text) {
+        if (on) name.assign(text);
+    }
+    void recordValue(const void* bytes, size_t size) {
+        if (on) value.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    }
+};
+
+// Failure injection by design parameter and access direction (T5SIM_ACCESS_*): the nth access
+// of the rule's direction from the moment it is added fails with its code; nth 0 every one.
+// Rules added together count the same accesses, the earliest added that fires wins.
+class ParameterFailures {
+public:
+    void add(std::string_view name, int32_t directions, uint32_t nth, int32_t code) {
+        rules_.push_back({std::string(name), directions, nth, 0, code});
+    }
+    // Removes the name's rules of exactly these directions, or of any (0).
+    void remove(std::string_view name, int32_t directions) {
+        std::erase_if(rules_, [&](const Rule& r) {
+            return r.name == name && (directions == 0 || r.directions == directions);
+        });
+    }
+    void clear() { rules_.clear(); }
+
+    // Counts the access against the rules of the parameter: 0, or the code of the rule that fires.
+    int32_t take(const std::string& name, int32_t direction) {
+        if (rules_.empty()) return 0;
+        int32_t code = 0;
+        bool fired = false;
+        for (auto it = rules_.begin(); it != rules_.end();) {
+            if ((it->directions & direction) == 0 || it->name != name) {
+                ++it;
+                continue;
+            }
+            const bool fires = it->nth == 0 || ++it->seen == it->nth;
+            if (fires && !fired) {
+                code = it->code;
+                fired = true;
+            }
+            it = fires && it->nth != 0 ? rules_.erase(it) : it + 1;
+        }
+        return code;
+    }
+
+private:
+    struct Rule {
+        std::string name;
+        int32_t directions;
+        uint32_t nth;
+        uint32_t seen;
+        int32_t code;
+    };
+    std::vector<Rule> rules_;
 };
 
 struct Runtime {
@@ -60,10 +141,11 @@ struct Runtime {
     Handle* latest = nullptr;
     uint64_t nextSerial = 0;
     int32_t nullHandleError = 0;
+    bool journalOn = false;       // what t5sim_setJournal chose
     std::deque<JournalEntry> journal;
     uint64_t sequence = 0;
     CallFailures callFailures;
-    std::map<std::string, int32_t, std::less<>> parameterFailures;
+    ParameterFailures parameterFailures;
     bool initFails = false;
     int32_t initError = 0;
     std::map<std::string, int32_t, std::less<>> nameOverrides;
@@ -73,6 +155,9 @@ struct Runtime {
 };
 
 Runtime& runtime();
+// The journal switch as the library found it at load (VSIM_TORNEL5_JOURNAL); t5sim_reset
+// returns to it.
+bool journalAtLoad();
 
 // The live handle behind a pointer, or null.
 Handle* findHandle(void* fg);

@@ -1,5 +1,6 @@
 // Parameter values of a runtime handle: typed set and get with the value-type codes and
 // array records the applets pass, and the runtime's own ids.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -32,12 +33,12 @@ bool readCaller(int32_t type, const void* p, uint64_t* bits) {
     return std::isfinite(d);
 }
 
-void writeCaller(int32_t type, uint64_t bits, void* p, std::vector<uint8_t>& journal) {
+void writeCaller(int32_t type, uint64_t bits, void* p, JournalEntry& entry) {
     const size_t width = widthOf(type);
     const uint32_t low = static_cast<uint32_t>(bits);
     const void* source = width == 4 ? static_cast<const void*>(&low) : static_cast<const void*>(&bits);
     std::memcpy(p, source, width);
-    journal.assign(static_cast<const uint8_t*>(source), static_cast<const uint8_t*>(source) + width);
+    entry.recordValue(source, width);
 }
 
 // Converts a number between value types; integers of one width keep their bit pattern, other
@@ -82,16 +83,15 @@ int32_t convert(int32_t from, uint64_t bits, int32_t to, uint64_t* out) {
 
 // The design parameter an access names, unless it is unknown, failing on request, or of the
 // access that the call is refused for.
-int32_t openParameter(Handle& handle, int32_t id, Access refused, JournalEntry& entry, size_t* index,
+int32_t openParameter(Handle& handle, int32_t id, bool write, JournalEntry& entry, size_t* index,
                       const DesignParameter** parameter) {
-    auto it = handle.byId.find(id);
-    if (it == handle.byId.end()) return T5SIM_ERR_INVALID_PARAMETER;
-    *index = it->second;
-    *parameter = &handle.design.parameters[it->second];
-    entry.name = (*parameter)->name;
-    auto failure = runtime().parameterFailures.find(entry.name);
-    if (failure != runtime().parameterFailures.end()) return failure->second;
-    return (*parameter)->access == refused ? T5SIM_ERR_ACCESS_DENIED : 0;
+    *index = handle.byId.find(id);
+    if (*index == IdTable::kNone) return T5SIM_ERR_INVALID_PARAMETER;
+    *parameter = &handle.design.parameters[*index];
+    entry.recordName((*parameter)->name);
+    const int32_t direction = write ? T5SIM_ACCESS_SET : T5SIM_ACCESS_GET;
+    if (int32_t code = runtime().parameterFailures.take((*parameter)->name, direction)) return code;
+    return (*parameter)->access == (write ? Access::ReadOnly : Access::WriteOnly) ? T5SIM_ERR_ACCESS_DENIED : 0;
 }
 
 int64_t runtimeValue(const Handle& handle, int32_t id, int32_t port) {
@@ -105,7 +105,7 @@ int32_t handOut(Handle& handle, const std::string& text, void* value, JournalEnt
     std::memcpy(copy.get(), text.c_str(), text.size() + 1);
     handle.handedOut.insert(copy.get());
     *static_cast<char**>(value) = copy.release();
-    entry.value.assign(text.begin(), text.end());
+    entry.recordValue(text.data(), text.size());
     return 0;
 }
 
@@ -115,7 +115,7 @@ int32_t readText(Handle& handle, const std::string& text, void* value, int32_t t
     // never more: a longer text from an image is refused rather than written past it.
     if (text.size() >= kMaxStringBytes) return T5SIM_ERR_VALUE;
     std::memcpy(value, text.c_str(), text.size() + 1);
-    entry.value.assign(text.begin(), text.end());
+    entry.recordValue(text.data(), text.size());
     return 0;
 }
 
@@ -148,13 +148,32 @@ int32_t arraySpan(const DesignParameter& p, const void* record, int32_t type, Ar
 
 }  // namespace
 
+void IdTable::build(const std::vector<DesignParameter>& parameters) {
+    int32_t highest = 0;
+    for (const DesignParameter& p : parameters) highest = std::max(highest, p.id);
+    // Ids run from 1 upward in generated images; a few scattered ids up to 999999 in a
+    // hand-written one are not worth megabytes per handle.
+    sparse_ = static_cast<size_t>(highest) > 4 * parameters.size() + 4096;
+    dense_.clear();
+    sorted_.clear();
+    if (sparse_) {
+        sorted_.reserve(parameters.size());
+        for (size_t i = 0; i < parameters.size(); ++i) sorted_.emplace_back(parameters[i].id, static_cast<uint32_t>(i));
+        std::sort(sorted_.begin(), sorted_.end());  // ids are unique in a parsed image
+        return;
+    }
+    dense_.assign(static_cast<size_t>(highest) + 1, kEmpty);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].id >= 0) dense_[parameters[i].id] = static_cast<uint32_t>(i);
+}
+
 std::unique_ptr<Handle> createHandle(const DesignImage& design) {
     auto handle = std::make_unique<Handle>();
     handle->design = design;
     handle->values.resize(design.parameters.size());
+    handle->byId.build(design.parameters);
     for (size_t i = 0; i < design.parameters.size(); ++i) {
         const auto& p = design.parameters[i];
-        handle->byId[p.id] = i;
         handle->byName[p.name] = i;
         if (applyText(*handle, i, p.initial) != 0) applyText(*handle, i, "");
     }
@@ -178,8 +197,8 @@ int32_t applyText(Handle& handle, size_t parameter, std::string_view text) {
 }
 
 int32_t declaredType(const Handle& handle, int32_t id) {
-    auto it = handle.byId.find(id);
-    return it == handle.byId.end() ? FG_VALUE_TYPE_UINT32 : handle.design.parameters[it->second].valueType;
+    const size_t index = handle.byId.find(id);
+    return index == IdTable::kNone ? FG_VALUE_TYPE_UINT32 : handle.design.parameters[index].valueType;
 }
 
 int32_t setValue(Handle& handle, int32_t id, const void* value, int32_t port, int32_t type, JournalEntry& entry) {
@@ -189,14 +208,14 @@ int32_t setValue(Handle& handle, int32_t id, const void* value, int32_t port, in
         if (!isNumberType(type)) return T5SIM_ERR_INVALID_TYPE;
         uint64_t bits = 0, stored = 0;
         if (!readCaller(type, value, &bits)) return T5SIM_ERR_VALUE;
-        entry.value.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + widthOf(type));
+        entry.recordValue(value, widthOf(type));
         if (int32_t rc = convert(type, bits, kOwnedType, &stored)) return rc;
         handle.runtimeValues[{id, port}] = static_cast<int64_t>(stored);
         return 0;
     }
     size_t index = 0;
     const DesignParameter* p = nullptr;
-    if (int32_t rc = openParameter(handle, id, Access::ReadOnly, entry, &index, &p)) return rc;
+    if (int32_t rc = openParameter(handle, id, true, entry, &index, &p)) return rc;
     Value& stored = handle.values[index];
     if (p->valueType == 6) {
         if (type != FG_VALUE_TYPE_STRING) return T5SIM_ERR_INVALID_TYPE;
@@ -204,14 +223,14 @@ int32_t setValue(Handle& handle, int32_t id, const void* value, int32_t port, in
         const size_t length = strnlen(text, kMaxStringBytes);
         if (length == kMaxStringBytes) return T5SIM_ERR_VALUE;
         stored.text.assign(text, length);
-        entry.value.assign(text, text + length);
+        entry.recordValue(text, length);
         return 0;
     }
     if (p->valueType == vsim::kArrayType) {
         ArraySpan span;
         if (int32_t rc = arraySpan(*p, value, type, &span, entry)) return rc;
         const auto* bytes = static_cast<const uint8_t*>(span.values);
-        entry.value.assign(bytes, bytes + span.count * span.width);
+        entry.recordValue(bytes, span.count * span.width);
         for (uint32_t i = 0; i < span.count; ++i) {
             uint64_t element = 0;
             std::memcpy(&element, bytes + i * span.width, span.width);
@@ -222,7 +241,7 @@ int32_t setValue(Handle& handle, int32_t id, const void* value, int32_t port, in
     if (!isNumberType(type)) return T5SIM_ERR_INVALID_TYPE;
     uint64_t bits = 0, converted = 0;
     if (!readCaller(type, value, &bits)) return T5SIM_ERR_VALUE;
-    entry.value.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + widthOf(type));
+    entry.recordValue(value, widthOf(type));
     if (int32_t rc = convert(type, bits, p->valueType, &converted)) return rc;
     stored.bits = converted;
     return 0;
@@ -237,12 +256,12 @@ int32_t getValue(Handle& handle, int32_t id, void* value, int32_t port, int32_t 
         if (!isNumberType(type)) return T5SIM_ERR_INVALID_TYPE;
         uint64_t out = 0;
         if (int32_t rc = convert(kOwnedType, static_cast<uint64_t>(owned), type, &out)) return rc;
-        writeCaller(type, out, value, entry.value);
+        writeCaller(type, out, value, entry);
         return 0;
     }
     size_t index = 0;
     const DesignParameter* p = nullptr;
-    if (int32_t rc = openParameter(handle, id, Access::WriteOnly, entry, &index, &p)) return rc;
+    if (int32_t rc = openParameter(handle, id, false, entry, &index, &p)) return rc;
     const Value& stored = handle.values[index];
     if (p->valueType == 6) {
         if (type != FG_VALUE_TYPE_STRING && type != FG_VALUE_TYPE_HANDED_OUT_STRING) return T5SIM_ERR_INVALID_TYPE;
@@ -255,13 +274,13 @@ int32_t getValue(Handle& handle, int32_t id, void* value, int32_t port, int32_t 
             if (span.width == 4 && stored.elements[span.start + i] > UINT32_MAX) return T5SIM_ERR_VALUE;
         auto* bytes = static_cast<uint8_t*>(span.values);
         for (uint32_t i = 0; i < span.count; ++i) std::memcpy(bytes + i * span.width, &stored.elements[span.start + i], span.width);
-        entry.value.assign(bytes, bytes + span.count * span.width);
+        entry.recordValue(bytes, span.count * span.width);
         return 0;
     }
     if (!isNumberType(type)) return T5SIM_ERR_INVALID_TYPE;
     uint64_t out = 0;
     if (int32_t rc = convert(p->valueType, stored.bits, type, &out)) return rc;
-    writeCaller(type, out, value, entry.value);
+    writeCaller(type, out, value, entry);
     return 0;
 }
 

@@ -23,7 +23,7 @@ void FgZoWrapperImpl::readDesignMetadata() {
         // Errors of the pass end it and are dropped; what was read before stays.
         design.debugModules = std::move(metadata.debugModules);
         design.outputFormatInputs = std::move(metadata.outputFormatInputs);
-        applyMetadataStartValues(metadata, variant(), sdkParameterCache, &boardParameterCache, &parameterInfoNodes,
+        applyMetadataStartValues(metadata, variant(), cameras, &boardCells, &parameterInfoNodes,
                                  getParameterInfoRegistry());
     } catch (...) {
     }

@@ -7,6 +7,7 @@
 
 #include "templates/platform/PlatformLibrary.h"
 #include "templates/platform/PlatformUtilities.h"
+#include "dispatch/DefaultsPass.h"
 #include "logging/Logger.h"
 
 namespace veko {
@@ -35,9 +36,11 @@ ModuleName ownModuleName() {
 
 FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
     : FgZoWrapper(variant.cameraProcesses),
-      boardParameterCache(variant),
+      parameterTable(variant),
+      boardCells(variant),
       variant_(variant),
-      routing_{variant, context(), sdk, handedOutStrings, [this] { return getLogger(); }} {
+      routing_{variant,     context(), sdk,    handedOutStrings, [this] { return getLogger(); }, parameterTable,
+               cameras,     boardCells, design, getParameterInfoRegistry()} {
     directRegisterAccess_ = environmentSwitchOn("VEKO_ENABLE_DRA");
     settingsStore.setCaseSensitive(true);
     const ModuleName module = ownModuleName();
@@ -46,8 +49,8 @@ FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
         settingsStore.load(module.directory + "/inspect.conf", true, true);
     }
     design.prepare(variant);
-    sdkParameterCache.reserve(static_cast<size_t>(variant.cameraProcesses));
-    for (int32_t c = 0; c < variant.cameraProcesses; ++c) sdkParameterCache.emplace_back(variant);
+    cameras.reserve(static_cast<size_t>(variant.cameraProcesses));
+    for (int32_t c = 0; c < variant.cameraProcesses; ++c) cameras.emplace_back(variant, c);
     routing_.directRegisterAccess = directRegisterAccess_;
 }
 
@@ -77,8 +80,28 @@ void FgZoWrapperImpl::runStartSequence(int32_t flags) {
     buildParameterTables();
     resolveZoParameterIds();
     buildParameterInfo();
+    resolveParameterNodes();
     readDesignMetadata();
     if ((flags & 1) == 0) resetParametersToDefaults();
+}
+
+void FgZoWrapperImpl::resolveParameterNodes() {
+    const auto& entries = parameterTable.entries();
+    for (CameraProcess& camera : cameras) {
+        camera.nodes.assign(entries.size(), nullptr);
+        const auto port = parameterInfoNodes.find(camera.index);
+        if (port == parameterInfoNodes.end()) continue;
+        for (size_t e = 0; e < entries.size(); ++e) {
+            const auto node = port->second.find(entries[e].id);
+            if (node != port->second.end()) camera.nodes[e] = node->second;
+        }
+    }
+}
+
+void FgZoWrapperImpl::resetParametersToDefaults() {
+    const std::vector<dispatch::DefaultCall> calls = dispatch::defaultCalls(variant_, parameterTable);
+    dispatch::runDefaultsPass(variant_, parameterTable, calls, cameras,
+                              [this](CameraProcess& camera) { return routing_.cameraContext(camera); });
 }
 
 }  // namespace veko

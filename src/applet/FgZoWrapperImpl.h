@@ -12,7 +12,8 @@
 #include "design/DesignState.h"
 #include "dispatch/HandedOutStrings.h"
 #include "dispatch/ParameterRouting.h"
-#include "handlers/area/SdkParameterCache.h"
+#include "handlers/CameraProcess.h"
+#include "handlers/ParameterTable.h"
 #include "parameters/SdkTables.h"
 #include "services/ConfigStore.h"
 #include "templates/platform/CriticalSection.h"
@@ -53,6 +54,9 @@ public:
     void resolveZoParameterIds();      // design-parameter id table
     void readDesignMetadata();         // debug modules, output formats
     void resetParametersToDefaults();  // defaults pass
+    // Each camera's tree nodes by parameter-table entry, after the tree is built.
+    void resolveParameterNodes();
+    handlers::CameraContext cameraContext(int32_t camera) { return routing_.cameraContext(cameras.at(static_cast<size_t>(camera))); }
 
     // Camera process of a port; throws -2070 for a port without one.
     int32_t processOfPort(int32_t port) const;
@@ -66,8 +70,9 @@ public:
     std::string appletBaseName = "none";
     dispatch::HandedOutStrings handedOutStrings;
     design::DesignState design;               // zoParameterIds, design metadata
-    std::vector<SdkParameterCache> sdkParameterCache;  // one per camera process
-    BoardParameterCache boardParameterCache;           // shared by every camera process
+    handlers::ParameterTable parameterTable;  // the deliverable's SDK parameters by id
+    std::vector<CameraProcess> cameras;       // one per camera process
+    BoardCells boardCells;                    // shared by every camera process
     parameters::SdkTables sdk;                // processByPort, names, ids, descriptions, events
 
 private:

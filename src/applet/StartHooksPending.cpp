@@ -6,6 +6,5 @@ namespace veko {
 
 bool FgZoWrapperImpl::applyConfiguration(Fg_ConfigFileParser&) { return true; }
 void FgZoWrapperImpl::writeConfiguration(Fg_ConfigFileParser&) {}
-void FgZoWrapperImpl::resetParametersToDefaults() {}
 
 }  // namespace veko

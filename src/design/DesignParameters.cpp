@@ -17,10 +17,9 @@ constexpr int32_t String = FG_VALUE_TYPE_STRING;
 constexpr int32_t ArrayBlock = FG_VALUE_TYPE_ARRAY_BLOCK;
 
 constexpr ZoKind kAreaScanKinds[] = {
-#define ZO_PARAMETER(Id, Scope, Direction, Indexes, ValueType, Pattern) \
+#define VEKO_ZO_PARAMETER(Id, Scope, Direction, Indexes, ValueType, Pattern) \
     {#Id, ZoScope::Scope, ZoDirection::Direction, Indexes, ValueType, Pattern},
 #include "design/AreaScanParameters.def"
-#undef ZO_PARAMETER
 };
 
 // Area-scan deliverables come first in VariantId order.

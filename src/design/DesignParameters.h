@@ -29,9 +29,8 @@ struct ZoKind {
 // The design parameters of the area-scan deliverables. A kind names the same parameter
 // in every deliverable; its cell differs per deliverable.
 enum class Zo : uint16_t {
-#define ZO_PARAMETER(Id, ...) Id,
+#define VEKO_ZO_PARAMETER(Id, ...) Id,
 #include "design/AreaScanParameters.def"
-#undef ZO_PARAMETER
 };
 
 std::span<const ZoKind> areaScanZoKinds();

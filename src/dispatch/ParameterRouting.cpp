@@ -3,10 +3,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "handlers/ParameterProcedure.h"
 
 #include "doravel.h"
 #include "logging/Logger.h"
-#include "parameters/AppletInfo.h"
 #include "parameters/SdkDescriptions.h"
 #include "parameters/SdkParameters.h"
 #include "parameters/SdkTableBuild.h"
@@ -22,20 +24,42 @@ using parameters::SdkId;
 constexpr int32_t kInvalid = FG_ERR_INVALID;  // typed: these are thrown
 constexpr int32_t kReadOnly = FG_ERR_RUNTIME_FUNCTION_MISSING;
 
+using handlers::TableEntry;
+using handlers::ValueForm;
+
 // Ids the runtime answers itself, and whose strings it hands out.
-bool isRuntimeOwned(int32_t id) {
-    switch (static_cast<SdkId>(id)) {
-        case SdkId::FG_APC_STOP_TIMEOUT:
-        case SdkId::FG_NR_OF_DMAS:
-        case SdkId::FG_NR_OF_CAMS:
-        case SdkId::FG_NR_OF_PROCESSES:
-        case SdkId::FG_DMA_PORT:
-        case SdkId::FG_CAM_PORT:
-        case SdkId::FG_TRANSFER_LEN:
-            return true;
-        default:
-            return false;
+bool isRuntimeOwned(const TableEntry* entry) { return entry != nullptr && entry->row->form == ValueForm::Runtime; }
+
+const TableEntry* entryOf(const RoutingContext& context, int32_t id) {
+    const int32_t entry = context.table.find(id);
+    return entry >= 0 ? &context.table.entry(entry) : nullptr;
+}
+
+// A level-4 line, built only when it passes: "<what> '<name>' on process <p>!".
+template <typename Name>
+void logRefusal(const RoutingContext& context, const char* what, Name name, int32_t process) {
+    tools::logging::Logger* logger = context.logger ? context.logger() : nullptr;
+    if (logger == nullptr || !logger->isEnabled(4)) return;
+    std::string line = what;
+    line += " '";
+    if constexpr (std::is_same_v<Name, const char*>) line += name;
+    else line += std::to_string(name);
+    line += "' on process ";
+    line += std::to_string(process);
+    line += '!';
+    tools::logging::logMessage(logger, 4, line);
+}
+
+CameraProcess& cameraOf(const RoutingContext& context, int32_t process, const char* verb, int32_t id) {
+    if (process < 0 || static_cast<size_t>(process) >= context.cameras.size()) {
+        tools::logging::Logger* logger = context.logger ? context.logger() : nullptr;
+        if (logger != nullptr && logger->isEnabled(4))
+            tools::logging::logMessage(logger, 4,
+                                       std::string("trying to ") + verb + " SDK parameter '" + std::to_string(id) +
+                                           "' on unknown process " + std::to_string(process) + "!");
+        throw kInvalid;
     }
+    return context.cameras[static_cast<size_t>(process)];
 }
 
 // Gives a text to the caller: with type 22 a fresh copy kept until released, written into
@@ -66,7 +90,13 @@ void getSdkParameter(const RoutingContext& context, uint32_t port, int32_t id, v
         return;
     }
     const int32_t process = processOfPort(context.sdk, static_cast<int32_t>(port));
-    if (isRuntimeOwned(id)) {
+    CameraProcess& camera = cameraOf(context, process, "get", id);
+    const TableEntry* entry = entryOf(context, id);
+    if (entry == nullptr) {
+        logRefusal(context, "trying to get unknown SDK parameter", id, process);
+        throw kInvalid;
+    }
+    if (isRuntimeOwned(entry)) {
         // The caller's port and type, not the process: the runtime keeps these per port.
         if (const int32_t result = context.runtime.getParameterWithType(id, value, port, type)) throw result;
         return;
@@ -75,22 +105,28 @@ void getSdkParameter(const RoutingContext& context, uint32_t port, int32_t id, v
         getParameterDescription(context, process, value, type);
         return;
     }
-    throw kInvalid;
+    handlers::CameraContext cameraContext = context.cameraContext(camera);
+    if (handlers::isTextRow(*entry->row)) {
+        handOutText(context, handlers::getText(cameraContext, *entry->row, entry->index), value, type);
+        return;
+    }
+    handlers::runGetter(cameraContext, *entry->row, entry->index, value, type);
 }
 
-void setSdkParameter(const RoutingContext& context, int32_t process, int32_t id) {
-    switch (id) {
-        case parameters::kParamDescrId: {
-            tools::logging::Logger* logger = context.logger ? context.logger() : nullptr;
-            if (logger != nullptr && logger->isEnabled(4))
-                tools::logging::logMessage(logger, 4,
-                                           "trying to set read-only SDK parameter 'FG_PARAM_DESCR' on process " +
-                                               std::to_string(process) + "!");
-            throw kReadOnly;
-        }
-        default:
-            throw kInvalid;
+void setSdkParameter(const RoutingContext& context, int32_t process, int32_t id, const void* value, int32_t type) {
+    CameraProcess& camera = cameraOf(context, process, "set", id);
+    const TableEntry* entry = entryOf(context, id);
+    if (entry == nullptr) {
+        logRefusal(context, "trying to set unknown SDK parameter", id, process);
+        throw kInvalid;
     }
+    if (!entry->row->settable) {
+        logRefusal(context, "trying to set read-only SDK parameter", entry->name, process);
+        throw kReadOnly;
+    }
+    handlers::CameraContext cameraContext = context.cameraContext(camera);
+    handlers::runSetter(cameraContext, *entry->row, entry->index, handlers::readSetValue(*entry->row, value, type),
+                        true);
 }
 
 // Board registers while direct register access is on: ids from 1000001 to 2000000.
@@ -139,7 +175,7 @@ int32_t processOfPort(const parameters::SdkTables& sdk, int32_t port) {
 int32_t setParameter(const RoutingContext& context, int32_t id, const void* value, uint32_t port, int32_t type) {
     if (id > kDzoaIdBase) return context.runtime.setParameterWithType(id - kDzoaIdBase, value, port, type);
     if (isRegisterId(context, id)) return writeRegister(context, id, value);
-    setSdkParameter(context, processOfPort(context.sdk, static_cast<int32_t>(port)), id);
+    setSdkParameter(context, processOfPort(context.sdk, static_cast<int32_t>(port)), id, value, type);
     return 0;
 }
 
@@ -158,7 +194,7 @@ int32_t freeParameterString(const RoutingContext& context, int32_t id, void* val
     stores = true;
     if (id > kDzoaIdBase) return context.runtime.freeParameterStringWithType(id - kDzoaIdBase, value, port, type);
     processOfPort(context.sdk, static_cast<int32_t>(port));
-    if (isRuntimeOwned(id)) {
+    if (isRuntimeOwned(entryOf(context, id))) {
         stores = false;
         return context.runtime.freeParameterStringWithType(id, value, port, type);
     }

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "dispatch/HandedOutStrings.h"
+#include "handlers/CameraProcess.h"
+#include "handlers/ParameterTable.h"
 #include "parameters/SdkTables.h"
 #include "services/AppletContext.h"
 #include "variants/VariantDescriptor.h"
@@ -24,7 +27,16 @@ struct RoutingContext {
     const parameters::SdkTables& sdk;
     HandedOutStrings& strings;
     std::function<tools::logging::Logger*()> logger;
+    const handlers::ParameterTable& table;
+    std::vector<CameraProcess>& cameras;
+    BoardCells& board;
+    const design::DesignState& design;
+    ParameterInfoRegistry* registry = nullptr;
     bool directRegisterAccess = false;
+
+    handlers::CameraContext cameraContext(CameraProcess& camera) const {
+        return {camera, variant, design, board, runtime, registry, table};
+    }
 };
 
 // The camera process of a port; throws -2070 for a port without one.

@@ -5,8 +5,8 @@
 
 int32_t Info(int32_t request, uint32_t index, uint32_t subIndex, void* value, const void** text) {
     try {
-        return veko::parameters::answerInfo(veko::thisVariant(), veko::embeddedDesignImage(), request, index,
-                                            subIndex, value, text);
+        const veko::parameters::EmbeddedBlocks blocks{veko::embeddedDesignImage(), veko::embeddedIcon()};
+        return veko::parameters::answerInfo(veko::thisVariant(), blocks, request, index, subIndex, value, text);
     } catch (...) {
         return FG_ERR_INVALID;
     }

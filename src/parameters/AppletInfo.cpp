@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "services/AppletContext.h"
 #include "parameters/SymbolicValues.h"
+#include "ravena.h"
+#include "services/AppletContext.h"
 
 namespace veko::parameters {
 namespace {
@@ -26,7 +27,7 @@ int32_t answerBlock(void* value, const void** text, const void* address, size_t 
 
 }  // namespace
 
-int32_t answerInfo(const VariantDescriptor& variant, const EmbeddedImage& image, int32_t request, uint32_t index,
+int32_t answerInfo(const VariantDescriptor& variant, const EmbeddedBlocks& blocks, int32_t request, uint32_t index,
                    uint32_t subIndex, void* value, const void** text) {
     if (variant.texts.description == nullptr) return FG_ERR_NOT_AVAILABLE;
     const AppletTexts* texts = &variant.texts;
@@ -34,44 +35,42 @@ int32_t answerInfo(const VariantDescriptor& variant, const EmbeddedImage& image,
     const bool portInRange = index < processes;
     switch (request) {
         case kInfoIsRgb: return variant.colour == Colour::Rgb ? 1 : 0;
-        case 0x410: return 0;
-        case kInfoIcon: {
-            const auto icon = appletIcon(variant.id);
-            return answerBlock(value, text, icon.data(), icon.size());
-        }
-        case kInfoDesignImage: return answerBlock(value, text, image.data, image.size);
-        case 0x413: return answerText(text, texts->imageGuid);
-        case 0x414: return answerText(text, texts->appletGuid);
-        case 0x415: return 1;
-        case 0x700:
-        case 0x750:
-        case 0x760: return variant.cameraProcesses;
-        case 0x800: return 0x20001;
-        case 0x870: return 0;
-        case 0x880: return 0x757;
-        case 0x890: return 0;
-        case 0x900: return answerValue(value, int32_t{0});
-        case 0xA00: return 0;
-        case 0xB00: return 1;
-        case 0xC00:
-        case 0xD00: return 0;
-        case 0x1000: return answerText(text, texts->description);
-        case 0x1010: return answerText(text, "Corvane:Area");
-        case 0x1020: return answerText(text, texts->classText);
+        case kInfoFixedZero410: return 0;
+        case kInfoIcon: return answerBlock(value, text, blocks.icon.data, blocks.icon.size);
+        case kInfoDesignImage: return answerBlock(value, text, blocks.designImage.data, blocks.designImage.size);
+        case kInfoDesignImageGuid: return answerText(text, texts->imageGuid);
+        case kInfoAppletGuid: return answerText(text, texts->appletGuid);
+        case kInfoFixedOne415: return 1;
+        case kInfoProcessCount700:
+        case kInfoProcessCount750:
+        case kInfoProcessCount760: return variant.cameraProcesses;
+        case kInfoFixedCode800: return 0x20001;
+        case kInfoFixedZero870: return 0;
+        case kInfoBoardType: return RAVENA_BOARD_TYPE;
+        case kInfoFixedZero890: return 0;
+        case kInfoZeroValue900: return answerValue(value, int32_t{0});
+        case kInfoFixedZeroA00: return 0;
+        case kInfoFixedOneB00: return 1;
+        case kInfoFixedZeroC00:
+        case kInfoFixedZeroD00: return 0;
+        case kInfoDescription: return answerText(text, texts->description);
+        case kInfoFamily: return answerText(text, "Corvane:Area");
+        case kInfoClass: return answerText(text, texts->classText);
         case kInfoBoardHandle: return answerValue(value, lastBoardHandle(nullptr));
         case kInfoDesignImageHandle: return answerValue(value, lastDesignImageHandle(nullptr));
-        case 0x1050: return answerText(text, variant.name);
-        case 0x1060: return answerText(text, texts->version);
-        case 0x1070: return answerText(text, texts->buildStamp);
+        case kInfoAppletName: return answerText(text, variant.name);
+        case kInfoVersion: return answerText(text, texts->version);
+        case kInfoVersionWithBuildStamp: return answerText(text, texts->buildStamp);
         case kInfoSymbolicValue:
             return value == nullptr ? FG_ERR_INVALID : lookupSymbolicValue(variant, static_cast<const char*>(value));
         case kInfoNrOfProcesses: return variant.cameraProcesses;
-        case 0x1210:
-        case 0x1220:
-        case 0x1250: return portInRange ? 1 : FG_ERR_INVALID;
-        case 0x1230:
-        case 0x1240: return portInRange && subIndex == 0 ? static_cast<int32_t>(index) : FG_ERR_INVALID;
-        case 0x1260: return portInRange ? (variant.colour == Colour::Gray ? 9 : 10) : FG_ERR_INVALID;
+        case kInfoPortFlag1210:
+        case kInfoPortFlag1220:
+        case kInfoPortFlag1250: return portInRange ? 1 : FG_ERR_INVALID;
+        case kInfoPortIndex1230:
+        case kInfoPortIndex1240:
+            return portInRange && subIndex == 0 ? static_cast<int32_t>(index) : FG_ERR_INVALID;
+        case kInfoPortConstant: return portInRange ? (variant.colour == Colour::Gray ? 9 : 10) : FG_ERR_INVALID;
         default: return FG_ERR_NOT_AVAILABLE;
     }
 }

@@ -12,12 +12,10 @@ struct DescriptionRow {
 
 constexpr DescriptionRow kTexts[] = {
 #define VEKO_SDK_DESCRIPTION(name, text) {#name, text},
-#define VEKO_SDK_RGB_DESCRIPTION(name, text)
 #include "parameters/SdkDescriptions.def"
 };
 
 constexpr DescriptionRow kRgbTexts[] = {
-#define VEKO_SDK_DESCRIPTION(name, text)
 #define VEKO_SDK_RGB_DESCRIPTION(name, text) {#name, text},
 #include "parameters/SdkDescriptions.def"
 };

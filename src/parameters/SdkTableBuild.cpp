@@ -115,6 +115,11 @@ void switchOnDesignParameters(ConfigStore& settings, const std::string& section,
 
 void buildPortMap(SdkTables& tables, int32_t cameraProcesses) {
     for (int32_t k = 0; k < cameraProcesses; ++k) tables.processByPort[k] = k;
+    tables.processOfFirstPorts.clear();
+    for (const auto& [port, process] : tables.processByPort) {
+        if (port != static_cast<int32_t>(tables.processOfFirstPorts.size())) break;
+        tables.processOfFirstPorts.push_back(process);
+    }
 }
 
 void buildNameTables(SdkTables& tables, std::span<const SdkParameterRow> fixed, const TableBuildSettings& settings,

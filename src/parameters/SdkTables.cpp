@@ -28,7 +28,7 @@ std::optional<int32_t> SdkTables::idByIndex(int32_t index) const {
     return name ? valueOf(lookup(sdkParameterIds, *name)) : std::nullopt;
 }
 
-std::optional<int32_t> SdkTables::processOfPort(int32_t port) const { return valueOf(lookup(processByPort, port)); }
+std::optional<int32_t> SdkTables::processOfOtherPort(int32_t port) const { return valueOf(lookup(processByPort, port)); }
 
 std::optional<std::string_view> SdkTables::description(int32_t process, std::string_view name) const {
     if (process < 0 || static_cast<size_t>(process) >= parameterDescriptions.size()) return std::nullopt;

@@ -82,8 +82,10 @@ std::span<const VariantDescriptor> areaScanVariants();
 const VariantDescriptor* findVariant(VariantId id);
 const VariantDescriptor* findVariant(const char* name);
 
-// Defined once per plug-in: the deliverable it is and its embedded design image.
+// Defined once per plug-in: the deliverable it is, its embedded design image and its icon
+// (a 32 x 32 RGBA PNG, the bytes of variants/<Name>/icon.png).
 const VariantDescriptor& thisVariant();
 const EmbeddedImage& embeddedDesignImage();
+const EmbeddedImage& embeddedIcon();
 
 }  // namespace veko

@@ -16,10 +16,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/AppletHost.h"
+#include "support/EnvironmentGuard.h"
 #include "vsim/doravel_control.h"
 
 namespace {
@@ -86,14 +88,13 @@ void releaseHost() {
 
 // Direct register and design-parameter access switched on for the plug-ins that take them.
 void* startObject(const Applet& a, int32_t flags) {
+    std::optional<veko::test::EnvironmentGuard> registers, designParameters;
     if (a.registers) {
-        setenv("VEKO_ENABLE_DRA", "1", 1);
-        setenv("VEKO_ENABLE_DZOA", "1", 1);
+        registers.emplace("VEKO_ENABLE_DRA", "1");
+        designParameters.emplace("VEKO_ENABLE_DZOA", "1");
     }
     int32_t status = 1;
     void* object = a.api->Std_entry(reinterpret_cast<void*>(0xB0A4D), &status, flags);
-    unsetenv("VEKO_ENABLE_DRA");
-    unsetenv("VEKO_ENABLE_DZOA");
     check(object != nullptr && status == 0, "start failed");
     return object;
 }

@@ -50,6 +50,7 @@ class Runtime {
 public:
     explicit Runtime(const std::string& directory = libDir()) : library_(directory + "/libtornel5.so") {
         reset = library_.symbol<decltype(&t5sim_reset)>("t5sim_reset");
+        setJournal = library_.symbol<decltype(&t5sim_setJournal)>("t5sim_setJournal");
         clearJournal = library_.symbol<decltype(&t5sim_clearJournal)>("t5sim_clearJournal");
         journalSize = library_.symbol<decltype(&t5sim_journalSize)>("t5sim_journalSize");
         journalEntry = library_.symbol<decltype(&t5sim_journalEntry)>("t5sim_journalEntry");
@@ -59,8 +60,9 @@ public:
         seedValue = library_.symbol<decltype(&t5sim_seedValue)>("t5sim_seedValue");
         setResult = library_.symbol<decltype(&t5sim_setResult)>("t5sim_setResult");
         handleCount = library_.symbol<decltype(&t5sim_handleCount)>("t5sim_handleCount");
-        if (reset == nullptr) throw std::runtime_error("not the simulated runtime");
+        if (reset == nullptr || setJournal == nullptr) throw std::runtime_error("not the simulated runtime");
         reset();
+        setJournal(1);  // off by default; the tests read what the applets called
     }
     ~Runtime() { reset(); }
 
@@ -80,6 +82,7 @@ public:
     }
 
     decltype(&t5sim_reset) reset = nullptr;
+    decltype(&t5sim_setJournal) setJournal = nullptr;
     decltype(&t5sim_clearJournal) clearJournal = nullptr;
     decltype(&t5sim_journalSize) journalSize = nullptr;
     decltype(&t5sim_journalEntry) journalEntry = nullptr;
@@ -98,7 +101,6 @@ private:
 struct AppletExports {
 #define VEKO_APPLET_EXPORT(name) decltype(&::name) name = nullptr;
 #include "support/AppletExports.def"
-#undef VEKO_APPLET_EXPORT
 };
 
 class Plugin {
@@ -107,7 +109,6 @@ public:
         : library_(directory + "/" + name + ".so") {
 #define VEKO_APPLET_EXPORT(fn) api.fn = library_.symbol<decltype(&::fn)>(#fn);
 #include "support/AppletExports.def"
-#undef VEKO_APPLET_EXPORT
     }
     AppletExports api;
     void* raw() const { return library_.raw(); }
@@ -163,23 +164,6 @@ public:
 
 private:
     std::string path_;
-};
-
-// Sets (or unsets, for null) an environment variable for the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) { old_ = old; hadOld_ = true; }
-        if (value) setenv(name, value, 1); else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (hadOld_) setenv(name_, old_.c_str(), 1); else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
 };
 
 }  // namespace veko::test

@@ -35,6 +35,11 @@ constexpr Reading kReadings[] = {
     {Zo::BoardStatus_PcieTrainedPayloadSize, "256"},
     {Zo::BoardStatus_ExtensionConnectorPresent, "1"},
     {Zo::BoardStatus_FpgaDNA, "0x0123456789abcdef"},
+    // A software trigger waits for its generator to report it may fire.
+    {Zo::Trigger_TriggerCam_Generators_Generator_MaximumReached_Status, "1"},
+    // The camera simulator's timing as the design comes up, before the defaults pass sets it.
+    {Zo::CameraSimulator_PixelFrequency_ActivePixel_Number, "63"},
+    {Zo::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, "2000"},
 };
 
 std::string readingOf(const VariantDescriptor& variant, uint16_t kind) {

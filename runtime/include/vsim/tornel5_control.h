@@ -23,8 +23,8 @@ enum T5SimError {
     T5SIM_ERR_VALUE = -6000              /* value outside the parameter's range, array bounds; out of memory */
 };
 
-/* One journal entry: every export call, in call order. Pointers stay valid until
- * t5sim_clearJournal or t5sim_reset. */
+/* One journal entry: every export call made while the journal is on, in call order. Pointers
+ * stay valid until t5sim_clearJournal or t5sim_reset. */
 typedef struct T5SimCall {
     uint64_t sequence;          /* 0, 1, 2 ... since the journal was cleared */
     const char* function;       /* export name, "Fg_setParameterWithType" */
@@ -44,11 +44,20 @@ typedef struct T5SimCall {
     void* board;                /* init calls: the board handle passed */
     void* image;                /* init calls: the design image handle passed */
     int32_t flags;              /* Fg_InitHandleSlaveAware: the flags passed */
+    uint64_t timestampNs;       /* CLOCK_MONOTONIC at the start of the call, in nanoseconds */
 } T5SimCall;
 
+/* Directions of a parameter access, for t5sim_failParameterAccess. */
+enum T5SimAccess { T5SIM_ACCESS_SET = 1, T5SIM_ACCESS_GET = 2, T5SIM_ACCESS_SET_AND_GET = 3 };
+
 /* Back to the start state: journal, failures, name overrides, seeds, runtime values and
- * results cleared. Live handles stay live. */
+ * results cleared, and the journal switch as the library found it at load. Live handles
+ * stay live. */
 void t5sim_reset(void);
+/* Switches the journal on (non-zero) or off. Off by default, so that calls cost no more than
+ * the runtime's work; on from the start when the environment variable VSIM_TORNEL5_JOURNAL
+ * holds "1", "yes", "true" or "on" (any case) as the library loads. Entries already kept stay. */
+void t5sim_setJournal(int32_t on);
 void t5sim_clearJournal(void);
 uint32_t t5sim_journalSize(void);
 /* Copies entry `index` into *entry: 0, or -1 when there is no such entry. */
@@ -57,8 +66,16 @@ int32_t t5sim_journalEntry(uint32_t index, T5SimCall* entry);
 /* The nth call (1 = the next one) of `function` ("*" for any export) from now on fails with
  * `code` (null pointer results for the functions returning pointers). nth 0: every call. */
 void t5sim_failCall(const char* function, uint32_t nth, int32_t code);
-/* Every set and get of the named design parameter fails with `code`; 0 removes the failure. */
+/* Every set and get of the named design parameter fails with `code`, in place of the name's
+ * earlier rules; 0 removes every rule of the name. */
 void t5sim_failParameter(const char* name, int32_t code);
+/* The nth access (1 = the next one; 0 = every one) in `direction` (T5SIM_ACCESS_*) of the named
+ * design parameter from now on fails with `code`; sets count only for set rules, gets only for
+ * get rules, both for T5SIM_ACCESS_SET_AND_GET. Rules add up like those of t5sim_failCall.
+ * Code 0 removes the name's rules of that very direction. 0, or -2070 for a null name or an
+ * unknown direction. Only accesses that reach the parameter count (not those refused before,
+ * for an unknown handle or id or a null value). */
+int32_t t5sim_failParameterAccess(const char* name, int32_t direction, uint32_t nth, int32_t code);
 /* enabled: the init functions return null and the last error for the null handle becomes
  * `lastError` (0 included). */
 void t5sim_failInit(int32_t enabled, int32_t lastError);

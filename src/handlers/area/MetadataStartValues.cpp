@@ -6,13 +6,13 @@
 namespace veko {
 namespace {
 
-void applyCameraStartValues(const VariantDescriptor& variant, SdkParameterCache& cache) {
-    cache.cameraSimulatorWidth = 1024;
-    cache.cameraSimulatorLineGap = 0;
-    cache.cameraSimulatorFrameGap = 0;
-    cache.cameraSimulatorFrameRate = 10.0;
-    cache.cameraSimulatorMaxPixelRate = variant.simulator.maxPixelRate;
-    if (variant.colour == Colour::Bayer) cache.bayerPhase = 2;
+void applyCameraStartValues(const VariantDescriptor& variant, AppliedValues& applied) {
+    applied.simulatorWidth = 1024;
+    applied.simulatorLineGap = 0;
+    applied.simulatorFrameGap = 0;
+    applied.simulatorFrameRate = 10.0;
+    applied.simulatorPixelRate = variant.simulator.maxPixelRate;
+    if (variant.colour == Colour::Bayer) applied.bayerPhase = 2;
 }
 
 void applyPixelFrequencyMaximum(const VariantDescriptor& variant, int32_t process,
@@ -30,14 +30,14 @@ void applyPixelFrequencyMaximum(const VariantDescriptor& variant, int32_t proces
 }  // namespace
 
 void applyMetadataStartValues(const design::DesignMetadata& metadata, const VariantDescriptor& variant,
-                              std::span<SdkParameterCache> caches, BoardParameterCache* board,
+                              std::span<CameraProcess> cameras, BoardCells* board,
                               parameters::ParameterInfoIndex* infoNodes, ParameterInfoRegistry* registry) {
     for (int32_t process = 0; process < metadata.camerasRead; ++process) {
-        if (static_cast<size_t>(process) < caches.size())
-            applyCameraStartValues(variant, caches[static_cast<size_t>(process)]);
+        if (static_cast<size_t>(process) < cameras.size())
+            applyCameraStartValues(variant, cameras[static_cast<size_t>(process)].applied);
         if (infoNodes != nullptr) applyPixelFrequencyMaximum(variant, process, *infoNodes, registry);
     }
-    if (board != nullptr && metadata.camerasDone > 0) *board = BoardParameterCache(variant);
+    if (board != nullptr && metadata.camerasDone > 0) *board = BoardCells(variant);
 }
 
 }  // namespace veko

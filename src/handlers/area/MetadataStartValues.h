@@ -6,7 +6,7 @@
 #include <span>
 
 #include "design/DesignMetadata.h"
-#include "handlers/area/SdkParameterCache.h"
+#include "handlers/CameraProcess.h"
 #include "parameters/info/AreaScanParameterTree.h"
 
 namespace veko {
@@ -14,7 +14,7 @@ namespace veko {
 class ParameterInfoRegistry;
 
 void applyMetadataStartValues(const design::DesignMetadata& metadata, const VariantDescriptor& variant,
-                              std::span<SdkParameterCache> caches, BoardParameterCache* board,
+                              std::span<CameraProcess> cameras, BoardCells* board,
                               parameters::ParameterInfoIndex* infoNodes, ParameterInfoRegistry* registry);
 
 }  // namespace veko

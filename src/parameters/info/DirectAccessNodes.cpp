@@ -60,46 +60,47 @@ RuntimeMatch findRuntimeParameter(const ParameterInfoNode* root, int64_t target)
 ParameterInfoNode* copyRuntimeParameter(ParameterInfoRegistry& registry, ParameterInfoNode* parent,
                                         const ParameterInfoNode& x, int32_t id, int32_t port) {
     const std::string sdkName = "DZOA_" + textOf(x.sdkName);
-    const char* name = x.name;
-    const char* sdk = sdkName.c_str();
+    // Access and visibility are the runtime's, whatever their value.
+    NodeSpec spec{.type = static_cast<ParameterInfoNodeType>(x.type),
+                  .name = x.name,
+                  .sdkName = sdkName.c_str(),
+                  .id = id,
+                  .port = port,
+                  .access = static_cast<Access>(x.access),
+                  .visibility = static_cast<Visibility>(x.visibility),
+                  .exported = x.exported,
+                  .unit = x.unit};
+    std::vector<EnumEntry> entries;
     switch (x.type) {
         case PARAMETER_INFO_INT:
-            return registry.addIntParameter(parent, name, sdk, x.u.integer.minimum, x.u.integer.maximum,
-                                            x.u.integer.increment, x.access, x.visibility, x.exported, x.unit, id,
-                                            port);
         case PARAMETER_INFO_SIGNED_INT:
-            return registry.addSignedIntParameter(parent, name, sdk, x.u.integer.minimum, x.u.integer.maximum,
-                                                  x.u.integer.increment, x.access, x.visibility, x.exported, x.unit,
-                                                  id, port);
+            spec.intLimits = {x.u.integer.minimum, x.u.integer.maximum, x.u.integer.increment};
+            break;
         case PARAMETER_INFO_UINT64:
-            return registry.addUInt64Parameter(parent, name, sdk, x.u.integer64.minimum, x.u.integer64.maximum,
-                                               x.u.integer64.increment, x.access, x.visibility, x.exported, x.unit,
-                                               id, port);
+            spec.uint64Limits = {x.u.integer64.minimum, x.u.integer64.maximum, x.u.integer64.increment};
+            break;
         case PARAMETER_INFO_DOUBLE:
-            return registry.addDoubleParameter(parent, name, sdk, x.u.floating.minimum, x.u.floating.maximum,
-                                               x.u.floating.increment, x.access, x.visibility, x.exported, x.unit,
-                                               id, port);
-        case PARAMETER_INFO_STRING:
-            return registry.addStringParameter(parent, name, sdk, x.u.string.filter, x.access, x.visibility,
-                                               x.exported, x.unit, id, port);
+            spec.doubleLimits = {x.u.floating.minimum, x.u.floating.maximum, x.u.floating.increment};
+            break;
+        case PARAMETER_INFO_STRING: spec.filter = x.u.string.filter; break;
         case PARAMETER_INFO_TRIPLE64:
             // The second and third values point into the runtime's description; shared, not copied.
-            return registry.addType12Parameter(parent, name, sdk, x.u.triple64.first, x.u.triple64.second,
-                                               x.u.triple64.third, x.access, x.visibility, x.exported, x.unit, id,
-                                               port);
+            spec.uint64Limits = {x.u.triple64.first, x.u.triple64.second, x.u.triple64.third};
+            break;
         case PARAMETER_INFO_ENUM: {
             const auto& e = x.u.enumeration;
             const bool hasEntries = e.entryCount > 0 && e.entryNames != nullptr && e.entryValues != nullptr;
             const int32_t count = hasEntries ? e.entryCount : 0;
-            ParameterInfoNode* node = registry.addEnumParameter(parent, name, sdk, count, x.access, x.visibility,
-                                                                x.exported, x.unit, id, port);
-            for (int32_t j = 0; node != nullptr && j < count; ++j)
-                registry.setEnumEntry(node, j, e.entryNames[j], e.entryValues[j],
-                                      e.entrySymbols != nullptr ? e.entrySymbols[j] : nullptr);
-            return node;
+            entries.reserve(static_cast<size_t>(count));
+            for (int32_t j = 0; j < count; ++j)
+                entries.push_back({e.entryNames[j], e.entryValues[j],
+                                   e.entrySymbols != nullptr ? e.entrySymbols[j] : nullptr});
+            spec.entries = entries;
+            break;
         }
         default: return nullptr;
     }
+    return registry.add(parent, spec);
 }
 
 }  // namespace
@@ -132,14 +133,20 @@ void addDirectRegisterNodes(ParameterInfoRegistry& registry, const RegisterMap& 
         const int32_t width = registers.width(address);
         const std::string sdkName = "DRA_" + name;
         const std::string displayName = name + " (" + std::to_string(width) + ")";
-        const int32_t access = registers.writable(address) ? 7 : 1;
         const int32_t id = address + kRegisterIdBase;
-        ParameterInfoNode* node =
-            width > 32 ? registry.addUInt64Parameter(category, displayName.c_str(), sdkName.c_str(), 0,
-                                                     registerMaximum(width), 1, access, 1, 1, nullptr, id, port)
-                       : registry.addIntParameter(category, displayName.c_str(), sdkName.c_str(), 0,
-                                                  static_cast<int32_t>(static_cast<uint32_t>(registerMaximum(width))),
-                                                  1, access, 1, 1, nullptr, id, port);
+        const bool wide = width > 32;
+        NodeSpec spec{.type = wide ? PARAMETER_INFO_UINT64 : PARAMETER_INFO_INT,
+                      .name = displayName.c_str(),
+                      .sdkName = sdkName.c_str(),
+                      .id = id,
+                      .port = port,
+                      .access = registers.writable(address) ? Access::Full : Access::ReadOnly,
+                      .visibility = Visibility::Basic};
+        if (wide)
+            spec.uint64Limits = {0, registerMaximum(width), 1};
+        else
+            spec.intLimits = {0, static_cast<int32_t>(static_cast<uint32_t>(registerMaximum(width))), 1};
+        ParameterInfoNode* node = registry.add(category, spec);
         if (node != nullptr) index[port][id] = node;
     }
 }

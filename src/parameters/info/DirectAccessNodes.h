@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "parameters/info/AreaScanParameterTree.h"
+#include "parameters/info/ParameterTree.h"
 
 namespace veko::parameters {
 

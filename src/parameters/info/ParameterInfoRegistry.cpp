@@ -25,8 +25,94 @@ char* tryCopyText(const char* text) {
     return copy;
 }
 
+bool isParameterType(int32_t type) {
+    switch (type) {
+        case PARAMETER_INFO_INT:
+        case PARAMETER_INFO_ENUM:
+        case PARAMETER_INFO_STRING:
+        case PARAMETER_INFO_DOUBLE:
+        case PARAMETER_INFO_INT_ARRAY:
+        case PARAMETER_INFO_DOUBLE_ARRAY:
+        case PARAMETER_INFO_UINT64:
+        case PARAMETER_INFO_SIGNED_INT:
+        case PARAMETER_INFO_TRIPLE64:
+        case PARAMETER_INFO_INT_ARRAY_ALT: return true;
+        default: return false;
+    }
+}
+
+using EnumerationPart = decltype(ParameterInfoNode::u.enumeration);
+
+// Replaces one entry: 0; -500 when the name cannot be stored (the entry is left empty).
+int32_t storeEntry(EnumerationPart& entries, size_t index, const EnumEntry& entry) {
+    delete[] entries.entryNames[index];
+    delete[] entries.entrySymbols[index];
+    entries.entryNames[index] = nullptr;
+    entries.entrySymbols[index] = nullptr;
+    entries.entryNames[index] = tryCopyText(entry.name);
+    if (entries.entryNames[index] == nullptr) return FG_ERR_BUFFER_TOO_SMALL;
+    entries.entryValues[index] = entry.value;
+    // A symbol that cannot be stored leaves the entry without one.
+    entries.entrySymbols[index] = tryCopyText(entry.symbol);
+    return 0;
+}
+
 bool isIntNode(const ParameterInfoNode* node) {
     return node->type == PARAMETER_INFO_INT || node->type == PARAMETER_INFO_SIGNED_INT;
+}
+
+// The type part of a new parameter node, by its type.
+void fillTypePart(ParameterInfoNode& n, const NodeSpec& spec) {
+    switch (spec.type) {
+        case PARAMETER_INFO_INT:
+        case PARAMETER_INFO_SIGNED_INT:
+            n.u.integer.minimum = spec.intLimits.minimum;
+            n.u.integer.maximum = spec.intLimits.maximum;
+            n.u.integer.increment = spec.intLimits.increment;
+            break;
+        case PARAMETER_INFO_UINT64:
+        case PARAMETER_INFO_TRIPLE64:
+            // Minimum, maximum and increment sit where the three values of type 12 do.
+            n.u.triple64.first = spec.uint64Limits.minimum;
+            n.u.triple64.second = spec.uint64Limits.maximum;
+            n.u.triple64.third = spec.uint64Limits.increment;
+            break;
+        case PARAMETER_INFO_DOUBLE:
+            n.u.floating.minimum = spec.doubleLimits.minimum;
+            n.u.floating.maximum = spec.doubleLimits.maximum;
+            n.u.floating.increment = spec.doubleLimits.increment;
+            break;
+        case PARAMETER_INFO_INT_ARRAY:
+        case PARAMETER_INFO_INT_ARRAY_ALT:
+            n.u.intArray.minimum = spec.intLimits.minimum;
+            n.u.intArray.maximum = spec.intLimits.maximum;
+            n.u.intArray.elementCount = spec.elementCount;
+            n.u.intArray.minimumAgain = spec.intLimits.minimum;
+            break;
+        case PARAMETER_INFO_DOUBLE_ARRAY:
+            n.u.doubleArray.minimum = spec.doubleLimits.minimum;
+            n.u.doubleArray.maximum = spec.doubleLimits.maximum;
+            n.u.doubleArray.elementCount = spec.elementCount;
+            n.u.doubleArray.minimumAgain = spec.doubleLimits.minimum;
+            break;
+        case PARAMETER_INFO_STRING: n.u.string.filter = copyText(spec.filter); break;
+        case PARAMETER_INFO_ENUM: {
+            const size_t count = spec.entries.size();
+            // The count is stored only with all three arrays, so a failed allocation
+            // leaves a node that releases cleanly.
+            auto names = std::make_unique<char*[]>(count);
+            auto values = std::make_unique<int32_t[]>(count);
+            auto symbols = std::make_unique<char*[]>(count);
+            auto& entries = n.u.enumeration;
+            entries.entryNames = names.release();
+            entries.entryValues = values.release();
+            entries.entrySymbols = symbols.release();
+            entries.entryCount = static_cast<int32_t>(count);
+            for (size_t i = 0; i < count; ++i) storeEntry(entries, i, spec.entries[i]);
+            break;
+        }
+        default: break;
+    }
 }
 
 }  // namespace
@@ -69,25 +155,24 @@ ParameterInfoNode* ParameterInfoRegistry::addCategory(int32_t port, ParameterInf
     return node;
 }
 
-template <typename Fill>
-ParameterInfoNode* ParameterInfoRegistry::createParameter(int32_t type, ParameterInfoNode* parent, const char* name,
-                                                          const char* sdkName, const CommonTail& tail, Fill fill) {
+ParameterInfoNode* ParameterInfoRegistry::add(ParameterInfoNode* parent, const NodeSpec& spec) {
+    if (!isParameterType(spec.type)) return nullptr;
     std::unique_lock lock(mutex_);
-    if (!acceptsNodes(tail.port) || parent == nullptr) return nullptr;
+    if (!acceptsNodes(spec.port) || parent == nullptr) return nullptr;
     // A parameter under a parameter would overwrite the parent's limits with a child list.
-    if (parent->type != PARAMETER_INFO_CATEGORY || parent->port != tail.port) return nullptr;
+    if (parent->type != PARAMETER_INFO_CATEGORY || parent->port != spec.port) return nullptr;
     auto* node = new ParameterInfoNode{};
-    nodes_[static_cast<size_t>(tail.port)].push_back(node);
-    node->type = type;
-    node->name = copyText(name);
-    node->sdkName = copyText(sdkName);
-    node->unit = copyText(tail.unit);
-    node->access = tail.access;
-    node->visibility = tail.visibility;
-    node->exported = tail.exported;
-    node->id = tail.id;
-    node->port = tail.port;
-    fill(*node);
+    nodes_[static_cast<size_t>(spec.port)].push_back(node);
+    node->type = spec.type;
+    node->name = copyText(spec.name);
+    node->sdkName = copyText(spec.sdkName);
+    node->unit = copyText(spec.unit);
+    node->access = static_cast<int32_t>(spec.access);
+    node->visibility = static_cast<int32_t>(spec.visibility);
+    node->exported = spec.exported;
+    node->id = spec.id;
+    node->port = spec.port;
+    fillTypePart(*node, spec);
     attach(parent, node);
     return node;
 }
@@ -105,163 +190,13 @@ void ParameterInfoRegistry::attach(ParameterInfoNode* parent, ParameterInfoNode*
     category.childCount = count;
 }
 
-namespace {
-
-auto intLimits(int32_t minimum, int32_t maximum, int32_t increment) {
-    return [=](ParameterInfoNode& n) {
-        n.u.integer.minimum = minimum;
-        n.u.integer.maximum = maximum;
-        n.u.integer.increment = increment;
-    };
-}
-
-auto intArrayLimits(int32_t elementCount, int32_t minimum, int32_t maximum) {
-    return [=](ParameterInfoNode& n) {
-        n.u.intArray.minimum = minimum;
-        n.u.intArray.maximum = maximum;
-        n.u.intArray.elementCount = elementCount;
-        n.u.intArray.minimumAgain = minimum;
-    };
-}
-
-auto triple64(uint64_t first, uint64_t second, uint64_t third) {
-    return [=](ParameterInfoNode& n) {
-        n.u.triple64.first = first;
-        n.u.triple64.second = second;
-        n.u.triple64.third = third;
-    };
-}
-
-}  // namespace
-
-ParameterInfoNode* ParameterInfoRegistry::addIntParameter(ParameterInfoNode* parent, const char* name,
-                                                          const char* sdkName, int32_t minimum, int32_t maximum,
-                                                          int32_t increment, int32_t access, int32_t visibility,
-                                                          int32_t exported, const char* unit, int32_t id,
-                                                          int32_t port) {
-    return createParameter(PARAMETER_INFO_INT, parent, name, sdkName, {access, visibility, exported, unit, id, port},
-                           intLimits(minimum, maximum, increment));
-}
-
-ParameterInfoNode* ParameterInfoRegistry::addSignedIntParameter(ParameterInfoNode* parent, const char* name,
-                                                                const char* sdkName, int32_t minimum,
-                                                                int32_t maximum, int32_t increment, int32_t access,
-                                                                int32_t visibility, int32_t exported,
-                                                                const char* unit, int32_t id, int32_t port) {
-    return createParameter(PARAMETER_INFO_SIGNED_INT, parent, name, sdkName,
-                           {access, visibility, exported, unit, id, port}, intLimits(minimum, maximum, increment));
-}
-
-ParameterInfoNode* ParameterInfoRegistry::addUInt64Parameter(ParameterInfoNode* parent, const char* name,
-                                                             const char* sdkName, uint64_t minimum, uint64_t maximum,
-                                                             uint64_t increment, int32_t access, int32_t visibility,
-                                                             int32_t exported, const char* unit, int32_t id,
-                                                             int32_t port) {
-    // Minimum, maximum and increment sit where the three values of type 12 do.
-    return createParameter(PARAMETER_INFO_UINT64, parent, name, sdkName,
-                           {access, visibility, exported, unit, id, port}, triple64(minimum, maximum, increment));
-}
-
-ParameterInfoNode* ParameterInfoRegistry::addType12Parameter(ParameterInfoNode* parent, const char* name,
-                                                             const char* sdkName, uint64_t first, uint64_t second,
-                                                             uint64_t third, int32_t access, int32_t visibility,
-                                                             int32_t exported, const char* unit, int32_t id,
-                                                             int32_t port) {
-    return createParameter(PARAMETER_INFO_TRIPLE64, parent, name, sdkName,
-                           {access, visibility, exported, unit, id, port}, triple64(first, second, third));
-}
-
-ParameterInfoNode* ParameterInfoRegistry::addDoubleParameter(ParameterInfoNode* parent, const char* name,
-                                                             const char* sdkName, double minimum, double maximum,
-                                                             double increment, int32_t access, int32_t visibility,
-                                                             int32_t exported, const char* unit, int32_t id,
-                                                             int32_t port) {
-    return createParameter(PARAMETER_INFO_DOUBLE, parent, name, sdkName, {access, visibility, exported, unit, id, port},
-                           [=](ParameterInfoNode& n) {
-                               n.u.floating.minimum = minimum;
-                               n.u.floating.maximum = maximum;
-                               n.u.floating.increment = increment;
-                           });
-}
-
-ParameterInfoNode* ParameterInfoRegistry::addEnumParameter(ParameterInfoNode* parent, const char* name,
-                                                           const char* sdkName, int32_t entryCount, int32_t access,
-                                                           int32_t visibility, int32_t exported, const char* unit,
-                                                           int32_t id, int32_t port) {
-    return createParameter(PARAMETER_INFO_ENUM, parent, name, sdkName, {access, visibility, exported, unit, id, port},
-                           [=](ParameterInfoNode& n) {
-                               const size_t count = entryCount > 0 ? static_cast<size_t>(entryCount) : 0;
-                               // The count is stored only with all three arrays, so a failed
-                               // allocation leaves a node that releases cleanly.
-                               auto names = std::make_unique<char*[]>(count);
-                               auto values = std::make_unique<int32_t[]>(count);
-                               auto symbols = std::make_unique<char*[]>(count);
-                               auto& entries = n.u.enumeration;
-                               entries.entryNames = names.release();
-                               entries.entryValues = values.release();
-                               entries.entrySymbols = symbols.release();
-                               entries.entryCount = static_cast<int32_t>(count);
-                           });
-}
-
-ParameterInfoNode* ParameterInfoRegistry::addStringParameter(ParameterInfoNode* parent, const char* name,
-                                                             const char* sdkName, const char* filter,
-                                                             int32_t access, int32_t visibility, int32_t exported,
-                                                             const char* unit, int32_t id, int32_t port) {
-    return createParameter(PARAMETER_INFO_STRING, parent, name, sdkName, {access, visibility, exported, unit, id, port},
-                           [=](ParameterInfoNode& n) { n.u.string.filter = copyText(filter); });
-}
-
-ParameterInfoNode* ParameterInfoRegistry::addIntArrayParameter(ParameterInfoNode* parent, const char* name,
-                                                               const char* sdkName, int32_t elementCount,
-                                                               int32_t minimum, int32_t maximum, int32_t access,
-                                                               int32_t visibility, int32_t exported,
-                                                               const char* unit, int32_t id, int32_t port) {
-    return createParameter(PARAMETER_INFO_INT_ARRAY, parent, name, sdkName,
-                           {access, visibility, exported, unit, id, port},
-                           intArrayLimits(elementCount, minimum, maximum));
-}
-
-ParameterInfoNode* ParameterInfoRegistry::addType13Parameter(ParameterInfoNode* parent, const char* name,
-                                                             const char* sdkName, int32_t elementCount,
-                                                             int32_t minimum, int32_t maximum, int32_t access,
-                                                             int32_t visibility, int32_t exported, const char* unit,
-                                                             int32_t id, int32_t port) {
-    return createParameter(PARAMETER_INFO_INT_ARRAY_ALT, parent, name, sdkName,
-                           {access, visibility, exported, unit, id, port},
-                           intArrayLimits(elementCount, minimum, maximum));
-}
-
-ParameterInfoNode* ParameterInfoRegistry::addDoubleArrayParameter(ParameterInfoNode* parent, const char* name,
-                                                                  const char* sdkName, int32_t elementCount,
-                                                                  double minimum, double maximum, int32_t access,
-                                                                  int32_t visibility, int32_t exported,
-                                                                  const char* unit, int32_t id, int32_t port) {
-    return createParameter(PARAMETER_INFO_DOUBLE_ARRAY, parent, name, sdkName,
-                           {access, visibility, exported, unit, id, port}, [=](ParameterInfoNode& n) {
-                               n.u.doubleArray.minimum = minimum;
-                               n.u.doubleArray.maximum = maximum;
-                               n.u.doubleArray.elementCount = elementCount;
-                               n.u.doubleArray.minimumAgain = minimum;
-                           });
-}
-
 int32_t ParameterInfoRegistry::setEnumEntry(ParameterInfoNode* node, int32_t index, const char* name,
                                             int32_t value, const char* symbol) {
     std::unique_lock lock(mutex_);
     if (node == nullptr || node->type != PARAMETER_INFO_ENUM) return FG_ERR_INVALID;
     auto& entries = node->u.enumeration;
     if (index < 0 || index >= entries.entryCount) return FG_ERR_INVALID;
-    delete[] entries.entryNames[index];
-    delete[] entries.entrySymbols[index];
-    entries.entryNames[index] = nullptr;
-    entries.entrySymbols[index] = nullptr;
-    entries.entryNames[index] = tryCopyText(name);
-    if (entries.entryNames[index] == nullptr) return FG_ERR_BUFFER_TOO_SMALL;
-    entries.entryValues[index] = value;
-    // A symbol that cannot be stored leaves the entry without one.
-    entries.entrySymbols[index] = tryCopyText(symbol);
-    return 0;
+    return storeEntry(entries, static_cast<size_t>(index), {name, value, symbol});
 }
 
 void ParameterInfoRegistry::setCategorySdkName(ParameterInfoNode* category, const char* sdkName) {

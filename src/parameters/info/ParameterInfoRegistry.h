@@ -5,11 +5,53 @@
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <vector>
 
 #include "veko/fg_types.h"
 
 namespace veko {
+
+// Access flags of a parameter node: bit 0 readable, bit 1 writable; bit 2 is carried to
+// the application, not interpreted here.
+enum class Access : int32_t { ReadOnly = 1, ReadWrite = 3, Full = 7 };
+
+// Visibility of a parameter node: carried to the application, not interpreted here.
+enum class Visibility : int32_t { Basic = 1, Expert = 2 };
+
+template <typename T>
+struct NumericLimits {
+    T minimum{};
+    T maximum{};
+    T increment{};
+};
+
+struct EnumEntry {
+    const char* name = nullptr;  // display text; an entry without one stays empty
+    int32_t value = 0;
+    const char* symbol = nullptr;
+};
+
+// Everything a parameter node is made from. Fields in declaration order, so that a
+// designated initialiser names only what differs from the defaults; the registry copies
+// every text and entry.
+struct NodeSpec {
+    ParameterInfoNodeType type = PARAMETER_INFO_INT;
+    const char* name = nullptr;     // display name
+    const char* sdkName = nullptr;
+    int32_t id = 0;                 // SDK id
+    int32_t port = 0;
+    Access access = Access::Full;
+    Visibility visibility = Visibility::Basic;
+    int32_t exported = 1;
+    const char* unit = nullptr;
+    NumericLimits<int32_t> intLimits{};        // int, signed int; minimum and maximum of the int arrays
+    NumericLimits<uint64_t> uint64Limits{};    // uint64; first, second, third of type 12
+    NumericLimits<double> doubleLimits{};      // double; minimum and maximum of the double array
+    int32_t elementCount = 0;                  // arrays
+    std::span<const EnumEntry> entries{};      // enumeration
+    const char* filter = nullptr;              // string
+};
 
 class ParameterInfoRegistry {
 public:
@@ -22,48 +64,10 @@ public:
 
     // Builders: each copies its texts and returns the new node, or null without creating
     // anything for a port out of range or finished, a missing parent or a parent that is
-    // not a category of the same port. Every parameter builder ends with the common tail
-    // (access, visibility, exported, unit or null, SDK id, port).
+    // not a category of the same port.
     ParameterInfoNode* addCategory(int32_t port, ParameterInfoNode* parent, const char* name);
-    ParameterInfoNode* addIntParameter(ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                       int32_t minimum, int32_t maximum, int32_t increment, int32_t access,
-                                       int32_t visibility, int32_t exported, const char* unit, int32_t id,
-                                       int32_t port);
-    ParameterInfoNode* addSignedIntParameter(ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                             int32_t minimum, int32_t maximum, int32_t increment, int32_t access,
-                                             int32_t visibility, int32_t exported, const char* unit, int32_t id,
-                                             int32_t port);
-    ParameterInfoNode* addUInt64Parameter(ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                          uint64_t minimum, uint64_t maximum, uint64_t increment, int32_t access,
-                                          int32_t visibility, int32_t exported, const char* unit, int32_t id,
-                                          int32_t port);
-    ParameterInfoNode* addType12Parameter(ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                          uint64_t first, uint64_t second, uint64_t third, int32_t access,
-                                          int32_t visibility, int32_t exported, const char* unit, int32_t id,
-                                          int32_t port);
-    ParameterInfoNode* addDoubleParameter(ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                          double minimum, double maximum, double increment, int32_t access,
-                                          int32_t visibility, int32_t exported, const char* unit, int32_t id,
-                                          int32_t port);
-    // The entries start empty (null texts, value 0); fill them with setEnumEntry.
-    ParameterInfoNode* addEnumParameter(ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                        int32_t entryCount, int32_t access, int32_t visibility, int32_t exported,
-                                        const char* unit, int32_t id, int32_t port);
-    ParameterInfoNode* addStringParameter(ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                          const char* filter, int32_t access, int32_t visibility, int32_t exported,
-                                          const char* unit, int32_t id, int32_t port);
-    ParameterInfoNode* addIntArrayParameter(ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                            int32_t elementCount, int32_t minimum, int32_t maximum, int32_t access,
-                                            int32_t visibility, int32_t exported, const char* unit, int32_t id,
-                                            int32_t port);
-    ParameterInfoNode* addType13Parameter(ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                          int32_t elementCount, int32_t minimum, int32_t maximum, int32_t access,
-                                          int32_t visibility, int32_t exported, const char* unit, int32_t id,
-                                          int32_t port);
-    ParameterInfoNode* addDoubleArrayParameter(ParameterInfoNode* parent, const char* name, const char* sdkName,
-                                               int32_t elementCount, double minimum, double maximum, int32_t access,
-                                               int32_t visibility, int32_t exported, const char* unit, int32_t id,
-                                               int32_t port);
+    // A parameter node of any type but a category; null for a type the tree does not know.
+    ParameterInfoNode* add(ParameterInfoNode* parent, const NodeSpec& spec);
 
     // 0; -500 when the name cannot be stored; -2070 for an index outside the node's
     // entries or a node that is not an enumeration.
@@ -84,6 +88,7 @@ public:
     // registry's lock, which the XML writer holds while it reads, so a reader never sees a
     // half-written value. A null node or a node of another kind is left alone (false).
     bool setAccess(ParameterInfoNode* node, int32_t access);
+    bool setAccess(ParameterInfoNode* node, Access access) { return setAccess(node, static_cast<int32_t>(access)); }
     bool setIntMinimum(ParameterInfoNode* node, int32_t minimum);  // types 1 and 11
     bool setIntMaximum(ParameterInfoNode* node, int32_t maximum);  // types 1 and 11
     bool setDoubleMaximum(ParameterInfoNode* node, double maximum);  // type 6
@@ -92,21 +97,7 @@ public:
     std::shared_lock<std::shared_mutex> readLock() const { return std::shared_lock(mutex_); }
 
 private:
-    // The common tail of every parameter builder.
-    struct CommonTail {
-        int32_t access;
-        int32_t visibility;
-        int32_t exported;
-        const char* unit;
-        int32_t id;
-        int32_t port;
-    };
-
     bool acceptsNodes(int32_t port) const;
-    // Creates, fills (type part) and attaches a parameter node under the lock.
-    template <typename Fill>
-    ParameterInfoNode* createParameter(int32_t type, ParameterInfoNode* parent, const char* name,
-                                       const char* sdkName, const CommonTail& tail, Fill fill);
     static void attach(ParameterInfoNode* parent, ParameterInfoNode* child);
     static void release(ParameterInfoNode* node);
     void releasePort(size_t port);

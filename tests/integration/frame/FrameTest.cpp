@@ -11,12 +11,11 @@
 
 #include "lvsim.h"
 #include "support/AppletHost.h"
+#include "support/Deliverables.h"
+#include "support/EnvironmentGuard.h"
 
 namespace veko::test {
 namespace {
-
-const char* const kAreaScan[] = {"Tovika", "Melrun", "Pashel", "Zumbrel", "Ostavin",
-                                 "Jerrik", "Nobrath", "Ivotek", "Yarrowin"};
 
 int32_t openImages() {
     Library ravena(libDir() + "/libravena.so");
@@ -30,7 +29,7 @@ void* infoHandle(const Plugin& plugin, int32_t request) {
 }
 
 TEST(FrameStart, EveryAreaScanDeliverableStartsAndFreesCleanly) {
-    for (const char* name : kAreaScan) {
+    for (const char* name : kAreaScanDeliverables) {
         SCOPED_TRACE(name);
         Runtime runtime;
         Plugin plugin(name);
@@ -218,13 +217,13 @@ TEST(FrameStart, ExternalDesignImage) {
     ASSERT_EQ(chdir(cwd.path().c_str()), 0);
     // Set at all is enough, whatever the value.
     for (const char* value : {"no", ""}) {
-        ScopedEnv external("__VEKO_FORCE_EXTERNAL_HAP", value);
+        EnvironmentGuard external("__VEKO_FORCE_EXTERNAL_HAP", value);
         StartedApplet missing(plugin, 1);
         EXPECT_FALSE(missing.started()) << '"' << value << '"';
         EXPECT_EQ(missing.status, FG_ERR_DESIGN_IMAGE);
     }
     {
-        ScopedEnv external("__VEKO_FORCE_EXTERNAL_HAP", "0");
+        EnvironmentGuard external("__VEKO_FORCE_EXTERNAL_HAP", "0");
         StartedApplet missing(plugin, 1);
         EXPECT_FALSE(missing.started());
         EXPECT_EQ(missing.status, FG_ERR_DESIGN_IMAGE);

@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "support/AppletHost.h"
+#include "support/Deliverables.h"
+#include "support/EnvironmentGuard.h"
 #include "unit/info/TreeWalk.h"
 
 namespace veko::test {
 namespace {
-
-const char* const kAreaScan[] = {"Tovika", "Melrun", "Pashel", "Zumbrel", "Ostavin",
-                                 "Jerrik", "Nobrath", "Ivotek", "Yarrowin"};
 
 std::string description(const AppletExports& api, void* handle, int32_t port) {
     size_t length = 0;
@@ -166,14 +165,14 @@ protected:
 };
 
 TEST_F(GenApiDescription, EveryPortOfEveryAreaScanDeliverable) {
-    for (const char* name : kAreaScan) checkEveryPort(name);
+    for (const char* name : kAreaScanDeliverables) checkEveryPort(name);
 }
 
 // With both direct-access switches on, the copied design parameters are described too;
 // the register nodes are not.
 TEST_F(GenApiDescription, WithDirectAccessNodes) {
-    ScopedEnv registers("VEKO_ENABLE_DRA", "1");
-    ScopedEnv designParameters("VEKO_ENABLE_DZOA", "on");
+    EnvironmentGuard registers("VEKO_ENABLE_DRA", "1");
+    EnvironmentGuard designParameters("VEKO_ENABLE_DZOA", "on");
     for (const char* name : {"Tovika", "Jerrik", "Yarrowin"}) {
         checkEveryPort(name);
         Runtime runtime;

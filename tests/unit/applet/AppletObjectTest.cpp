@@ -12,12 +12,13 @@
 #include "templates/platform/PlatformLibrary.h"
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "support/AppletHost.h"
+#include "support/EnvironmentGuard.h"
 #include "variants/VariantDescriptor.h"
 
 namespace veko {
 namespace {
 
-using test::ScopedEnv;
+using test::EnvironmentGuard;
 
 TEST(AppletObject, ConstantAnswersPerDeliverable) {
     for (const VariantDescriptor& v : areaScanVariants()) {
@@ -31,7 +32,7 @@ TEST(AppletObject, ConstantAnswersPerDeliverable) {
         EXPECT_EQ(object.getAppletName(), object.getAppletName());
         EXPECT_EQ(object.getVendorName(), object.getVendorName());
         EXPECT_EQ(object.getLastError(), 0);
-        EXPECT_EQ(object.sdkParameterCache.size(), static_cast<size_t>(v.cameraProcesses));
+        EXPECT_EQ(object.cameras.size(), static_cast<size_t>(v.cameraProcesses));
         EXPECT_EQ(object.design.zoParameterIds.size(), design::areaScanDesignParameters(v.id).size());
         EXPECT_EQ(object.getParameterInfoRegistry()->portCount(), v.cameraProcesses);
     }
@@ -94,9 +95,10 @@ TEST(AppletObject, CacheStartValues) {
         const VariantDescriptor& v = *findVariant(row.id);
         SCOPED_TRACE(v.name);
         FgZoWrapperImpl object(v);
-        EXPECT_EQ(object.boardParameterCache.triggerOutSelectGpo, row.gpo);
-        EXPECT_EQ(object.boardParameterCache.triggerOutSelectFrontGpo, row.front);
-        for (const SdkParameterCache& cache : object.sdkParameterCache) {
+        for (size_t i = 0; i < 8; ++i) EXPECT_EQ(object.boardCells.triggerOutSelect[i], row.gpo[i]) << i;
+        for (size_t i = 0; i < 2; ++i) EXPECT_EQ(object.boardCells.triggerOutSelect[8 + i], row.front[i]) << i;
+        for (const CameraProcess& camera : object.cameras) {
+            const SdkParameterCache& cache = camera.cache;
             EXPECT_EQ(cache.timeout, 1000000u);
             EXPECT_EQ(cache.width, 1024u);
             EXPECT_EQ(cache.height, 1024u);
@@ -104,9 +106,11 @@ TEST(AppletObject, CacheStartValues) {
             EXPECT_EQ(cache.format, row.format);
             EXPECT_EQ(cache.triggerQueueFillLevelEventOnThreshold, 2047u);
             EXPECT_DOUBLE_EQ(cache.cameraSimulatorPixelFrequency, 40.0);
-            EXPECT_DOUBLE_EQ(cache.pulseFormGenerator[3].width, 4.0);
-            for (int c = 0; c < 3; ++c)
-                EXPECT_EQ(cache.lut[c].size(), c < row.channels ? row.lutEntries : 0u) << "channel " << c;
+            EXPECT_DOUBLE_EQ(cache.pulseFormGeneratorWidth[3], 4.0);
+            const bool colour = row.channels == 3;
+            for (const auto* table : {&cache.lutValueRed, &cache.lutValueGreen, &cache.lutValueBlue})
+                EXPECT_EQ(table->size(), colour ? row.lutEntries : 0u);
+            EXPECT_EQ(cache.lutValue.size(), colour ? 0u : row.lutEntries);
         }
     }
 }
@@ -135,7 +139,7 @@ TEST(AppletObject, DirectRegisterAccessSwitch) {
         {"yes", true}, {"TRUE", true}, {"On", true}, {"1", true}, {"yEs", true},
         {"yes ", false}, {"y", false}, {"2", false}, {"", false}, {nullptr, false}};
     for (const auto& [value, expected] : cases) {
-        ScopedEnv env("VEKO_ENABLE_DRA", value);
+        EnvironmentGuard env("VEKO_ENABLE_DRA", value);
         FgZoWrapperImpl object(*findVariant(VariantId::Zumbrel));
         EXPECT_EQ(object.directRegisterAccess(), expected) << (value ? value : "(unset)");
     }

@@ -24,11 +24,12 @@ class MetadataPass : public ::testing::Test {
 protected:
     void useVariant(VariantId id) {
         variant = findVariant(id);
-        caches.assign(static_cast<size_t>(variant->cameraProcesses), SdkParameterCache(*variant));
+        cameras.clear();
+        for (int32_t c = 0; c < variant->cameraProcesses; ++c) cameras.emplace_back(*variant, c);
         board.emplace(*variant);
         // Cells unlike every start value, so that what the pass writes shows.
-        board->triggerOutSelectGpo.fill(0);
-        board->triggerOutSelectFrontGpo.fill(0);
+        board->triggerOutSelect.fill(0);
+        for (CameraProcess& camera : cameras) camera.applied.bayerPhase = -1, camera.applied.simulatorPixelRate = 0.0;
         runtime.texts.clear();
         for (int32_t p = 0; p < variant->cameraProcesses; ++p) {
             set(p, "Debug_Entries", "1");
@@ -52,7 +53,7 @@ protected:
             resets.push_back(camera);
             if (camera == failingReset) throw -6;
         });
-        applyMetadataStartValues(state, *variant, caches, &*board, &nodes, nullptr);
+        applyMetadataStartValues(state, *variant, cameras, &*board, &nodes, nullptr);
         return state.status;
     }
     bool looked(const std::string& full) const {
@@ -62,8 +63,8 @@ protected:
     const VariantDescriptor* variant = nullptr;
     FakeRuntime runtime;
     DesignMetadata state;
-    std::vector<SdkParameterCache> caches;
-    std::optional<BoardParameterCache> board;
+    std::vector<CameraProcess> cameras;
+    std::optional<BoardCells> board;
     std::map<int32_t, std::map<int32_t, ParameterInfoNode*>> nodes;
     std::vector<int32_t> resets;
     int32_t failingReset = -1;
@@ -167,27 +168,27 @@ TEST_F(MetadataPass, TextsTheDesignCannotMeanFailWith2031) {
 
 TEST_F(MetadataPass, AFailureInProcessOneLeavesProcessZeroComplete) {
     runtime.texts.erase(name(1, "Debug_Name0"));
-    for (SdkParameterCache& cache : caches) cache.cameraSimulatorWidth = 7;
+    for (CameraProcess& camera : cameras) camera.applied.simulatorWidth = 7;
     EXPECT_EQ(run(), -2031);
     EXPECT_EQ(state.debugModules[0].count, 1);
     EXPECT_EQ(state.outputFormatInputs[0].count, 2);
     EXPECT_EQ(state.debugModules[1].count, 0);
-    EXPECT_EQ(caches[0].cameraSimulatorWidth, 1024u);
-    EXPECT_EQ(caches[1].cameraSimulatorWidth, 7u);
+    EXPECT_EQ(cameras[0].applied.simulatorWidth, 1024u);
+    EXPECT_EQ(cameras[1].applied.simulatorWidth, 7u);
     EXPECT_EQ(resets, std::vector<int32_t>{0});
     for (const std::string& lookup : runtime.lookups) {
         EXPECT_EQ(lookup.find("Device1_Process2_"), std::string::npos);
         EXPECT_EQ(lookup.find("Device1_Process3_"), std::string::npos);
     }
     // The board-wide output selections were written after process 0.
-    EXPECT_EQ(board->triggerOutSelectGpo[2], 76u);
+    EXPECT_EQ(board->triggerOutSelect[2], 76u);
 }
 
 TEST_F(MetadataPass, AFailedReadOrTriggerResetEndsThePass) {
     runtime.failures[runtime.idOf(name(0, "OutputFormat_FG_FORMAT_MaxBits"))] = -17;
     EXPECT_EQ(run(), -2031);  // any failed read is -2031
     EXPECT_TRUE(resets.empty());
-    EXPECT_EQ(board->triggerOutSelectGpo[0], 0u);  // process 0 never completed
+    EXPECT_EQ(board->triggerOutSelect[0], 0u);  // process 0 never completed
 
     useVariant(VariantId::Tovika);
     runtime.failures.clear();
@@ -195,8 +196,7 @@ TEST_F(MetadataPass, AFailedReadOrTriggerResetEndsThePass) {
     resets.clear();
     EXPECT_EQ(run(), -6);  // the reset's own code
     EXPECT_EQ(resets, (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(board->triggerOutSelectGpo, (std::array<uint32_t, 8>{60, 64, 76, 80, 5, 5, 5, 5}));
-    EXPECT_EQ(board->triggerOutSelectFrontGpo, (std::array<uint32_t, 2>{60, 64}));
+    EXPECT_EQ(board->triggerOutSelect, (std::array<uint32_t, 10>{60, 64, 76, 80, 5, 5, 5, 5, 60, 64}));
 }
 
 TEST_F(MetadataPass, StartValuesAndThePixelFrequencyMaximum) {
@@ -206,30 +206,31 @@ TEST_F(MetadataPass, StartValuesAndThePixelFrequencyMaximum) {
         pixelFrequency[static_cast<size_t>(p)].u.floating.maximum = 4000.0;
         if (p != 2) nodes[p][30106] = &pixelFrequency[static_cast<size_t>(p)];  // a tree without port 2's node
     }
-    for (SdkParameterCache& cache : caches) {
-        cache.cameraSimulatorWidth = 1, cache.cameraSimulatorLineGap = 2, cache.cameraSimulatorFrameGap = 3;
-        cache.cameraSimulatorFrameRate = 4.0;
+    for (CameraProcess& camera : cameras) {
+        AppliedValues& applied = camera.applied;
+        applied.simulatorWidth = 1, applied.simulatorLineGap = 2, applied.simulatorFrameGap = 3;
+        applied.simulatorFrameRate = 4.0, applied.simulatorPixelRate = 0.0;
     }
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(resets, (std::vector<int32_t>{0, 1, 2, 3}));
     for (int32_t p = 0; p < 4; ++p) {
-        const SdkParameterCache& cache = caches[static_cast<size_t>(p)];
-        EXPECT_EQ(cache.cameraSimulatorWidth, 1024u);
-        EXPECT_EQ(cache.cameraSimulatorLineGap, 0u);
-        EXPECT_EQ(cache.cameraSimulatorFrameGap, 0u);
-        EXPECT_EQ(cache.cameraSimulatorFrameRate, 10.0);
-        EXPECT_EQ(cache.cameraSimulatorMaxPixelRate, 1.28e9);
-        EXPECT_EQ(cache.bayerPhase, 2u);
+        const AppliedValues& applied = cameras[static_cast<size_t>(p)].applied;
+        EXPECT_EQ(applied.simulatorWidth, 1024u);
+        EXPECT_EQ(applied.simulatorLineGap, 0u);
+        EXPECT_EQ(applied.simulatorFrameGap, 0u);
+        EXPECT_EQ(applied.simulatorFrameRate, 10.0);
+        EXPECT_EQ(applied.simulatorPixelRate, 1.28e9);
+        EXPECT_EQ(applied.bayerPhase, 2);
         EXPECT_EQ(pixelFrequency[static_cast<size_t>(p)].u.floating.maximum, p == 2 ? 4000.0 : 1280.0);
     }
 
     // An RGB design: its simulator stays one step below 1e9, and there is no Bayer phase to set.
     useVariant(VariantId::Melrun);
-    for (SdkParameterCache& cache : caches) cache.bayerPhase = 9;
+    for (CameraProcess& camera : cameras) camera.applied.bayerPhase = 9, camera.applied.simulatorPixelRate = 0.0;
     EXPECT_EQ(run(), 0);
-    for (const SdkParameterCache& cache : caches) {
-        EXPECT_EQ(cache.cameraSimulatorMaxPixelRate, std::nextafter(1e9, 0.0));
-        EXPECT_EQ(cache.bayerPhase, 9u);
+    for (const CameraProcess& camera : cameras) {
+        EXPECT_EQ(camera.applied.simulatorPixelRate, std::nextafter(1e9, 0.0));
+        EXPECT_EQ(camera.applied.bayerPhase, 9);
     }
 }
 
@@ -246,11 +247,10 @@ TEST_F(MetadataPass, ZumbrelReadsTwoProcessesAndStartsItsOutputSelections) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(resets, (std::vector<int32_t>{0, 1}));
     for (const std::string& lookup : runtime.lookups) EXPECT_EQ(lookup.find("Device1_Process2_"), std::string::npos);
-    EXPECT_EQ(board->triggerOutSelectGpo, (std::array<uint32_t, 8>{60, 61, 5, 5, 6, 7, 5, 5}));
-    EXPECT_EQ(board->triggerOutSelectFrontGpo, (std::array<uint32_t, 2>{60, 64}));
-    for (const SdkParameterCache& cache : caches) {
-        EXPECT_EQ(cache.bayerPhase, 2u);
-        EXPECT_EQ(cache.cameraSimulatorMaxPixelRate, 1.5e9);
+    EXPECT_EQ(board->triggerOutSelect, (std::array<uint32_t, 10>{60, 61, 5, 5, 6, 7, 5, 5, 60, 64}));
+    for (const CameraProcess& camera : cameras) {
+        EXPECT_EQ(camera.applied.bayerPhase, 2);
+        EXPECT_EQ(camera.applied.simulatorPixelRate, 1.5e9);
     }
 }
 

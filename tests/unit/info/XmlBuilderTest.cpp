@@ -61,7 +61,9 @@ TEST(ParameterInfoBuilderXML, PortOfCategoriesOnlyGivesTheFrame) {
 
 TEST(ParameterInfoBuilderXML, IntegerParameterIsAnIntRegAndAnInteger) {
     Fixture f;
-    f.registry.addIntParameter(f.root, "Width", "FG_WIDTH", 8, 8192, 4, 3, 2, 1, "pixel", 100, 0);
+    f.registry.add(f.root, {.type = PARAMETER_INFO_INT, .name = "Width", .sdkName = "FG_WIDTH", .id = 100,
+                            .access = Access::ReadWrite, .visibility = Visibility::Expert, .unit = "pixel",
+                            .intLimits = {8, 8192, 4}});
     const std::string document = xmlOf(f.registry);
     EXPECT_EQ(document, kHead +
                             "<IntReg Name=\"FG_WIDTH_Reg\">\n"
@@ -110,11 +112,13 @@ TEST(ParameterInfoBuilderXML, OptionalLinesSignsAndAccessModes) {
     for (const Case& c : cases) {
         Fixture f;
         if (c.type == 11)
-            f.registry.addSignedIntParameter(f.root, c.name, c.sdkName, c.minimum, c.maximum, c.increment, c.access,
-                                             1, 1, nullptr, c.id, 0);
+            f.registry.add(f.root, {.type = PARAMETER_INFO_SIGNED_INT, .name = c.name, .sdkName = c.sdkName, .id = c.id,
+                                    .access = static_cast<Access>(c.access),
+                                    .intLimits = {c.minimum, c.maximum, c.increment}});
         else
-            f.registry.addIntParameter(f.root, c.name, c.sdkName, c.minimum, c.maximum, c.increment, c.access, 1, 1,
-                                       nullptr, c.id, 0);
+            f.registry.add(f.root, {.type = PARAMETER_INFO_INT, .name = c.name, .sdkName = c.sdkName, .id = c.id,
+                                    .access = static_cast<Access>(c.access),
+                                    .intLimits = {c.minimum, c.maximum, c.increment}});
         const std::string document = xmlOf(f.registry);
         EXPECT_NE(document.find(c.present), std::string::npos) << c.present;
         EXPECT_EQ(document.find(c.absent), std::string::npos) << c.absent;
@@ -123,12 +127,11 @@ TEST(ParameterInfoBuilderXML, OptionalLinesSignsAndAccessModes) {
 
 TEST(ParameterInfoBuilderXML, EnumerationListsSymbolEntriesInValueOrder) {
     Fixture f;
-    ParameterInfoNode* e = f.registry.addEnumParameter(f.root, "Mode", "FG_MODE", 5, 1, 1, 1, nullptr, 42, 0);
-    f.registry.setEnumEntry(e, 0, "Three", 3, "THREE");
-    f.registry.setEnumEntry(e, 1, "One", 1, "ONE");
-    f.registry.setEnumEntry(e, 2, "Two", 2, "TWO");
-    f.registry.setEnumEntry(e, 3, "Uno", 1, "UNO");
-    f.registry.setEnumEntry(e, 4, "Hidden", 9, nullptr);
+    const EnumEntry entries[] = {
+        {"Three", 3, "THREE"}, {"One", 1, "ONE"}, {"Two", 2, "TWO"}, {"Uno", 1, "UNO"}, {"Hidden", 9, nullptr},
+    };
+    f.registry.add(f.root, {.type = PARAMETER_INFO_ENUM, .name = "Mode", .sdkName = "FG_MODE", .id = 42,
+                            .access = Access::ReadOnly, .entries = entries});
     EXPECT_EQ(body(xmlOf(f.registry)),
               "<Enumeration Name='FG_MODE'>\n"
               "<Description>Mode</Description>\n"
@@ -149,9 +152,12 @@ TEST(ParameterInfoBuilderXML, EnumerationListsSymbolEntriesInValueOrder) {
 
 TEST(ParameterInfoBuilderXML, FloatAndStringRegisters) {
     Fixture f;
-    f.registry.addDoubleParameter(f.root, "Frames/Sec", "FG_TRIGGER_FRAMESPERSECOND", 0.03725290298461914,
-                                  15999999.999999998, 2.220446049250313e-16, 7, 2, 1, "Hz", 90, 0);
-    f.registry.addStringParameter(f.root, "Load File", "FG_LUT_CUSTOM_FILE", "*.lut", 7, 1, 1, nullptr, 300000, 0);
+    f.registry.add(f.root, {.type = PARAMETER_INFO_DOUBLE, .name = "Frames/Sec",
+                            .sdkName = "FG_TRIGGER_FRAMESPERSECOND", .id = 90, .visibility = Visibility::Expert,
+                            .unit = "Hz",
+                            .doubleLimits = {0.03725290298461914, 15999999.999999998, 2.220446049250313e-16}});
+    f.registry.add(f.root, {.type = PARAMETER_INFO_STRING, .name = "Load File", .sdkName = "FG_LUT_CUSTOM_FILE",
+                            .id = 300000, .filter = "*.lut"});
     EXPECT_EQ(body(xmlOf(f.registry)),
               "<FloatReg Name=\"FG_TRIGGER_FRAMESPERSECOND_Reg\">\n"
               "<Address>90</Address>\n"
@@ -181,7 +187,8 @@ TEST(ParameterInfoBuilderXML, FloatLimitsReadBackExactly) {
     for (double value : {15999999.999999998, 0.0291038304567337, 4095.0 / 1024, 1e-300, 999.9999999999999, -1000.0,
                          0.1, 1e22}) {
         Fixture f;
-        f.registry.addDoubleParameter(f.root, "D", "FG_D", value, value, 0, 7, 1, 1, nullptr, 1, 0);
+        f.registry.add(f.root, {.type = PARAMETER_INFO_DOUBLE, .name = "D", .sdkName = "FG_D", .id = 1,
+                                .doubleLimits = {value, value, 0}});
         const std::string document = xmlOf(f.registry);
         const size_t start = document.find("<Max>") + 5;
         const std::string text = document.substr(start, document.find("</Max>") - start);
@@ -190,8 +197,9 @@ TEST(ParameterInfoBuilderXML, FloatLimitsReadBackExactly) {
         EXPECT_EQ(parsed, value) << text;
     }
     Fixture f;
-    f.registry.addDoubleParameter(f.root, "D", "FG_D", -std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN(), 0, 7, 1, 1, nullptr, 1, 0);
+    f.registry.add(f.root, {.type = PARAMETER_INFO_DOUBLE, .name = "D", .sdkName = "FG_D", .id = 1,
+                            .doubleLimits = {-std::numeric_limits<double>::infinity(),
+                                             std::numeric_limits<double>::quiet_NaN(), 0}});
     const std::string document = xmlOf(f.registry);
     EXPECT_NE(document.find("<Min>-INF</Min>\n<Max>NaN</Max>"), std::string::npos);
 }
@@ -199,14 +207,21 @@ TEST(ParameterInfoBuilderXML, FloatLimitsReadBackExactly) {
 TEST(ParameterInfoBuilderXML, UnwrittenNodesLeaveNoTrace) {
     ParameterInfoRegistry registry(1);
     ParameterInfoNode* registers = registry.addCategory(0, nullptr, "Direct Register Access");
-    registry.addIntParameter(registers, "R (32)", "DRA_R", 0, -1, 1, 7, 1, 1, nullptr, 1000012, 0);
+    registry.add(registers, {.type = PARAMETER_INFO_INT, .name = "R (32)", .sdkName = "DRA_R", .id = 1000012,
+                             .intLimits = {0, -1, 1}});
     ParameterInfoNode* misc = registry.addCategory(0, nullptr, "Miscellaneous");
-    registry.addIntParameter(misc, "Hidden", "FG_HIDDEN", 0, 1, 1, 7, 1, 0, nullptr, 7, 0);
-    registry.addIntArrayParameter(misc, "Lut", "FG_LUT", 4, 0, 1, 7, 1, 1, nullptr, 8, 0);
-    registry.addDoubleArrayParameter(misc, "I", "FG_I", 4, 0, 1, 7, 1, 1, nullptr, 9, 0);
-    registry.addUInt64Parameter(misc, "Dna", "FG_DNA", 0, 1, 1, 7, 1, 1, nullptr, 10, 0);
-    registry.addType12Parameter(misc, "T", "FG_T", 0, 1, 1, 7, 1, 1, nullptr, 11, 0);
-    registry.addType13Parameter(misc, "A", "FG_A", 4, 0, 1, 7, 1, 1, nullptr, 12, 0);
+    registry.add(misc, {.type = PARAMETER_INFO_INT, .name = "Hidden", .sdkName = "FG_HIDDEN", .id = 7, .exported = 0,
+                        .intLimits = {0, 1, 1}});
+    registry.add(misc, {.type = PARAMETER_INFO_INT_ARRAY, .name = "Lut", .sdkName = "FG_LUT", .id = 8,
+                        .intLimits = {0, 1}, .elementCount = 4});
+    registry.add(misc, {.type = PARAMETER_INFO_DOUBLE_ARRAY, .name = "I", .sdkName = "FG_I", .id = 9,
+                        .doubleLimits = {0, 1}, .elementCount = 4});
+    registry.add(misc, {.type = PARAMETER_INFO_UINT64, .name = "Dna", .sdkName = "FG_DNA", .id = 10,
+                        .uint64Limits = {0, 1, 1}});
+    registry.add(misc, {.type = PARAMETER_INFO_TRIPLE64, .name = "T", .sdkName = "FG_T", .id = 11,
+                        .uint64Limits = {0, 1, 1}});
+    registry.add(misc, {.type = PARAMETER_INFO_INT_ARRAY_ALT, .name = "A", .sdkName = "FG_A", .id = 12,
+                        .intLimits = {0, 1}, .elementCount = 4});
     EXPECT_EQ(xmlOf(registry), kHead + kEmptyRootAndTail);
 }
 
@@ -215,11 +230,13 @@ TEST(ParameterInfoBuilderXML, CategoriesAreFlatMergedAndNewestRootFirst) {
     ParameterInfoNode* a = registry.addCategory(0, nullptr, "A");
     ParameterInfoNode* input = registry.addCategory(0, a, "Trigger Input");
     ParameterInfoNode* stats1 = registry.addCategory(0, input, "Statistics");
-    registry.addIntParameter(input, "P", "FG_IN", 0, 1, 1, 7, 1, 1, nullptr, 1, 0);
-    registry.addIntParameter(stats1, "P", "FG_S1", 0, 1, 1, 7, 1, 1, nullptr, 2, 0);
+    registry.add(input, {.type = PARAMETER_INFO_INT, .name = "P", .sdkName = "FG_IN", .id = 1, .intLimits = {0, 1, 1}});
+    registry.add(stats1, {.type = PARAMETER_INFO_INT, .name = "P", .sdkName = "FG_S1", .id = 2,
+                          .intLimits = {0, 1, 1}});
     ParameterInfoNode* b = registry.addCategory(0, nullptr, "B");
     ParameterInfoNode* stats2 = registry.addCategory(0, b, "Statistics");
-    registry.addIntParameter(stats2, "P", "FG_S2&X", 0, 1, 1, 7, 1, 1, nullptr, 3, 0);
+    registry.add(stats2, {.type = PARAMETER_INFO_INT, .name = "P", .sdkName = "FG_S2&X", .id = 3,
+                          .intLimits = {0, 1, 1}});
     const std::string document = xmlOf(registry);
     EXPECT_LT(document.find("FG_S2"), document.find("FG_IN"));
     EXPECT_NE(document.find("<IntReg Name=\"FG_S2&amp;X_Reg\">"), std::string::npos);
@@ -260,9 +277,12 @@ TEST(ParameterInfoBuilderXML, CopiedNodeWithoutAccessModeOrAddressIsLeftOut) {
     ParameterInfoRegistry registry(1);
     ParameterInfoNode* zo = registry.addCategory(0, nullptr, "Direct ZO Access");
     ParameterInfoNode* process = registry.addCategory(0, zo, "Process0");
-    registry.addIntParameter(process, "No access", "DZOA_A", 0, 1, 1, 4, 1, 1, nullptr, 2000005, 0);
-    registry.addIntParameter(process, "No address", "DZOA_B", 0, 1, 1, 7, 1, 1, nullptr, 0, 0);
-    registry.addIntParameter(process, "Fine \xB5", "DZOA_C", 0, 1, 1, 1, 1, 1, nullptr, 2000007, 0);
+    registry.add(process, {.type = PARAMETER_INFO_INT, .name = "No access", .sdkName = "DZOA_A", .id = 2000005,
+                           .access = static_cast<Access>(4), .intLimits = {0, 1, 1}});
+    registry.add(process, {.type = PARAMETER_INFO_INT, .name = "No address", .sdkName = "DZOA_B", .id = 0,
+                           .intLimits = {0, 1, 1}});
+    registry.add(process, {.type = PARAMETER_INFO_INT, .name = "Fine \xB5", .sdkName = "DZOA_C", .id = 2000007,
+                           .access = Access::ReadOnly, .intLimits = {0, 1, 1}});
     const std::string document = xmlOf(registry);
     EXPECT_EQ(document.find("DZOA_A"), std::string::npos);
     EXPECT_EQ(document.find("DZOA_B"), std::string::npos);
@@ -273,8 +293,12 @@ TEST(ParameterInfoBuilderXML, CopiedNodeWithoutAccessModeOrAddressIsLeftOut) {
 // The writer and the limit updaters share the registry's lock (run under ThreadSanitizer).
 TEST(ParameterInfoBuilderXML, DocumentsAreBuiltWhileLimitsChange) {
     Fixture f;
-    ParameterInfoNode* send = f.registry.addIntParameter(f.root, "Send", "FG_SEND", 1, 1, 1, 7, 2, 1, nullptr, 8800, 0);
-    ParameterInfoNode* rate = f.registry.addDoubleParameter(f.root, "Rate", "FG_RATE", 0, 4000, 0, 7, 2, 1, nullptr, 1, 0);
+    ParameterInfoNode* send = f.registry.add(f.root, {.type = PARAMETER_INFO_INT, .name = "Send", .sdkName = "FG_SEND",
+                                                      .id = 8800, .visibility = Visibility::Expert,
+                                                      .intLimits = {1, 1, 1}});
+    ParameterInfoNode* rate = f.registry.add(f.root, {.type = PARAMETER_INFO_DOUBLE, .name = "Rate",
+                                                      .sdkName = "FG_RATE", .id = 1, .visibility = Visibility::Expert,
+                                                      .doubleLimits = {0, 4000, 0}});
     std::atomic<bool> done{false};
     std::thread writer([&] {
         for (int32_t i = 0; i < 2000; ++i) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "support/EnvironmentGuard.h"
 #include "templates/platform/PlatformLibrary.h"
 #include "templates/platform/PlatformUtilities.h"
 
@@ -17,28 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets or unsets environment variables for one scope and restores them afterwards.
-class ScopedEnvironment {
-public:
-    void set(const char* name, const char* value) {
-        remember(name);
-        if (value != nullptr) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    void remember(const char* name) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using veko::test::EnvironmentGuard;
 
 TEST(InstallationRoot, WalksUpToTheNearestMarkerDirectory) {
     struct Case {
@@ -75,9 +55,8 @@ TEST(InstallationRoot, EnvironmentFallbackOrder) {
         {"/A///", nullptr, "/A"}, {"/", nullptr, "/"}, {"", "/B", ""},
     };
     for (const Case& c : cases) {
-        ScopedEnvironment env;
-        env.set("VEKODIR5_64", c.dir64);
-        env.set("VEKODIR5", c.dir);
+        EnvironmentGuard dir64("VEKODIR5_64", c.dir64);
+        EnvironmentGuard dir("VEKODIR5", c.dir);
         EXPECT_EQ(veko::installationRootFromEnvironment(), c.root)
             << (c.dir64 ? c.dir64 : "(unset)") << " / " << (c.dir ? c.dir : "(unset)");
     }
@@ -215,12 +194,10 @@ TEST(EnvironmentSwitch, WholeValueInAnyCase) {
     const Case cases[] = {{"yes", true}, {"TRUE", true}, {"On", true},   {"1", true},  {nullptr, false},
                           {"", false},   {"0", false},   {" on", false}, {"no", false}, {"yess", false}};
     for (const Case& c : cases) {
-        ScopedEnvironment env;
-        env.set("VEKO_ENABLE_DZOA", c.value);
+        EnvironmentGuard env("VEKO_ENABLE_DZOA", c.value);
         EXPECT_EQ(veko::environmentSwitchOn("VEKO_ENABLE_DZOA"), c.on) << (c.value ? c.value : "(unset)");
     }
-    ScopedEnvironment env;
-    env.set("VEKO_ENABLE_DZOA", "yes");
+    EnvironmentGuard env("VEKO_ENABLE_DZOA", "yes");
     EXPECT_FALSE(veko::environmentSwitchOn("veko_enable_dzoa")) << "names are exact";
 }
 

@@ -8,16 +8,14 @@
 #include <vector>
 
 #include "support/AppletHost.h"
+#include "support/Deliverables.h"
 #include "vsim/design_image.h"
 
 namespace veko::test {
 namespace {
 
-const char* const kAreaScan[] = {"Tovika", "Melrun", "Pashel", "Zumbrel", "Ostavin",
-                                 "Jerrik", "Nobrath", "Ivotek", "Yarrowin"};
-
 TEST(GeneratedImages, EveryNameAStartResolvesIsInTheImageAndEveryDesignAccessSucceeds) {
-    for (const char* deliverable : kAreaScan) {
+    for (const char* deliverable : kAreaScanDeliverables) {
         SCOPED_TRACE(deliverable);
         Runtime runtime;
         Plugin plugin(deliverable);

@@ -1,16 +1,20 @@
 // The tornel5 stand-in over the hand-written design: init, ids, typed values with
-// read-after-write, array records, runtime-owned ids, the parameter tree, the journal,
-// failure injection and the pass-through calls.
+// read-after-write, array records, runtime-owned ids, the parameter tree, the journal and
+// its switch, failure injection and the pass-through calls.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <thread>
 #include <vector>
 
 #include "RuntimeTestSupport.h"
+#include "support/AppletHost.h"
+#include "support/EnvironmentGuard.h"
 #include "vsim/tornel5_control.h"
 
 namespace vsim {
@@ -23,6 +27,7 @@ class Tornel5 : public ::testing::Test {
 protected:
     void SetUp() override {
         t5sim_reset();
+        t5sim_setJournal(1);  // off by default; most tests here read it
         image_ = test::openText(test::fixtureText("small.vsim"));
         ASSERT_NE(image_, nullptr);
         fg_ = t5.initSlaveAware("Small.hap", board_, image_, 0);
@@ -527,6 +532,198 @@ TEST_F(Tornel5, ConfigurationFileKeepsTheWritableValues) {
     EXPECT_EQ(t5.loadConfig(fg_, (path + ".missing").c_str()), T5SIM_ERR_FILE);
     EXPECT_EQ(t5.saveConfig(fg_, nullptr), T5SIM_ERR_INVALID_PARAMETER);
     std::remove(path.c_str());
+}
+
+TEST_F(Tornel5, JournalRecordsOnlyWhileSwitchedOn) {
+    const uint32_t width = 640;
+    uint32_t back = 0;
+    t5sim_setJournal(0);
+    t5sim_clearJournal();
+    EXPECT_EQ(t5.set(fg_, kXLength, &width, 0, 2), 0);
+    EXPECT_EQ(t5.get(fg_, kXLength, &back, 0, 2), 0);
+    EXPECT_EQ(back, 640u) << "the calls themselves work as before";
+    EXPECT_EQ(t5.idByName(fg_, "Device1_Process0_Buffer_0_XLength"), kXLength);
+    EXPECT_EQ(t5.lastError(fg_), 0);
+    EXPECT_EQ(t5sim_journalSize(), 0u);
+
+    t5sim_setJournal(1);
+    EXPECT_EQ(t5.get(fg_, kXLength, &back, 0, 2), 0);
+    t5sim_setJournal(0);
+    EXPECT_EQ(t5.get(fg_, kXLength, &back, 0, 2), 0);
+    const std::vector<T5SimCall> calls = journal();
+    ASSERT_EQ(calls.size(), 1u) << "entries already kept stay when it goes off";
+    EXPECT_EQ(calls[0].sequence, 0u);
+    EXPECT_STREQ(calls[0].name, "Device1_Process0_Buffer_0_XLength");
+    ASSERT_EQ(calls[0].valueSize, 4u);
+    EXPECT_EQ(std::memcmp(calls[0].value, &width, 4), 0);
+
+    t5sim_setJournal(1);
+    t5sim_reset();
+    t5.lastError(fg_);
+    EXPECT_EQ(t5sim_journalSize(), 0u) << "reset returns to the switch as loaded: off here";
+}
+
+// The variable is read as the library loads: each case loads a fresh copy of the library.
+TEST(Tornel5Journal, EnvironmentVariableSwitchesItOnAtLoad) {
+    const struct {
+        const char* value;
+        bool on;
+    } cases[] = {{"1", true}, {"on", true}, {"TRUE", true}, {"Yes", true}, {"0", false}, {"", false}, {nullptr, false}};
+    veko::test::TempDir dir;
+    int copy = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        const std::string folder = dir.file("copy" + std::to_string(copy++));
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(std::string(VEKO_LIB_DIR) + "/libtornel5.so", folder + "/libtornel5.so");
+        std::unique_ptr<veko::test::Library> library;
+        {
+            veko::test::EnvironmentGuard env("VSIM_TORNEL5_JOURNAL", c.value);
+            library = std::make_unique<veko::test::Library>(folder + "/libtornel5.so");
+        }
+        auto lastError = library->symbol<Fg_getLastErrorNumber_t>("Fg_getLastErrorNumber");
+        auto size = library->symbol<decltype(&t5sim_journalSize)>("t5sim_journalSize");
+        auto reset = library->symbol<decltype(&t5sim_reset)>("t5sim_reset");
+        auto setJournal = library->symbol<decltype(&t5sim_setJournal)>("t5sim_setJournal");
+        ASSERT_TRUE(lastError && size && reset && setJournal);
+        ASSERT_NE(size, &t5sim_journalSize) << "a copy of its own";
+        lastError(nullptr);
+        EXPECT_EQ(size(), c.on ? 1u : 0u);
+        setJournal(c.on ? 0 : 1);
+        reset();
+        lastError(nullptr);
+        EXPECT_EQ(size(), c.on ? 1u : 0u) << "reset returns to the switch as loaded";
+        setJournal(0);
+        lastError(nullptr);
+        EXPECT_EQ(size(), c.on ? 1u : 0u);
+    }
+}
+
+TEST_F(Tornel5, JournalEntriesCarryNonDecreasingMonotonicTimestamps) {
+    t5sim_clearJournal();
+    timespec before{}, after{};
+    clock_gettime(CLOCK_MONOTONIC, &before);
+    uint32_t back = 0;
+    for (int i = 0; i < 50; ++i) {
+        t5.get(fg_, kXLength, &back, 0, 2);
+        t5.lastError(fg_);
+    }
+    clock_gettime(CLOCK_MONOTONIC, &after);
+    const auto ns = [](const timespec& t) { return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec); };
+    const std::vector<T5SimCall> calls = journal();
+    ASSERT_EQ(calls.size(), 100u);
+    EXPECT_GE(calls.front().timestampNs, ns(before));
+    EXPECT_LE(calls.back().timestampNs, ns(after));
+    for (size_t i = 1; i < calls.size(); ++i) EXPECT_GE(calls[i].timestampNs, calls[i - 1].timestampNs) << i;
+}
+
+// A rule counts only the accesses of its direction to its parameter, so that a read can pass
+// and the write after it fail.
+TEST_F(Tornel5, ParameterAccessFailsByDirectionAndCount) {
+    constexpr int32_t kCode = -31;
+    const struct {
+        const char* what;
+        int32_t direction;
+        uint32_t nth;
+        const char* accesses;  // 's' set, 'g' get
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"the read passes, the write after it fails", T5SIM_ACCESS_SET, 1, "gss", {0, kCode, 0}},
+        {"a get rule does not count sets", T5SIM_ACCESS_GET, 2, "ssggg", {0, 0, 0, kCode, 0}},
+        {"a set rule does not count gets", T5SIM_ACCESS_SET, 2, "ggsgs", {0, 0, 0, 0, kCode}},
+        {"both directions count together", T5SIM_ACCESS_SET_AND_GET, 2, "gsg", {0, kCode, 0}},
+        {"every get", T5SIM_ACCESS_GET, 0, "gsg", {kCode, 0, kCode}},
+        {"every set", T5SIM_ACCESS_SET, 0, "sgs", {kCode, 0, kCode}},
+    };
+    const uint32_t width = 640;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t5sim_reset();
+        ASSERT_EQ(t5sim_failParameterAccess("Device1_Process0_Buffer_0_XLength", c.direction, c.nth, kCode), 0);
+        for (size_t i = 0; c.accesses[i] != '\0'; ++i) {
+            uint32_t back = 0;
+            const int32_t rc = c.accesses[i] == 's' ? t5.set(fg_, kXLength, &width, 0, 2)
+                                                    : t5.get(fg_, kXLength, &back, 0, 2);
+            EXPECT_EQ(rc, c.expected[i]) << "access " << i;
+            if (rc != 0) {
+                EXPECT_EQ(t5.lastError(fg_), kCode);
+            }
+            // Other parameters and accesses refused before reaching the parameter do not count.
+            EXPECT_EQ(read<int32_t>(t5, fg_, kYOffset, 1), -4);
+            EXPECT_EQ(t5.get(fg_, 999, &back, 0, 2), T5SIM_ERR_INVALID_PARAMETER);
+        }
+    }
+}
+
+TEST_F(Tornel5, ParameterAccessRulesAreAddedReplacedAndRemoved) {
+    const char* const name = "Device1_Process0_Buffer_0_XLength";
+    const uint32_t width = 640;
+    uint32_t back = 0;
+    EXPECT_EQ(t5sim_failParameterAccess(nullptr, T5SIM_ACCESS_SET, 1, -1), T5SIM_ERR_INVALID_PARAMETER);
+    for (int32_t direction : {0, 4, -1})
+        EXPECT_EQ(t5sim_failParameterAccess(name, direction, 1, -1), T5SIM_ERR_INVALID_PARAMETER) << direction;
+
+    // Rules added together each keep their own count; the earliest added that fires wins.
+    ASSERT_EQ(t5sim_failParameterAccess(name, T5SIM_ACCESS_SET, 1, -11), 0);
+    ASSERT_EQ(t5sim_failParameterAccess(name, T5SIM_ACCESS_SET_AND_GET, 1, -12), 0);
+    ASSERT_EQ(t5sim_failParameterAccess(name, T5SIM_ACCESS_GET, 2, -13), 0);
+    EXPECT_EQ(t5.set(fg_, kXLength, &width, 0, 2), -11);
+    EXPECT_EQ(t5.get(fg_, kXLength, &back, 0, 2), 0) << "the both-directions rule was used up by the set";
+    EXPECT_EQ(t5.get(fg_, kXLength, &back, 0, 2), -13);
+    EXPECT_EQ(t5.get(fg_, kXLength, &back, 0, 2), 0);
+
+    // Code 0 removes the rules of that very direction.
+    ASSERT_EQ(t5sim_failParameterAccess(name, T5SIM_ACCESS_SET, 0, -21), 0);
+    ASSERT_EQ(t5sim_failParameterAccess(name, T5SIM_ACCESS_GET, 0, -22), 0);
+    ASSERT_EQ(t5sim_failParameterAccess(name, T5SIM_ACCESS_SET, 0, 0), 0);
+    EXPECT_EQ(t5.set(fg_, kXLength, &width, 0, 2), 0);
+    EXPECT_EQ(t5.get(fg_, kXLength, &back, 0, 2), -22);
+
+    // The failure of every access replaces the name's rules, and 0 removes them all.
+    t5sim_failParameter(name, -41);
+    EXPECT_EQ(t5.get(fg_, kXLength, &back, 0, 2), -41);
+    EXPECT_EQ(t5.set(fg_, kXLength, &width, 0, 2), -41);
+    ASSERT_EQ(t5sim_failParameterAccess(name, T5SIM_ACCESS_SET, 0, -42), 0);
+    t5sim_failParameter(name, 0);
+    EXPECT_EQ(t5.get(fg_, kXLength, &back, 0, 2), 0);
+    EXPECT_EQ(t5.set(fg_, kXLength, &width, 0, 2), 0);
+}
+
+// Ids far apart are found as well as ids from 1 upward.
+TEST(Tornel5Ids, SparseIdsResolve) {
+    t5sim_reset();
+    const std::string text =
+        "VSIM-DESIGN 1\nparameter 999999 Top 2 1 rw 9\nparameter 1 Low 2 1 rw 1\nparameter 500000 Middle 2 1 rw 5\n";
+    void* image = test::openText(text);
+    ASSERT_NE(image, nullptr);
+    test::Tornel5 t5;
+    int board = 0;
+    void* fg = t5.init("Sparse.hap", &board, image);
+    ASSERT_NE(fg, nullptr);
+    const struct {
+        int32_t id;
+        int32_t result;
+        uint32_t value;
+    } cases[] = {{1, 0, 1},
+                 {500000, 0, 5},
+                 {999999, 0, 9},
+                 {2, T5SIM_ERR_INVALID_PARAMETER, 0},
+                 {499999, T5SIM_ERR_INVALID_PARAMETER, 0},
+                 {999998, T5SIM_ERR_INVALID_PARAMETER, 0},
+                 {1000000, T5SIM_ERR_INVALID_PARAMETER, 0},
+                 {-1, T5SIM_ERR_INVALID_PARAMETER, 0}};
+    for (const auto& c : cases) {
+        uint32_t value = 0;
+        EXPECT_EQ(t5.get(fg, c.id, &value, 0, 2), c.result) << c.id;
+        EXPECT_EQ(value, c.value) << c.id;
+        const uint32_t written = c.value + 100;
+        EXPECT_EQ(t5.set(fg, c.id, &written, 0, 2), c.result) << c.id;
+        if (c.result == 0) {
+            EXPECT_EQ(read<uint32_t>(t5, fg, c.id, 2), written) << c.id;
+        }
+    }
+    EXPECT_EQ(t5.freeGrabber(fg), 0);
+    closeDesignImage(image);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST(Tornel5Variants, LackExactlyTheirChosenExports) {
         {"variants/no-last-error/", {"Fg_getLastErrorNumber"}},
         {"variants/no-parameter-info/", {"Fg_getParameterInfo"}},
         {"variants/no-status/", {"Fg_getStatusEx"}},
+        {"variants/no-save-config/", {"Fg_saveConfig"}},
     };
     for (const auto& c : cases) {
         const std::string path = std::string(VEKO_LIB_DIR) + "/" + c.variant + "libtornel5.so";

@@ -8,6 +8,7 @@
 
 #include "lvsim.h"
 #include "support/AppletHost.h"
+#include "support/Deliverables.h"
 
 namespace veko::test {
 namespace {
@@ -23,8 +24,7 @@ class Dispatcher {
 public:
     Dispatcher() : library_(std::string(VEKO_BIN_DIR) + "/liblumivrel.so") {
         uint64_t id = 40;
-        for (const char* name : {"Tovika", "Melrun", "Pashel", "Zumbrel", "Ostavin", "Jerrik", "Nobrath", "Ivotek",
-                                 "Yarrowin"}) {
+        for (const char* name : kAllDeliverables) {
             library_.symbol<decltype(&lvsim_mapLogger)>("lvsim_mapLogger")((std::string("veko.wrapper.") + name).c_str(),
                                                                             id);
             library_.symbol<decltype(&lvsim_setThreshold)>("lvsim_setThreshold")(id++, 1);

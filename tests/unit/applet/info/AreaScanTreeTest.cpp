@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "applet/FgZoWrapperImpl.h"
+#include "support/EnvironmentGuard.h"
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "unit/info/TreeWalk.h"
 
@@ -17,7 +18,7 @@ using testing::walkPort;
 using testing::WalkedNode;
 
 std::unique_ptr<FgZoWrapperImpl> builtApplet(VariantId id) {
-    unsetenv("VEKO_ENABLE_DRA");
+    test::EnvironmentGuard dra("VEKO_ENABLE_DRA", nullptr);
     auto applet = std::make_unique<FgZoWrapperImpl>(*findVariant(id));
     applet->buildParameterInfo();
     return applet;

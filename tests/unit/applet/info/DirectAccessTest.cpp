@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "applet/FgZoWrapperImpl.h"
+#include "support/EnvironmentGuard.h"
 #include "parameters/info/DirectAccessNodes.h"
 #include "parameters/info/ParameterInfoBuilderXML.h"
 #include "parameters/info/ParameterInfoRegistry.h"
@@ -123,16 +124,18 @@ struct RuntimeTree {
     ParameterInfoNode* c = registry.addCategory(0, nullptr, "Trigger");
     RuntimeTree() {
         registry.setCategorySdkName(a, "Device1_Process0");
-        registry.addIntParameter(b, "XLength", "Device1_Process0_Buffer_XLength", 1, 65536, 1, 7, 1, 1, "pixel", 17, 0);
-        ParameterInfoNode* e = registry.addEnumParameter(b, "Mode", "Device1_Process0_Buffer_Mode", 3, 3, 2, 1,
-                                                         nullptr, 18, 0);
-        registry.setEnumEntry(e, 0, "Off", 0, "MODE_OFF");
-        registry.setEnumEntry(e, 1, "On", 1, "MODE_ON");
-        registry.setEnumEntry(e, 2, "Auto", 2, nullptr);
-        registry.addIntArrayParameter(b, "Table", "Device1_Process0_Buffer_Table", 4, 0, 9, 7, 1, 1, nullptr, 19, 0);
-        registry.addDoubleParameter(c, "Rate", "Device1_Process4_Trigger_Rate", 0.5, 1e6, 0.25, 1, 1, 0, "Hz", 21, 0);
-        registry.addType12Parameter(c, "Blob", "Device1_Process4_Trigger_Blob", 1, 0xdead, 0xbeef, 7, 1, 1, nullptr,
-                                    22, 0);
+        registry.add(b, {.type = PARAMETER_INFO_INT, .name = "XLength", .sdkName = "Device1_Process0_Buffer_XLength",
+                         .id = 17, .unit = "pixel", .intLimits = {1, 65536, 1}});
+        const EnumEntry modes[] = {{"Off", 0, "MODE_OFF"}, {"On", 1, "MODE_ON"}, {"Auto", 2, nullptr}};
+        registry.add(b, {.type = PARAMETER_INFO_ENUM, .name = "Mode", .sdkName = "Device1_Process0_Buffer_Mode",
+                         .id = 18, .access = Access::ReadWrite, .visibility = Visibility::Expert, .entries = modes});
+        registry.add(b, {.type = PARAMETER_INFO_INT_ARRAY, .name = "Table", .sdkName = "Device1_Process0_Buffer_Table",
+                         .id = 19, .intLimits = {0, 9}, .elementCount = 4});
+        registry.add(c, {.type = PARAMETER_INFO_DOUBLE, .name = "Rate", .sdkName = "Device1_Process4_Trigger_Rate",
+                         .id = 21, .access = Access::ReadOnly, .exported = 0, .unit = "Hz",
+                         .doubleLimits = {0.5, 1e6, 0.25}});
+        registry.add(c, {.type = PARAMETER_INFO_TRIPLE64, .name = "Blob", .sdkName = "Device1_Process4_Trigger_Blob",
+                         .id = 22, .uint64Limits = {1, 0xdead, 0xbeef}});
     }
 };
 
@@ -199,8 +202,7 @@ TEST(DirectAccessNodes, WithoutRuntimeTreeTheCategoryStaysEmpty) {
 
 TEST(DirectAccessNodes, AppletObjectAddsTheCategoriesOnlyWhenSwitchedOn) {
     for (const bool on : {false, true}) {
-        if (on) setenv("VEKO_ENABLE_DRA", "yes", 1);
-        else unsetenv("VEKO_ENABLE_DRA");
+        test::EnvironmentGuard dra("VEKO_ENABLE_DRA", on ? "yes" : nullptr);
         FgZoWrapperImpl applet(*findVariant(VariantId::Zumbrel));
         applet.buildParameterInfo();
         for (int32_t port = 0; port < 2; ++port) {
@@ -208,7 +210,7 @@ TEST(DirectAccessNodes, AppletObjectAddsTheCategoriesOnlyWhenSwitchedOn) {
             EXPECT_STREQ(newest->name, on ? "Direct Register Access" : "Miscellaneous") << port;
         }
     }
-    unsetenv("VEKO_ENABLE_DRA");
+    test::EnvironmentGuard dra("VEKO_ENABLE_DRA", nullptr);
     FgZoWrapperImpl applet(*findVariant(VariantId::Zumbrel));
     applet.sdk.directZoParameterIds = {{"DZOA_Device1_Process0_Buffer_XLength", 2000017}};
     applet.buildParameterInfo();

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "applet/FgZoWrapperImpl.h"
+#include "support/EnvironmentGuard.h"
 #include "parameters/info/ParameterInfoRegistry.h"
 
 namespace veko {
 namespace {
 
 std::unique_ptr<FgZoWrapperImpl> builtApplet(VariantId id) {
-    unsetenv("VEKO_ENABLE_DRA");
+    test::EnvironmentGuard dra("VEKO_ENABLE_DRA", nullptr);
     auto applet = std::make_unique<FgZoWrapperImpl>(*findVariant(id));
     applet->buildParameterInfo();
     return applet;

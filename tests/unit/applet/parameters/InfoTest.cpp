@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +20,8 @@ namespace {
 using parameters::answerInfo;
 
 const unsigned char kImageBytes[] = {1, 2, 3, 4, 5};
-const EmbeddedImage kImage{kImageBytes, sizeof kImageBytes};
+const unsigned char kIconBytes[] = {9, 8, 7};
+const parameters::EmbeddedBlocks kBlocks{{kImageBytes, sizeof kImageBytes}, {kIconBytes, sizeof kIconBytes}};
 
 struct Answer {
     int32_t result = 0;
@@ -27,8 +31,14 @@ struct Answer {
 
 Answer ask(const VariantDescriptor& v, int32_t request, uint32_t index = 0, uint32_t subIndex = 0) {
     Answer a;
-    a.result = answerInfo(v, kImage, request, index, subIndex, &a.number, &a.text);
+    a.result = answerInfo(v, kBlocks, request, index, subIndex, &a.number, &a.text);
     return a;
+}
+
+// The icon a deliverable's plug-in embeds, from the source tree.
+std::vector<unsigned char> iconFile(const VariantDescriptor& v) {
+    std::ifstream in(std::string(VEKO_FIXTURES_DIR) + "/../../src/variants/" + v.name + "/icon.png", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string textOf(const VariantDescriptor& v, int32_t request) {
@@ -109,10 +119,14 @@ TEST(Info, EveryRequestOfEveryDeliverable) {
         EXPECT_EQ(image.result, 0);
         EXPECT_EQ(image.number, sizeof kImageBytes);
         EXPECT_EQ(image.text, kImageBytes);
+        const Answer icon = ask(v, 0x411);
+        EXPECT_EQ(icon.result, 0);
+        EXPECT_EQ(icon.number, sizeof kIconBytes);
+        EXPECT_EQ(icon.text, kIconBytes);
 
         // 0x900 writes a 32-bit zero and nothing beyond it.
         uint64_t cell = ~uint64_t{0};
-        EXPECT_EQ(answerInfo(v, kImage, 0x900, 0, 0, &cell, nullptr), 0);
+        EXPECT_EQ(answerInfo(v, kBlocks, 0x900, 0, 0, &cell, nullptr), 0);
         EXPECT_EQ(cell, 0xFFFFFFFF00000000u);
 
         // Per-port requests: ports below N only, compared unsigned.
@@ -134,48 +148,55 @@ TEST(Info, EveryRequestOfEveryDeliverable) {
 }
 
 TEST(Info, IconsAreSmallPngImagesOfTheirDeliverable) {
+    std::set<std::string> distinct;
     for (const VariantDescriptor& v : areaScanVariants()) {
         SCOPED_TRACE(v.name);
-        // Index and sub-index do not change the answer.
-        const Answer a = ask(v, 0x411, 5, 7);
-        const Answer b = ask(v, 0x411);
-        ASSERT_EQ(a.result, 0);
-        EXPECT_EQ(a.number, b.number);
-        EXPECT_EQ(a.text, b.text);
-        EXPECT_GE(a.number, 2827u);
-        EXPECT_LE(a.number, 3096u);
-        const auto* png = static_cast<const unsigned char*>(a.text);
-        EXPECT_EQ(std::memcmp(png, "\x89PNG\r\n\x1a\n", 8), 0);
-        EXPECT_EQ(std::memcmp(png + 12, "IHDR", 4), 0);
+        const std::vector<unsigned char> png = iconFile(v);
+        ASSERT_GE(png.size(), 2827u);
+        EXPECT_LE(png.size(), 3096u);
+        EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+        EXPECT_EQ(std::memcmp(png.data() + 12, "IHDR", 4), 0);
         const unsigned char header[] = {0, 0, 0, 32, 0, 0, 0, 32, 8, 6};  // 32 x 32, 8-bit RGBA
-        EXPECT_EQ(std::memcmp(png + 16, header, sizeof header), 0);
-        EXPECT_EQ(std::memcmp(png + a.number - 8, "IEND", 4), 0);
+        EXPECT_EQ(std::memcmp(png.data() + 16, header, sizeof header), 0);
+        EXPECT_EQ(std::memcmp(png.data() + png.size() - 8, "IEND", 4), 0);
+        distinct.emplace(png.begin(), png.end());
+
+        // The block given is handed out whole; index and sub-index do not change the answer.
+        const parameters::EmbeddedBlocks blocks{kBlocks.designImage, {png.data(), png.size()}};
+        for (const auto& [index, subIndex] : {std::pair{0u, 0u}, std::pair{5u, 7u}}) {
+            size_t size = 0;
+            const void* text = nullptr;
+            EXPECT_EQ(answerInfo(v, blocks, 0x411, index, subIndex, &size, &text), 0);
+            EXPECT_EQ(size, png.size());
+            EXPECT_EQ(text, png.data());
+        }
     }
-    EXPECT_EQ(ask(*findVariant(VariantId::Tovika), 0x411).number, 3096u);
+    EXPECT_EQ(distinct.size(), areaScanVariants().size());
+    EXPECT_EQ(iconFile(*findVariant(VariantId::Tovika)).size(), 3096u);
 }
 
 TEST(Info, NullCellsAreSkipped) {
     const VariantDescriptor& v = *findVariant(VariantId::Tovika);
     for (int32_t request : {0x411, 0x412, 0x413, 0x900, 0x1000, 0x1030, 0x1040, 0x1070})
-        EXPECT_EQ(answerInfo(v, kImage, request, 0, 0, nullptr, nullptr), 0) << std::hex << request;
+        EXPECT_EQ(answerInfo(v, kBlocks, request, 0, 0, nullptr, nullptr), 0) << std::hex << request;
     size_t size = 0;
-    EXPECT_EQ(answerInfo(v, kImage, 0x412, 0, 0, &size, nullptr), 0);
+    EXPECT_EQ(answerInfo(v, kBlocks, 0x412, 0, 0, &size, nullptr), 0);
     EXPECT_EQ(size, sizeof kImageBytes);
-    EXPECT_EQ(answerInfo(v, kImage, 0x1200, 0, 0, nullptr, nullptr), 4);
+    EXPECT_EQ(answerInfo(v, kBlocks, 0x1200, 0, 0, nullptr, nullptr), 4);
 }
 
 TEST(Info, HandlesOfTheLatestStart) {
     const VariantDescriptor& v = *findVariant(VariantId::Zumbrel);
     // No start in this process yet.
     void* handle = reinterpret_cast<void*>(0x1);
-    EXPECT_EQ(answerInfo(v, kImage, 0x1030, 0, 0, &handle, nullptr), 0);
+    EXPECT_EQ(answerInfo(v, kBlocks, 0x1030, 0, 0, &handle, nullptr), 0);
     EXPECT_EQ(handle, nullptr);
     int board = 0, image = 0;
     lastBoardHandle(&board);
     lastDesignImageHandle(&image);
-    EXPECT_EQ(answerInfo(v, kImage, 0x1030, 0, 0, &handle, nullptr), 0);
+    EXPECT_EQ(answerInfo(v, kBlocks, 0x1030, 0, 0, &handle, nullptr), 0);
     EXPECT_EQ(handle, &board);
-    EXPECT_EQ(answerInfo(v, kImage, 0x1040, 0, 0, &handle, nullptr), 0);
+    EXPECT_EQ(answerInfo(v, kBlocks, 0x1040, 0, 0, &handle, nullptr), 0);
     EXPECT_EQ(handle, &image);
     // Reading does not change the cells.
     EXPECT_EQ(lastBoardHandle(nullptr), &board);
@@ -209,9 +230,9 @@ TEST(SymbolicValues, GroupsOfEveryDeliverable) {
         SCOPED_TRACE(v.name);
         EXPECT_EQ(parameters::symbolicValueTable(v).values.size(), c.total);
         for (const auto& [name, value] : c.values) {
-            EXPECT_EQ(answerInfo(v, kImage, 0x1100, 0, 0, const_cast<char*>(name), nullptr), value) << name;
+            EXPECT_EQ(answerInfo(v, kBlocks, 0x1100, 0, 0, const_cast<char*>(name), nullptr), value) << name;
         }
-        EXPECT_EQ(answerInfo(v, kImage, 0x1100, 0, 0, nullptr, nullptr), -2070);
+        EXPECT_EQ(answerInfo(v, kBlocks, 0x1100, 0, 0, nullptr, nullptr), -2070);
     }
     // A text longer than any name is not read to its end.
     std::string longName(1 << 16, 'A');

@@ -9,6 +9,7 @@
 
 #include "ravena.h"
 #include "support/AppletHost.h"
+#include "support/EnvironmentGuard.h"
 #include "unit/applet/parameters/BuiltObject.h"
 #include "vsim/design_image.h"
 #include "vsim/doravel_control.h"
@@ -58,7 +59,7 @@ struct RegisterDesign {
         design.registers = {{"Narrow", 16, 32, true}, {"Wide", 24, 64, true}, {"Top", 1000000, 32, true}};
         const std::string text = vsim::writeDesignImage(design);
         image = openDesignImageFromMemory(text.data(), text.size(), 1);
-        test::ScopedEnv dra("VEKO_ENABLE_DRA", directAccess ? "1" : nullptr);
+        test::EnvironmentGuard dra("VEKO_ENABLE_DRA", directAccess ? "1" : nullptr);
         object = std::make_unique<FgZoWrapperImpl>(*findVariant(VariantId::Tovika));
         object->bindHandles(&board, image);
         object->buildParameterTables();

@@ -1,25 +1,35 @@
 // Logging where no installation root, hence no dispatcher, can be found.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "templates/platform/PlatformLibrary.h"
 #include "logging/Logging.h"
+#include "support/EnvironmentGuard.h"
 
 namespace {
 
+using veko::test::EnvironmentGuard;
 using veko::tools::logging::createLogger;
 using veko::tools::logging::deleteLogger;
 using veko::tools::logging::Logger;
 using veko::tools::logging::Logging;
 
+// Neither variable names a root while the tests run.
 class NoRootEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        unsetenv("VEKODIR5_64");
-        unsetenv("VEKODIR5");
+        dir64_.emplace("VEKODIR5_64", nullptr);
+        dir_.emplace("VEKODIR5", nullptr);
     }
+    void TearDown() override {
+        dir_.reset();
+        dir64_.reset();
+    }
+
+private:
+    std::optional<EnvironmentGuard> dir64_, dir_;
 };
 [[maybe_unused]] const auto* noRoot = ::testing::AddGlobalTestEnvironment(new NoRootEnvironment);
 
@@ -47,9 +57,11 @@ TEST(NoDispatcher, OneDefaultLoggerServesEveryName) {
 TEST(NoDispatcher, RootFromTheEnvironmentAfterAFailedLookup) {
     if (programSitsBelowARoot()) GTEST_SKIP() << "the build tree lies below a marker directory";
     EXPECT_EQ(veko::findInstallationRoot(), nullptr);
-    setenv("VEKODIR5", "/nonexistent-root//", 1);
-    const char* root = veko::findInstallationRoot();
-    unsetenv("VEKODIR5");
+    const char* root = nullptr;
+    {
+        EnvironmentGuard dir("VEKODIR5", "/nonexistent-root//");
+        root = veko::findInstallationRoot();
+    }
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root, "/nonexistent-root");
     EXPECT_EQ(veko::loadLibraryFromRoot("lumivrel", nullptr), nullptr);

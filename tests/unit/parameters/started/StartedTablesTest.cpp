@@ -10,6 +10,7 @@
 #include "parameters/SdkEventTable.h"
 #include "parameters/SdkParameters.h"
 #include "support/AppletHost.h"
+#include "support/EnvironmentGuard.h"
 #include "variants/VariantDescriptor.h"
 #include "vsim/design_image.h"
 
@@ -83,7 +84,7 @@ TEST(StartedTables, RegistersWhileDirectRegisterAccessIsOn) {
     ASSERT_FALSE(image.registers.empty());
     const int32_t f = fixedCount(*findVariant(VariantId::Tovika));
     {
-        ScopedEnv dra("VEKO_ENABLE_DRA", "On");
+        EnvironmentGuard dra("VEKO_ENABLE_DRA", "On");
         StartedApplet applet(plugin, 1);
         ASSERT_TRUE(applet.started());
         void* h = applet.handle();
@@ -96,7 +97,7 @@ TEST(StartedTables, RegistersWhileDirectRegisterAccessIsOn) {
             EXPECT_EQ(plugin.api.Fg_getParameterIdByName(h, name.c_str()), 1000000 + image.registers[i].address);
         }
     }
-    ScopedEnv dra("VEKO_ENABLE_DRA", "yes ");
+    EnvironmentGuard dra("VEKO_ENABLE_DRA", "yes ");
     StartedApplet applet(plugin, 1);
     EXPECT_EQ(plugin.api.Fg_getNrOfParameter(applet.handle()), f);
 }
@@ -132,7 +133,7 @@ TEST(StartedTables, DirectDesignParametersFromTheSettingsFile) {
     Plugin plugin("Tovika", folder.dir.path());
     const int32_t f = fixedCount(*findVariant(VariantId::Tovika));
     {
-        ScopedEnv dzoa("VEKO_ENABLE_DZOA", nullptr);
+        EnvironmentGuard dzoa("VEKO_ENABLE_DZOA", nullptr);
         StartedApplet applet(plugin, 1);
         ASSERT_TRUE(applet.started());
         void* h = applet.handle();
@@ -157,14 +158,14 @@ TEST(StartedTables, DirectDesignParametersFromTheSettingsFile) {
         EXPECT_TRUE(reached);
     }
     for (const char* on : {"TRUE", "1"}) {
-        ScopedEnv dzoa("VEKO_ENABLE_DZOA", on);
+        EnvironmentGuard dzoa("VEKO_ENABLE_DZOA", on);
         StartedApplet applet(plugin, 1);
         ASSERT_TRUE(applet.started());
         // Every offered design parameter, plus the array the file switched on.
         EXPECT_EQ(plugin.api.Fg_getNrOfParameter(applet.handle()), f + static_cast<int32_t>(offered.size()) + 1);
     }
     for (const char* off : {"false", "", " yes"}) {
-        ScopedEnv dzoa("VEKO_ENABLE_DZOA", off);
+        EnvironmentGuard dzoa("VEKO_ENABLE_DZOA", off);
         StartedApplet applet(plugin, 1);
         EXPECT_EQ(plugin.api.Fg_getNrOfParameter(applet.handle()), f + 3) << off;
     }

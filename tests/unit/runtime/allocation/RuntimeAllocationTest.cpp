@@ -2,12 +2,11 @@
 // result, and no export lets the allocation failure out (the process would end).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <thread>
 
 #include "doravel.h"
 #include "ravena.h"
+#include "support/FailingAllocation.h"
 #include "tornel5.h"
 #include "vsim/doravel_control.h"
 #include "vsim/tornel5_control.h"
@@ -22,44 +21,7 @@ int32_t Fg_setParameterWithType(void* fg, int32_t id, const void* value, uint32_
 
 namespace {
 
-thread_local bool tFailAllocations = false;
-
-// Every operator new of the calling thread fails while it lives.
-struct FailingAllocations {
-    FailingAllocations() { tFailAllocations = true; }
-    ~FailingAllocations() { tFailAllocations = false; }
-};
-
-}  // namespace
-
-// The replacements pair malloc and free among themselves; optimised GCC builds cannot see that.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    if (tFailAllocations) throw std::bad_alloc();
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
-namespace {
+using veko::test::FailingAllocations;
 
 constexpr int kCalls = 16;  // enough for the journals to need new storage several times
 
@@ -68,6 +30,7 @@ class RuntimeAllocation : public ::testing::Test {
 protected:
     void SetUp() override {
         t5sim_reset();
+        t5sim_setJournal(1);  // the journal's storage is what runs out here
         dvsim_reset();
         image_ = openDesignImageFromMemory(kImage, sizeof kImage - 1, 1);
         ASSERT_NE(image_, nullptr);

@@ -1,0 +1,46 @@
+// One camera process of an opened applet: its cache, the values last applied to the
+// design apart from the cache, and its information-tree nodes resolved once after start.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "handlers/SdkParameterCache.h"
+#include "veko/fg_types.h"
+
+namespace veko {
+
+// What the handlers last gave the design outside the cache, per camera process.
+struct AppliedValues {
+    explicit AppliedValues(const VariantDescriptor& variant)
+        : simulatorPixelRate(variant.simulator.maxPixelRate), bayerPhase(variant.colour == Colour::Bayer ? 2 : 0) {}
+
+    uint32_t simulatorWidth = 1024;
+    uint32_t simulatorLineGap = 0;
+    uint32_t simulatorHeight = 1024;
+    uint32_t simulatorFrameGap = 0;
+    double simulatorPixelRate;  // the simulator's pixel-rate ceiling, pixels per second
+    double simulatorFrameRate = 10.0;
+    int32_t bayerPhase;  // Bayer deliverables; 0 elsewhere
+};
+
+// Cells of the whole board, shared by every camera process: the source codes last written
+// for GPO 0 to 7 and front GPO 0 and 1.
+struct BoardCells {
+    explicit BoardCells(const VariantDescriptor& variant) : triggerOutSelect(variant.outputSelections) {}
+    std::array<uint32_t, 10> triggerOutSelect;
+};
+
+struct CameraProcess {
+    CameraProcess(const VariantDescriptor& variant, int32_t camera) : index(camera), cache(variant), applied(variant) {}
+
+    int32_t index;
+    SdkParameterCache cache;
+    AppliedValues applied;
+    // Tree node of each entry of the parameter table on this camera's port; null where the
+    // port describes no such parameter. Resolved once after the tree is built.
+    std::vector<ParameterInfoNode*> nodes;
+};
+
+}  // namespace veko

@@ -1,0 +1,108 @@
+// One row per SDK parameter: everything the dispatcher, the setter procedure, the getter,
+// the defaults pass and the configuration files need to know of it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "design/DesignParameters.h"
+#include "design/DesignState.h"
+#include "handlers/CameraProcess.h"
+#include "parameters/AllowedValues.h"
+#include "parameters/SdkParameters.h"
+#include "services/AppletContext.h"
+
+namespace veko {
+
+class ParameterInfoRegistry;
+
+namespace handlers {
+
+class ParameterTable;
+
+// How the caller's value pointer is read (set) and the answer written (get).
+enum class ValueForm : uint8_t { Int32, Double, UInt64, Text, LutRecord, Runtime };
+
+// A value read from the caller's pointer in the parameter's form.
+struct SetValue {
+    int32_t integer = 0;
+    double real = 0.0;
+    uint64_t wide = 0;
+    const char* text = nullptr;
+    const void* record = nullptr;
+    int32_t type = 0;  // the caller's value type (block or element of a lookup table)
+};
+
+// What a handler works on: one camera process and the applet's shared parts.
+struct CameraContext {
+    CameraProcess& camera;
+    const VariantDescriptor& variant;
+    const design::DesignState& design;
+    BoardCells& board;
+    const AppletContext& runtime;
+    ParameterInfoRegistry* registry;
+    const ParameterTable& table;
+};
+
+enum class Check : uint8_t { None, Allowed, Range, DoubleRange };
+enum class Apply : uint8_t { CacheOnly, DesignWrite, RuntimeParameter, Function, Pending };
+enum class Get : uint8_t { Cached, BoardCell, Function, Pending };
+
+// The apply step of a setter that is more than one write; runs after the store, inside the
+// guarded section: a thrown int restores the cell.
+using ApplyFunction = void (*)(CameraContext& context, const SetValue& value, uint32_t index);
+// A getter that is more than a copy of the cell; `out` is not null.
+using GetFunction = void (*)(CameraContext& context, void* out, uint32_t index, int32_t type);
+// The text of a text parameter.
+using TextFunction = std::string_view (*)(CameraContext& context, uint32_t index);
+
+// Configuration column: what the configuration files do with the parameter.
+namespace config {
+constexpr uint8_t Saved = 1;  // written by a save
+constexpr uint8_t Pass1 = 2;  // a load stores the file's value into the cell
+constexpr uint8_t Pass2 = 4;  // a load calls the setter with it
+constexpr uint8_t Loaded = Saved | Pass1 | Pass2;
+}  // namespace config
+
+struct ParameterRow {
+    parameters::SdkId id;     // the first id of a repeated group
+    uint8_t count = 1;        // members of a repeated group
+    uint8_t idStep = 0;       // id distance between them
+    bool settable = true;     // false: read-only, a set answers -12
+    ValueForm form = ValueForm::Int32;
+    Cell cell = Cell::None;
+    Check check = Check::None;
+    parameters::AllowedValueSet allowed{};
+    int64_t minimum = 0;
+    int64_t maximum = 0;
+    double realMinimum = 0.0;
+    double realMaximum = 0.0;
+    Apply apply = Apply::Pending;
+    design::Zo zo{};          // Apply::DesignWrite: the camera's design parameter
+    int32_t runtimeId = 0;    // Apply::RuntimeParameter: the runtime's own parameter
+    ApplyFunction applyFunction = nullptr;
+    Get get = Get::Cached;
+    GetFunction getFunction = nullptr;
+    TextFunction textFunction = nullptr;
+    uint8_t config = 0;
+
+    int32_t idOf(uint32_t index) const { return static_cast<int32_t>(id) + static_cast<int32_t>(index * idStep); }
+};
+
+// Every row of every topic, area and line scan alike; each deliverable takes the rows its
+// SDK list has.
+std::span<const ParameterRow> parameterRows();
+
+// The rows of each topic, in their own files.
+std::span<const ParameterRow> cameraLinkRows();
+std::span<const ParameterRow> imageSelectorRows();
+std::span<const ParameterRow> imagePathRows();
+std::span<const ParameterRow> simulatorRows();
+std::span<const ParameterRow> triggerRows();
+std::span<const ParameterRow> lookupTableRows();
+std::span<const ParameterRow> debugRows();
+std::span<const ParameterRow> statusRows();
+
+}  // namespace handlers
+}  // namespace veko

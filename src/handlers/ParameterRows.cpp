@@ -1,0 +1,18 @@
+#include <vector>
+
+#include "handlers/ParameterRow.h"
+
+namespace veko::handlers {
+
+std::span<const ParameterRow> parameterRows() {
+    static const std::vector<ParameterRow> rows = [] {
+        std::vector<ParameterRow> all;
+        for (auto topic : {cameraLinkRows, imageSelectorRows, imagePathRows, simulatorRows, triggerRows,
+                           lookupTableRows, debugRows, statusRows})
+            for (const ParameterRow& row : topic()) all.push_back(row);
+        return all;
+    }();
+    return rows;
+}
+
+}  // namespace veko::handlers

@@ -1,0 +1,40 @@
+#include "handlers/ParameterTable.h"
+
+#include <algorithm>
+
+namespace veko::handlers {
+
+ParameterTable::ParameterTable(const VariantDescriptor& variant) : pages_(kIdLimit >> kPageBits, 0) {
+    for (const ParameterRow& row : parameterRows()) {
+        for (uint32_t index = 0; index < row.count; ++index) {
+            const int32_t id = row.idOf(index);
+            const parameters::SdkParameterRow* sdk = parameters::findSdkParameter(id);
+            if (id == parameters::kParamDescrId) {
+                add({&row, index, id, "FG_PARAM_DESCR", -1});
+            } else if (sdk != nullptr && parameters::isPresentIn(*sdk, variant)) {
+                add({&row, index, id, sdk->name, runOrderOf(id)});
+            }
+        }
+    }
+}
+
+void ParameterTable::add(const TableEntry& entry) {
+    if (entry.id < 0 || entry.id >= kIdLimit || find(entry.id) >= 0) return;
+    uint16_t& page = pages_[static_cast<size_t>(entry.id) >> kPageBits];
+    if (page == 0) {
+        slots_.resize(slots_.size() + kPageSize, -1);
+        page = static_cast<uint16_t>(slots_.size() / kPageSize);
+    }
+    slots_[(page - 1u) * kPageSize + (static_cast<size_t>(entry.id) & (kPageSize - 1))] =
+        static_cast<int16_t>(entries_.size());
+    entries_.push_back(entry);
+}
+
+size_t ParameterTable::settableCount() const {
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const TableEntry& e) { return e.row->settable; }));
+}
+
+size_t ParameterTable::readOnlyCount() const { return entries_.size() - settableCount(); }
+
+}  // namespace veko::handlers

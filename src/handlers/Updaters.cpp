@@ -1,0 +1,143 @@
+#include "handlers/Updaters.h"
+
+#include <array>
+
+#include "handlers/ParameterTable.h"
+#include "parameters/info/ParameterInfoRegistry.h"
+
+namespace veko::handlers {
+namespace {
+
+using parameters::SdkId;
+using U = Updater;
+
+constexpr int32_t id(SdkId sdk) { return static_cast<int32_t>(sdk); }
+
+// Which updaters a setter runs, in this order (the same for every camera and deliverable).
+struct RunOrder {
+    SdkId setter;
+    uint8_t count;   // members of the setter's group
+    uint8_t idStep;
+    std::array<UpdaterCall, 6> calls;
+    uint8_t callCount;
+};
+
+constexpr UpdaterCall at(U u) { return {u, false}; }
+constexpr UpdaterCall same(U u) { return {u, true}; }
+
+constexpr RunOrder kRunOrder[] = {
+    {SdkId::FG_PIXELFORMAT, 1, 0, {at(U::SensorWidth), at(U::SensorHeight), at(U::Width), at(U::Height), at(U::XOffset), at(U::YOffset)}, 6},
+    {SdkId::FG_VANTAGEPOINT, 1, 0, {at(U::SensorWidth), at(U::SensorHeight), at(U::Width), at(U::Height), at(U::XOffset), at(U::YOffset)}, 6},
+    {SdkId::FG_SENSORWIDTH, 1, 0, {at(U::SensorHeight), at(U::Width), at(U::Height), at(U::XOffset), at(U::YOffset)}, 5},
+    {SdkId::FG_SENSORHEIGHT, 1, 0, {at(U::SensorWidth), at(U::Width), at(U::Height), at(U::XOffset), at(U::YOffset)}, 5},
+    {SdkId::FG_WIDTH, 1, 0, {at(U::SensorWidth), at(U::SensorHeight), at(U::Height), at(U::XOffset), at(U::YOffset)}, 5},
+    {SdkId::FG_HEIGHT, 1, 0, {at(U::Width), at(U::XOffset), at(U::YOffset)}, 3},
+    {SdkId::FG_XOFFSET, 1, 0, {at(U::SensorWidth), at(U::SensorHeight), at(U::Width)}, 3},
+    {SdkId::FG_YOFFSET, 1, 0, {at(U::SensorHeight), at(U::Height)}, 2},
+    {SdkId::FG_DEBUGSOURCE, 1, 0, {at(U::DebugOutPixel)}, 1},
+    {SdkId::FG_FORMAT, 1, 0, {at(U::CustomBitShiftRight)}, 1},
+    {SdkId::FG_CAMERASIMULATOR_WIDTH, 1, 0, {at(U::SimulatorLineGap), at(U::SimulatorHeight), at(U::SimulatorLineRate), at(U::SimulatorFrameRate)}, 4},
+    {SdkId::FG_CAMERASIMULATOR_LINE_GAP, 1, 0, {at(U::SimulatorWidth)}, 1},
+    {SdkId::FG_CAMERASIMULATOR_FRAME_GAP, 1, 0, {at(U::SimulatorHeight)}, 1},
+    {SdkId::FG_CAMERASIMULATOR_LINERATE, 1, 0, {at(U::SimulatorWidth), at(U::SimulatorLineGap)}, 2},
+    {SdkId::FG_CAMERASIMULATOR_FRAMERATE, 1, 0, {at(U::SimulatorWidth), at(U::SimulatorHeight)}, 2},
+    {SdkId::FG_CAMERASIMULATOR_HEIGHT, 1, 0, {at(U::SimulatorWidth), at(U::SimulatorFrameGap), at(U::SimulatorFrameRate)}, 3},
+    {SdkId::FG_CAMERASIMULATOR_SELECT_MODE, 1, 0, {at(U::SimulatorWidth), at(U::SimulatorLineGap), at(U::SimulatorHeight), at(U::SimulatorFrameGap)}, 4},
+    {SdkId::FG_TRIGGERIN_DOWNSCALE, 1, 0, {at(U::TriggerInDownscalePhase)}, 1},
+    {SdkId::FG_TRIGGERIN_DOWNSCALE_PHASE, 1, 0, {at(U::TriggerInDownscale)}, 1},
+    {SdkId::FG_TRIGGERQUEUE_MODE, 1, 0, {at(U::SendSoftwareTrigger)}, 1},
+    {SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, 4, 4, {same(U::PulseFormGeneratorDownscalePhase)}, 1},
+    {SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, 4, 4, {same(U::PulseFormGeneratorDownscale)}, 1},
+};
+
+// The member index of `setterId` within a run-order row, or -1.
+int32_t memberOf(const RunOrder& row, int32_t setterId) {
+    const int32_t offset = setterId - id(row.setter);
+    if (offset < 0) return -1;
+    if (row.idStep == 0) return offset == 0 ? 0 : -1;
+    if (offset % row.idStep != 0 || offset / row.idStep >= row.count) return -1;
+    return offset / row.idStep;
+}
+
+// The topics' bindings, gathered once; null: nothing to recompute yet.
+const std::array<UpdaterFunction, static_cast<size_t>(U::Count)>& functions() {
+    static const auto table = [] {
+        std::array<UpdaterFunction, static_cast<size_t>(U::Count)> all{};
+        for (auto topic : {imagePathUpdaters, simulatorUpdaters, triggerUpdaters, debugUpdaters})
+            for (const UpdaterBinding& binding : topic()) all[static_cast<size_t>(binding.updater)] = binding.function;
+        return all;
+    }();
+    return table;
+}
+
+}  // namespace
+
+int16_t runOrderOf(int32_t setterId) {
+    for (size_t i = 0; i < std::size(kRunOrder); ++i)
+        if (memberOf(kRunOrder[i], setterId) >= 0) return static_cast<int16_t>(i);
+    return -1;
+}
+
+std::span<const UpdaterCall> updatersAfter(int32_t setterId) {
+    const int16_t row = runOrderOf(setterId);
+    if (row < 0) return {};
+    return std::span(kRunOrder[row].calls).first(kRunOrder[row].callCount);
+}
+
+UpdaterFunction updaterFunction(Updater updater) { return functions()[static_cast<size_t>(updater)]; }
+
+void runUpdaters(CameraContext& context, int16_t runOrder, int32_t setterId) {
+    if (runOrder < 0 || static_cast<size_t>(runOrder) >= std::size(kRunOrder)) return;
+    const RunOrder& row = kRunOrder[runOrder];
+    const int32_t member = memberOf(row, setterId);
+    for (const UpdaterCall& call : std::span(row.calls).first(row.callCount)) {
+        const UpdaterFunction function = updaterFunction(call.updater);
+        if (function == nullptr) continue;
+        try {
+            function(context, call.sameIndex && member > 0 ? static_cast<uint32_t>(member) : 0);
+        } catch (...) {
+            // An updater leaves its node as it was.
+        }
+    }
+}
+
+void runUpdatersAfter(CameraContext& context, int32_t setterId) {
+    const int32_t entry = context.table.find(setterId);
+    if (entry >= 0) runUpdaters(context, context.table.entry(entry).runOrder, setterId);
+}
+
+ParameterInfoNode* nodeOf(const CameraContext& context, int32_t sdkId) {
+    const int32_t entry = context.table.find(sdkId);
+    const auto& nodes = context.camera.nodes;
+    return entry >= 0 && static_cast<size_t>(entry) < nodes.size() ? nodes[static_cast<size_t>(entry)] : nullptr;
+}
+
+namespace {
+
+// One field of the camera's node through the registry, which writes it under its lock.
+template <typename T>
+void writeField(const CameraContext& context, int32_t sdkId, bool (ParameterInfoRegistry::*write)(ParameterInfoNode*, T),
+                T value) {
+    if (ParameterInfoNode* node = nodeOf(context, sdkId); node != nullptr && context.registry != nullptr)
+        (context.registry->*write)(node, value);
+}
+
+}  // namespace
+
+void writeIntMaximum(const CameraContext& context, int32_t sdkId, int32_t maximum) {
+    writeField(context, sdkId, &ParameterInfoRegistry::setIntMaximum, maximum);
+}
+
+void writeIntMinimum(const CameraContext& context, int32_t sdkId, int32_t minimum) {
+    writeField(context, sdkId, &ParameterInfoRegistry::setIntMinimum, minimum);
+}
+
+void writeDoubleMaximum(const CameraContext& context, int32_t sdkId, double maximum) {
+    writeField(context, sdkId, &ParameterInfoRegistry::setDoubleMaximum, maximum);
+}
+
+void writeAccess(const CameraContext& context, int32_t sdkId, int32_t access) {
+    writeField<int32_t>(context, sdkId, &ParameterInfoRegistry::setAccess, access);
+}
+
+}  // namespace veko::handlers

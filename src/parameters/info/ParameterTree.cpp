@@ -1,0 +1,169 @@
+#include "parameters/info/ParameterTree.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace veko::parameters {
+namespace {
+
+// The master rows by id, indexed once: rows join the SDK table by id, never by name.
+const SdkParameterRow* sdkRow(int32_t id) {
+    static const std::unordered_map<int32_t, const SdkParameterRow*> byId = [] {
+        std::unordered_map<int32_t, const SdkParameterRow*> map;
+        for (const SdkParameterRow& row : sdkParameterRows()) map.emplace(row.id, &row);
+        return map;
+    }();
+    const auto found = byId.find(id);
+    return found != byId.end() ? found->second : nullptr;
+}
+
+std::string expand(const char* pattern, int32_t index) {
+    std::string out(pattern);
+    const std::string number = std::to_string(index);
+    for (size_t at; (at = out.find("{k}")) != std::string::npos;) out.replace(at, 3, number);
+    if (const size_t at = out.find("{gpo}"); at != std::string::npos)
+        out.replace(at, 5, index >= 4 ? " (not available on Pellucor)" : "");
+    return out;
+}
+
+// A row of the table as one port of one deliverable creates it.
+struct PortRow {
+    const TreeRow* row;
+    int32_t index;  // repeat index, 0 for single rows
+    std::string name;
+    const SdkParameterRow* sdk;
+};
+
+bool rowPresentIn(const TreeRow& row, const SdkParameterRow& sdk, const VariantDescriptor& variant) {
+    return isPresentIn(sdk, variant) && isPresentIn(SdkParameterRow{sdk.name, sdk.id, row.presence}, variant);
+}
+
+// Expands the repeated blocks and drops the rows the deliverable does not have.
+std::vector<PortRow> portRows(std::span<const TreeRow> table, const VariantDescriptor& variant) {
+    std::vector<PortRow> rows;
+    const size_t count = table.size();
+    for (size_t r = 0; r < count;) {
+        const TreeRow& first = table[r];
+        const size_t block = first.repeat > 0 ? first.blockRows : 1;
+        const int32_t times = first.repeat > 0 ? first.repeat : 1;
+        for (int32_t k = 0; k < times; ++k) {
+            for (size_t b = r; b < r + block && b < count; ++b) {
+                const TreeRow& row = table[b];
+                const SdkParameterRow* sdk = sdkRow(static_cast<int32_t>(row.id) + k * first.idStride);
+                if (sdk != nullptr && rowPresentIn(row, *sdk, variant))
+                    rows.push_back({&row, k, expand(row.name, k), sdk});
+            }
+        }
+        r += block;
+    }
+    return rows;
+}
+
+class PortBuilder {
+public:
+    PortBuilder(ParameterInfoRegistry& registry, const TreeTable& table, const VariantDescriptor& variant,
+                int32_t port)
+        : registry_(registry), table_(table), variant_(variant), port_(port) {}
+
+    ParameterInfoNode* create(const PortRow& pr) {
+        const TreeRow& row = *pr.row;
+        ParameterInfoNode* parent = category(row.parent, pr.index);
+        const bool isString = row.type == PARAMETER_INFO_STRING;
+        NodeSpec spec{
+            .type = row.type,
+            .name = pr.name.c_str(),
+            .sdkName = pr.sdk->name,
+            .id = pr.sdk->id,
+            .port = port_,
+            .access = row.access,
+            .visibility = row.visibility,
+            .exported = 1,
+            // Every parameter of the tree carries a unit text, empty where it has none.
+            .unit = isString || row.text == nullptr ? "" : row.text,
+        };
+        switch (row.type) {
+            case PARAMETER_INFO_INT:
+            case PARAMETER_INFO_SIGNED_INT:
+                spec.intLimits = {asInt32(row.minimum), asInt32(row.maximum), asInt32(row.step)};
+                break;
+            case PARAMETER_INFO_UINT64:
+            case PARAMETER_INFO_TRIPLE64:
+                spec.uint64Limits = {asUInt64(row.minimum), asUInt64(row.maximum), asUInt64(row.step)};
+                break;
+            case PARAMETER_INFO_DOUBLE:
+                spec.doubleLimits = {asDouble(row.minimum), asDouble(row.maximum), asDouble(row.step)};
+                break;
+            case PARAMETER_INFO_INT_ARRAY:
+            case PARAMETER_INFO_INT_ARRAY_ALT:
+                spec.intLimits = {asInt32(row.minimum), asInt32(row.maximum), 0};
+                spec.elementCount = asInt32(row.step);
+                break;
+            case PARAMETER_INFO_DOUBLE_ARRAY:
+                spec.doubleLimits = {asDouble(row.minimum), asDouble(row.maximum), 0};
+                spec.elementCount = asInt32(row.step);
+                break;
+            case PARAMETER_INFO_STRING: spec.filter = row.text; break;
+            case PARAMETER_INFO_ENUM: return createEnum(parent, row, spec);
+            default: break;
+        }
+        return registry_.add(parent, spec);
+    }
+
+private:
+    ParameterInfoNode* createEnum(ParameterInfoNode* parent, const TreeRow& row, NodeSpec& spec) {
+        const AllowedValues values = allowedValues(row.values, variant_, port_);
+        std::vector<std::string> texts;
+        std::vector<EnumEntry> entries;
+        texts.reserve(values.size());
+        entries.reserve(values.size());
+        for (const AllowedValueRow& value : values) {
+            // Entry names are at most 255 characters.
+            texts.push_back(std::string(value.text).substr(0, 255));
+            entries.push_back({texts.back().c_str(), value.value, value.name});
+        }
+        spec.entries = entries;
+        return registry_.add(parent, spec);
+    }
+
+    // The category of a row, created with its parents on first use.
+    ParameterInfoNode* category(CategoryIndex cat, int32_t index) {
+        if (cat >= table_.categories.size()) return nullptr;
+        const CategoryDef& def = table_.categories[cat];
+        const int32_t instance = def.perIndex ? index : 0;
+        for (const auto& [key, node] : categories_)
+            if (key.first == cat && key.second == instance) return node;
+        ParameterInfoNode* parent = def.parent == kTopLevel ? nullptr : category(def.parent, index);
+        ParameterInfoNode* node = registry_.addCategory(port_, parent, expand(def.name, instance).c_str());
+        categories_.push_back({{cat, instance}, node});
+        return node;
+    }
+
+    RowNumber resolve(RowNumber n) const {
+        return n.ref == 0 || table_.resolve == nullptr ? n : table_.resolve(n.ref, variant_);
+    }
+    // 32-bit limits are stored as their low 32 bits (4294967294 reads back unsigned).
+    int32_t asInt32(RowNumber n) const { return static_cast<int32_t>(static_cast<uint32_t>(resolve(n).integer)); }
+    uint64_t asUInt64(RowNumber n) const { return static_cast<uint64_t>(resolve(n).integer); }
+    double asDouble(RowNumber n) const { return resolve(n).real; }
+
+    ParameterInfoRegistry& registry_;
+    const TreeTable& table_;
+    const VariantDescriptor& variant_;
+    int32_t port_;
+    std::vector<std::pair<std::pair<CategoryIndex, int32_t>, ParameterInfoNode*>> categories_;
+};
+
+}  // namespace
+
+void buildPort(ParameterInfoRegistry& registry, const TreeTable& table, const VariantDescriptor& variant,
+               int32_t port, ParameterInfoIndex& index) {
+    PortBuilder builder(registry, table, variant, port);
+    for (const PortRow& row : portRows(table.rows, variant)) {
+        ParameterInfoNode* node = builder.create(row);
+        if (node != nullptr) index[port][row.sdk->id] = node;
+    }
+}
+
+}  // namespace veko::parameters

@@ -1,0 +1,83 @@
+// The engine that turns a sensor family's row table into one port's parameter-information
+// tree: categories created on first use, repeated blocks expanded, rows joined to the SDK
+// table by id, deliverable-dependent limits resolved, every parameter node indexed.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+
+#include "parameters/AllowedValues.h"
+#include "parameters/SdkParameters.h"
+#include "parameters/info/ParameterInfoRegistry.h"
+#include "variants/VariantDescriptor.h"
+
+namespace veko::parameters {
+
+// camera process -> SDK id -> node of the registry (not owned)
+using ParameterInfoIndex = std::map<int32_t, std::map<int32_t, ParameterInfoNode*>>;
+
+// Position of a category in its table; rows and categories name their parent by it.
+using CategoryIndex = uint8_t;
+constexpr CategoryIndex kTopLevel = 0xFF;
+
+struct CategoryDef {
+    const char* name;  // "{k}" takes the repeat index of a per-index category
+    CategoryIndex parent;
+    bool perIndex;
+};
+
+// A number of a row: a literal, or a reference (non-zero `ref`) that the table's resolver
+// turns into the deliverable's number.
+struct RowNumber {
+    uint8_t ref;
+    int64_t integer;
+    double real;
+};
+
+constexpr RowNumber integerNumber(int64_t v) { return {0, v, static_cast<double>(v)}; }
+constexpr RowNumber realNumber(double v) { return {0, 0, v}; }
+constexpr RowNumber referenceNumber(uint8_t ref) { return {ref, 0, 0}; }
+
+// The deliverable's number for a reference of the table.
+using LimitResolver = RowNumber (*)(uint8_t ref, const VariantDescriptor& variant);
+
+struct TreeRow {
+    CategoryIndex parent;
+    const char* name;  // "{k}" takes the repeat index, "{gpo}" marks back-connector GPOs 4..7
+    SdkId id;          // of repeat index 0
+    ParameterInfoNodeType type;
+    Access access;
+    Visibility visibility;
+    RowNumber minimum;
+    RowNumber maximum;
+    RowNumber step;                       // increment; element count of an array
+    const char* text = nullptr;           // unit; file filter of a string
+    AllowedValueSet values = AllowedValueSet::YesNo;
+    uint32_t presence = presence::All;    // deliverables that have the row, besides the SDK parameter's own presence
+    uint8_t repeat = 0;                   // this row starts a block repeated for index 0..repeat-1
+    uint8_t blockRows = 1;                // rows in that block
+    uint8_t idStride = 0;                 // id distance between two indices of the block
+};
+
+// A block of `blockRows` rows starting at `row`, repeated for index 0..times-1; by default
+// the ids of the block run index after index.
+constexpr TreeRow repeated(TreeRow row, uint8_t times, uint8_t blockRows = 1, uint8_t idStride = 0) {
+    row.repeat = times;
+    row.blockRows = blockRows;
+    row.idStride = idStride != 0 ? idStride : blockRows;
+    return row;
+}
+
+struct TreeTable {
+    std::span<const CategoryDef> categories;
+    std::span<const TreeRow> rows;  // one port in creation order
+    LimitResolver resolve;
+};
+
+// Creates the categories and parameter nodes of port `port` in the table's order and
+// enters every parameter node in the index under (port, SDK id).
+void buildPort(ParameterInfoRegistry& registry, const TreeTable& table, const VariantDescriptor& variant,
+               int32_t port, ParameterInfoIndex& index);
+
+}  // namespace veko::parameters
