@@ -63,7 +63,8 @@ int32_t memberOf(const RunOrder& row, int32_t setterId) {
 const std::array<UpdaterFunction, static_cast<size_t>(U::Count)>& functions() {
     static const auto table = [] {
         std::array<UpdaterFunction, static_cast<size_t>(U::Count)> all{};
-        for (auto topic : {imagePathUpdaters, simulatorUpdaters, triggerUpdaters, debugUpdaters})
+        for (auto topic : {imagePathUpdaters, simulatorUpdaters, triggerInputUpdaters, triggerGeneratorUpdaters,
+                           debugUpdaters})
             for (const UpdaterBinding& binding : topic()) all[static_cast<size_t>(binding.updater)] = binding.function;
         return all;
     }();

@@ -43,7 +43,8 @@ struct UpdaterBinding {
 };
 std::span<const UpdaterBinding> imagePathUpdaters();
 std::span<const UpdaterBinding> simulatorUpdaters();
-std::span<const UpdaterBinding> triggerUpdaters();
+std::span<const UpdaterBinding> triggerInputUpdaters();
+std::span<const UpdaterBinding> triggerGeneratorUpdaters();
 std::span<const UpdaterBinding> debugUpdaters();
 
 // Where an updater writes: the node of `id` on this camera's port (null when the port has none).
