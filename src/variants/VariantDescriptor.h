@@ -24,20 +24,26 @@ struct LutGeometry {
     uint32_t maxValue;  // largest accepted entry
     bool hasEnable;     // FG_LUT_ENABLE exists
     int32_t contents;   // lookup-table contents per camera in the design: 6, 3 or 1
+    int32_t bitsIn;     // input bits of a table (entries = 2^bitsIn)
+    int32_t bitsOut;    // output bits of an entry
 };
 
 // Limits the parameter-information tree publishes and the setters validate against.
 struct GeometryLimits {
-    int32_t sensorWidthMinimum;
-    int32_t sensorWidthMaximum;
-    int32_t widthIncrement;
-    int32_t heightMinimum;
+    int32_t sensorWidthMinimum;     // least sensor width and width
+    int32_t sensorWidthMaximum;     // H: largest sensor width, and x offset + width without x mirroring
+    int32_t widthIncrement;         // step of width and x offset
+    int32_t heightMinimum;          // least sensor height and height
+    int32_t mirroredWidthMaximum;   // M: the horizontal limit with x mirroring
+    int32_t heightMaximum;          // largest sensor height, and y offset + height without y mirroring
 };
 
-// The camera simulator's pixel-rate ceiling.
+// The camera simulator's clock: P pixels per tick of T seconds.
 struct SimulatorLimits {
     double maxPixelRate;           // pixels per second
     double pixelFrequencyMaximum;  // MHz, the maximum its description publishes
+    uint32_t pixelsPerTick;        // P
+    double tickSeconds;            // T
 };
 
 // Texts the Info export answers.
@@ -60,6 +66,7 @@ struct VariantDescriptor {
     LutGeometry lut;
     int32_t memoryBanks;     // frame-memory banks per camera: 1 plain, more banked
     double triggerPeriodNs;  // one period of the shared trigger unit's clock
+    int32_t pixelDepth;      // FG_PIXELDEPTH: bits per colour component of the processing
     GeometryLimits geometry;
     SimulatorLimits simulator;
     // Start values of the ten board-wide output selections: GPO 0 to 7, front GPO 0 and 1.

@@ -15,12 +15,14 @@ constexpr std::array<uint32_t, 10> kTwoCameraSelections{60, 61, 5, 5, 6, 7, 5, 5
 constexpr std::array<uint32_t, 10> kOneCameraSelections{60, 61, 5, 5, 5, 5, 5, 5, 60, 61};
 
 // name, version, processes, sensor, colour,
-// {LUT entries, LUT max, LUT enable, LUT contents}, memory banks, trigger clock period (ns),
-// {sensor width min, max, width increment, height min}, {simulator pixel rate, pixel frequency max},
-// output selections, Info texts
+// {LUT entries, LUT max, LUT enable, LUT contents, bits in, bits out}, memory banks, trigger clock
+// period (ns), pixel depth,
+// {sensor width min, H, width step, height min, M, height max},
+// {simulator pixel rate, pixel frequency max, P, T}, output selections, Info texts
 constexpr VariantDescriptor kVariants[] = {
     {VariantId::Tovika, "Tovika", "2.6", 4, Sensor::Area, Colour::Bayer,
-     {4096, 0x3fff, true, 6}, 1, 6.25, {8, 8192, 4, 4}, {1.28e9, 1280.0}, kFourCameraSelections,
+     {4096, 0x3fff, true, 6, 12, 14}, 1, 6.25, 14,
+     {8, 8192, 4, 4, 8192, 65535}, {1.28e9, 1280.0, 8, 6.25e-9}, kFourCameraSelections,
      {"class=standard,family=acquisition,type=quad,sensortype=area,color=bayer,interface=cxp,lag=1", "2.1.2.6",
      "2.1.2.6.20180718.083049",
      "Corvane with support of Vanteo technology, 14 bit image processing (per color component), white balancing and "
@@ -28,7 +30,8 @@ constexpr VariantDescriptor kVariants[] = {
      "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
      "a7dbe2a9-ab30-4426-8c83-f1d5f93d97ee", "df138a72-bff8-4a5e-8f4f-ba7aa5ea4ab8"}},
     {VariantId::Melrun, "Melrun", "2.5", 4, Sensor::Area, Colour::Rgb,
-     {16384, 0xffff, true, 3}, 1, 8, {8, 65536, 4, 1}, {kBelowGiga, kBelowThousand}, kFourCameraSelections,
+     {16384, 0xffff, true, 3, 14, 16}, 1, 8, 16,
+     {8, 65536, 4, 1, 8192, 65535}, {kBelowGiga, kBelowThousand, 8, 8e-9}, kFourCameraSelections,
      {"class=standard,family=acquisition,type=quad,sensortype=area,color=rgb,interface=cxp,lag=1", "2.1.2.5",
      "2.1.2.5.20180718.084931",
      "Corvane with support of Vanteo technology, 16 bit image processing (per color component), white balancing and "
@@ -36,14 +39,16 @@ constexpr VariantDescriptor kVariants[] = {
      "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
      "6043a3f3-ecca-4b15-9b3f-8fbce5f100f6", "1fdf72b1-aedb-417f-b543-cca58d94eadb"}},
     {VariantId::Pashel, "Pashel", "2.6", 4, Sensor::Area, Colour::Gray,
-     {16384, 0xffff, true, 1}, 1, 8, {8, 65536, 8, 1}, {kBelowGiga, kBelowThousand}, kFourCameraSelections,
+     {16384, 0xffff, true, 1, 14, 16}, 1, 8, 16,
+     {8, 65536, 8, 1, 32768, 65535}, {kBelowGiga, kBelowThousand, 8, 8e-9}, kFourCameraSelections,
      {"class=standard,family=acquisition,type=quad,sensortype=area,color=gray,interface=cxp,lag=1", "2.1.2.6",
      "2.1.2.6.20180718.084017",
      "Corvane with support of Vanteo technology, 16 bit image processing, lookup table for four CoaXPress Gray area "
      "scan cameras with 1 port (6.25 Gbps) and supported transfer speed of CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
      "8f81d60b-b32e-42ce-89e0-7944696db0cb", "8838acf2-1460-4b6a-b0a1-1e6bb6aa743c"}},
     {VariantId::Zumbrel, "Zumbrel", "2.6", 2, Sensor::Area, Colour::Bayer,
-     {16384, 0x3fff, false, 3}, 2, 8, {8, 16384, 8, 4}, {1.5e9, 1500.0}, kTwoCameraSelections,
+     {16384, 0x3fff, false, 3, 14, 14}, 2, 8, 14,
+     {8, 16384, 8, 4, 16384, 65535}, {1.5e9, 1500.0, 12, 8e-9}, kTwoCameraSelections,
      {"class=standard,family=acquisition,type=dual,sensortype=area,color=bayer,interface=cxp,lag=2", "2.1.2.6",
      "2.1.2.6.20180718.081207",
      "Corvane with support of Vanteo technology, 14 bit image processing (per color component), white balancing and "
@@ -51,7 +56,8 @@ constexpr VariantDescriptor kVariants[] = {
      "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
      "3b9a805a-23aa-425a-8c9e-2c4cf6f715c3", "2c6a2bd6-5422-48dd-a792-20e5053d6f76"}},
     {VariantId::Ostavin, "Ostavin", "2.5", 2, Sensor::Area, Colour::Rgb,
-     {16384, 0xffff, true, 3}, 1, 8, {12, 65536, 4, 1}, {kBelowGiga, kBelowThousand}, kTwoCameraSelections,
+     {16384, 0xffff, true, 3, 14, 16}, 1, 8, 16,
+     {12, 65536, 4, 1, 32768, 65535}, {kBelowGiga, kBelowThousand, 8, 8e-9}, kTwoCameraSelections,
      {"class=standard,family=acquisition,type=dual,sensortype=area,color=rgb,interface=cxp,lag=2", "2.1.2.5",
      "2.1.2.5.20180718.081832",
      "Corvane with support of Vanteo technology, 16 bit image processing (per color component), white balancing and "
@@ -59,7 +65,8 @@ constexpr VariantDescriptor kVariants[] = {
      "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
      "068765ce-f868-406e-ab87-e122697bca7c", "197720d3-da0c-44e2-bfe6-12127b1bb7e1"}},
     {VariantId::Jerrik, "Jerrik", "2.6", 2, Sensor::Area, Colour::Gray,
-     {16384, 0xffff, true, 1}, 2, 8, {16, 65536, 16, 1}, {1.5e9, 1500.0}, kTwoCameraSelections,
+     {16384, 0xffff, true, 1, 14, 16}, 2, 8, 16,
+     {16, 65536, 16, 1, 32768, 65535}, {1.5e9, 1500.0, 12, 8e-9}, kTwoCameraSelections,
      {"class=standard,family=acquisition,type=dual,sensortype=area,color=gray,interface=cxp,lag=2", "2.1.2.6",
      "2.1.2.6.20180718.081520",
      "Corvane with support of Vanteo technology, 16 bit image processing, lookup table for two CoaXPress Gray area "
@@ -67,7 +74,8 @@ constexpr VariantDescriptor kVariants[] = {
      "Gbps).",
      "803a0869-00f4-468f-8d6e-5a7d6e2f0be4", "1297a777-fcde-4fe9-b03f-4dd07ad2c5c5"}},
     {VariantId::Nobrath, "Nobrath", "2.5", 1, Sensor::Area, Colour::Bayer,
-     {16384, 0x3fff, false, 3}, 2, 8, {8, 49152, 8, 4}, {2.5e9, 2500.0}, kOneCameraSelections,
+     {16384, 0x3fff, false, 3, 14, 14}, 2, 8, 14,
+     {8, 49152, 8, 4, 49152, 65535}, {2.5e9, 2500.0, 20, 8e-9}, kOneCameraSelections,
      {"class=standard,family=acquisition,type=single,sensortype=area,color=bayer,interface=cxp,lag=4", "2.1.2.5",
      "2.1.2.5.20180718.092212",
      "Corvane with support of Vanteo technology, 14 bit image processing (per color component), white balancing and "
@@ -75,7 +83,8 @@ constexpr VariantDescriptor kVariants[] = {
      "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
      "586e592f-2f94-4378-bd8a-24317dac4d89", "4fa46a0b-c752-4e5c-8a8e-7d1955550a28"}},
     {VariantId::Ivotek, "Ivotek", "2.4", 1, Sensor::Area, Colour::Rgb,
-     {16384, 0xffff, true, 3}, 4, 8, {16, 65536, 8, 1}, {kBelowGiga, kBelowThousand}, kOneCameraSelections,
+     {16384, 0xffff, true, 3, 14, 16}, 4, 8, 16,
+     {16, 65536, 8, 1, 32768, 65535}, {kBelowGiga, kBelowThousand, 8, 8e-9}, kOneCameraSelections,
      {"class=standard,family=acquisition,type=single,sensortype=area,color=rgb,interface=cxp,lag=4", "2.1.2.4",
      "2.1.2.4.20180718.092540",
      "Corvane with support of Vanteo technology, 14 bit image processing (per color component), white balancing and "
@@ -83,7 +92,8 @@ constexpr VariantDescriptor kVariants[] = {
      "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
      "0c3e018b-dd26-424a-b0f2-7e955e052dbc", "bd348243-8904-4acf-8b51-b868d89964ee"}},
     {VariantId::Yarrowin, "Yarrowin", "2.5", 1, Sensor::Area, Colour::Gray,
-     {65536, 0xffff, false, 1}, 4, 8, {16, 65536, 16, 1}, {2.5e9, 2500.0}, kOneCameraSelections,
+     {65536, 0xffff, false, 1, 16, 16}, 4, 8, 16,
+     {16, 65536, 16, 1, 49152, 65535}, {2.5e9, 2500.0, 20, 8e-9}, kOneCameraSelections,
      {"class=standard,family=acquisition,type=single,sensortype=area,color=gray,interface=cxp,lag=4", "2.1.2.5",
      "2.1.2.5.20180718.092356",
      "Corvane with support of Vanteo technology, 16 bit image processing, lookup table for one CoaXPress Gray area "
