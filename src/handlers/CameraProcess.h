@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "handlers/SdkParameterCache.h"
@@ -41,6 +42,8 @@ struct CameraProcess {
     // Tree node of each entry of the parameter table on this camera's port; null where the
     // port describes no such parameter. Resolved once after the tree is built.
     std::vector<ParameterInfoNode*> nodes;
+    // A text a getter computed, kept until the dispatcher has copied it (calls are serialised).
+    std::string text;
 };
 
 }  // namespace veko
