@@ -10,7 +10,7 @@ void FgZoWrapperImpl::buildParameterInfo() {
     ParameterInfoRegistry& registry = *getParameterInfoRegistry();
     const parameters::DesignImageRegisterMap registers(getDesignImageHandle());
     for (int32_t port = 0; port < cameraProcesses(); ++port) {
-        parameters::buildAreaScanPort(registry, variant(), port, parameterInfoNodes);
+        if (variant().sensor == Sensor::Area) parameters::buildAreaScanPort(registry, variant(), port, parameterInfoNodes);
         if (directRegisterAccess()) parameters::addDirectRegisterNodes(registry, registers, port, parameterInfoNodes);
         if (!sdk.directZoParameterIds.empty())
             parameters::addDirectZoNodes(registry, sdk.directZoParameterIds, runtimeGetParameterInfo(), port,
