@@ -23,7 +23,14 @@ VEKO_EXPORT int32_t Info(int32_t request, uint32_t index, uint32_t subIndex, voi
 
 VEKO_EXPORT int32_t Fg_getAppletId(void* handle, void* ignored);
 VEKO_EXPORT int32_t Fg_setParameterWithType(void* handle, int32_t id, const void* value, int32_t port, int32_t type);
-/* FG_PARAM_DESCR (24114): value holds the name of the parameter to describe and receives its
+/* The value is read and written in the parameter's own form (32-bit integer, double, 64-bit
+ * integer, text, array record), whatever the type says; the type tells a handed-out text (22)
+ * from a caller's buffer (any other type) and a block of array elements (0x1000) from one.
+ * A text read with a type other than 22 is copied whole, with its NUL, into the caller's
+ * buffer, which must be large enough: the system is not told its size. With 22 the system
+ * writes a pointer to a copy of exactly the text's length into the first pointer-sized word
+ * of the value; release it with Fg_freeParameterStringWithType.
+ * FG_PARAM_DESCR (24114): value holds the name of the parameter to describe and receives its
  * description; with any type but 22 the buffer must hold 242 bytes. */
 VEKO_EXPORT int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, int32_t port, int32_t type);
 VEKO_EXPORT int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* value, int32_t port, int32_t type);
