@@ -56,7 +56,9 @@ typedef struct ArrayElement64Record {
     uint32_t padding;
 } ArrayElement64Record;
 
-/* A block of array elements (24 bytes); elementType 1/2 gives 32-bit, 3/4/5 64-bit elements. */
+/* A block of array elements (24 bytes); elementType 1/2 gives 32-bit, 3/4/5 64-bit elements.
+ * values points at the caller's array. For the system monitor's channel readings the value of
+ * port p lands in values[p] (not values[p - startIndex]); startIndex and count choose the ports. */
 typedef struct ArrayBlockRecord {
     int32_t elementType;
     uint32_t startIndex;

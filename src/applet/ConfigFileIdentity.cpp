@@ -24,8 +24,10 @@ int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
 }
 
 int32_t FgZoWrapper::loadConfig(void* /*runtimeHandle*/, const char* fileName) {
+    // The parser opens the name once and reads it whole; nothing opens the name again, so a
+    // FIFO or device renamed into place is refused at that one open instead of blocking.
     Fg_ConfigFileParser parser(nullptr, fileName, true);
-    if (!parser.checkFileExist(fileName) || !parser.checkFileType(fileName)) {
+    if (!parser.hasFile() || !parser.checkFileType(fileName)) {
         setLastError(FG_ERR_CONFIG_REJECTED);
         return FG_ERR_FILE;
     }

@@ -46,7 +46,16 @@ FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
     const ModuleName module = ownModuleName();
     if (!module.directory.empty() && !module.baseName.empty()) {
         appletBaseName = module.baseName;
-        settingsStore.load(module.directory + "/inspect.conf", true, true);
+        // Read with every start: a FIFO, device or oversized file there means no settings.
+        const std::string settingsPath = module.directory + "/inspect.conf";
+        SafeFileResult read;
+        if (!settingsStore.load(settingsPath, true, true, &read) && !read.missing()) {
+            tools::logging::Logger* logger = getLogger();
+            if (logger != nullptr && logger->isEnabled(4)) {
+                tools::logging::logMessage(logger, 4, "settings file '" + settingsPath + "' ignored: " +
+                                                          describe(read.status));
+            }
+        }
     }
     design.prepare(variant);
     cameras.reserve(static_cast<size_t>(variant.cameraProcesses));

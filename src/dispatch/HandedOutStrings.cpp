@@ -11,7 +11,7 @@ HandedOutStrings::~HandedOutStrings() {
 
 char* HandedOutStrings::add(std::string_view text) {
     auto copy = std::make_unique<char[]>(text.size() + 1);
-    std::memcpy(copy.get(), text.data(), text.size());
+    if (!text.empty()) std::memcpy(copy.get(), text.data(), text.size());
     copy[text.size()] = '\0';
     strings_.insert(copy.get());
     return copy.release();

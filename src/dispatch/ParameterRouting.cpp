@@ -70,7 +70,7 @@ void handOutText(const RoutingContext& context, std::string_view text, void* val
         std::memcpy(value, &address, sizeof address);
         return;
     }
-    std::memcpy(value, text.data(), text.size());
+    if (!text.empty()) std::memcpy(value, text.data(), text.size());
     static_cast<char*>(value)[text.size()] = '\0';
 }
 

@@ -77,6 +77,9 @@ void* Std_entry(void* boardHandle, int32_t* status, int32_t flags) {
     try {
         object = new veko::FgZoWrapperImpl(variant);
     } catch (...) {
+        // Out of memory while the object is built (its buffers, the settings): a caller that
+        // checks only the status must not take the null for a start.
+        *status = FG_ERR_RUNTIME_MISSING;
         return nullptr;
     }
     void* image = nullptr;

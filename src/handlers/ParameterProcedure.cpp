@@ -148,7 +148,7 @@ void runGetter(CameraContext& context, const ParameterRow& row, uint32_t index, 
             const CellInfo& info = cellInfo(row.cell);
             if (info.storage == CellStorage::Text) {
                 const std::string_view text = getText(context, row, index);
-                std::memcpy(out, text.data(), text.size());
+                if (!text.empty()) std::memcpy(out, text.data(), text.size());
                 static_cast<char*>(out)[text.size()] = '\0';
                 return;
             }
@@ -169,7 +169,7 @@ void runGetter(CameraContext& context, const ParameterRow& row, uint32_t index, 
             }
             if (row.textFunction != nullptr) {
                 const std::string_view text = row.textFunction(context, index);
-                std::memcpy(out, text.data(), text.size());
+                if (!text.empty()) std::memcpy(out, text.data(), text.size());
                 static_cast<char*>(out)[text.size()] = '\0';
                 return;
             }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -60,34 +61,17 @@ std::string integerText(T value) {
     return number;
 }
 
-// Whole lines of any length. A trailing CR is dropped (files written on Windows), and
-// the text ends at its first NUL as every C-string reader of the format saw it.
-class LineReader {
-public:
-    explicit LineReader(std::FILE* file) : file_(file) { std::rewind(file_); }
-    ~LineReader() { std::free(buffer_); }
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-
-    bool next(std::string_view& line) {
-        ssize_t read = getline(&buffer_, &capacity_, file_);
-        if (read <= 0) return false;
-        size_t length = static_cast<size_t>(read);
-        if (length >= 2 && buffer_[length - 2] == '\r' && buffer_[length - 1] == '\n') {
-            buffer_[length - 2] = '\n';
-            --length;
-        } else if (buffer_[length - 1] == '\r') {
-            --length;
-        }
-        line = std::string_view(buffer_, strnlen(buffer_, length));
-        return true;
+// CR LF line ends (files written on Windows) become LF, and a CR that ends the text is
+// dropped, as the line reader of the format always did.
+void normaliseLineEnds(std::string& text) {
+    size_t out = 0;
+    for (size_t in = 0; in < text.size(); ++in) {
+        if (text[in] == '\r' && in + 1 < text.size() && text[in + 1] == '\n') continue;
+        text[out++] = text[in];
     }
-
-private:
-    std::FILE* file_;
-    char* buffer_ = nullptr;
-    size_t capacity_ = 0;
-};
+    if (out > 0 && text[out - 1] == '\r') --out;
+    text.resize(out);
+}
 
 // The value of a key line after its "=": delimiters skipped, then the run up to the next
 // delimiter; a run that starts at the line end is empty.
@@ -237,10 +221,15 @@ std::string TraceLog::currentTimeText() {
 
 }  // namespace veko
 
-Fg_ConfigFileParser::Fg_ConfigFileParser(veko::TraceLog* log, const char* fileName, bool readOnly) : log_(log) {
+Fg_ConfigFileParser::Fg_ConfigFileParser(veko::TraceLog* log, const char* fileName, bool /*readOnly*/) : log_(log) {
     trace("Fg_ConfigFileParser::Fg_ConfigFileParser(char * filename)");
-    if (fileName != nullptr && checkFileType(fileName) && checkFileExist(fileName)) {
-        file_ = std::fopen(fileName, readOnly ? "r" : "r+");
+    static_assert(kFileLimit < UINT32_MAX, "key line positions are kept in 32 bits");
+    if (fileName != nullptr && checkFileType(fileName)) {
+        // One open of the name, checked on its own descriptor: a FIFO or device put in place
+        // at any moment is refused, never waited on.
+        readStatus_ = veko::readRegularFile(fileName, text_, kFileLimit);
+        loaded_ = readStatus_.ok();
+        if (loaded_) normaliseLineEnds(text_);
     }
 }
 
@@ -274,16 +263,9 @@ bool Fg_ConfigFileParser::checkFileType(const char* fileName) {
 
 bool Fg_ConfigFileParser::checkFileExist(const char* fileName) {
     trace("Fg_ConfigFileParser::checkFileExist");
-    bool ok = false;
     // Only a regular file holds lines to read: a directory has none, and a device or pipe may
-    // never end (or never open), so it is looked at before it is opened.
-    struct stat status {};
-    if (fileName != nullptr && stat(fileName, &status) == 0 && S_ISREG(status.st_mode)) {
-        if (std::FILE* file = std::fopen(fileName, "r")) {
-            ok = true;
-            std::fclose(file);
-        }
-    }
+    // never end (or never open). The check runs on the descriptor the name opened to.
+    const bool ok = veko::probeRegularFile(fileName, kFileLimit).ok();
     if (log_ != nullptr) log_->info(ok ? "Config File exist" : "Config File don't exist");
     return ok;
 }
@@ -412,24 +394,87 @@ std::string Fg_ConfigFileParser::portSectionName(int32_t port) {
     return std::string("[Port ") + letter + "]";
 }
 
-bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key, std::string& value) {
-    if (file_ == nullptr || section == nullptr || key == nullptr) return false;
-    LineReader reader(file_);
+bool Fg_ConfigFileParser::lineAt(size_t pos, std::string_view& line, size_t& next) const {
+    if (pos >= text_.size()) return false;
+    const std::string_view rest = std::string_view(text_).substr(pos);
+    const size_t feed = rest.find('\n');
+    const std::string_view physical = feed == std::string_view::npos ? rest : rest.substr(0, feed + 1);
+    // The text of a line ends at its first NUL, as every C-string reader of the format saw it.
+    line = physical.substr(0, physical.find('\0'));
+    next = pos + physical.size();
+    return true;
+}
+
+const Fg_ConfigFileParser::SectionRange& Fg_ConfigFileParser::sectionRange(std::string_view section) {
+    for (const SectionRange& known : sections_) {
+        if (known.name == section) return known;
+    }
+    SectionRange range{std::string(section), false, 0, 0};
     std::string_view line;
+    size_t pos = 0;
+    size_t next = 0;
     // A value that quotes a section's name (a file path holding "[Port B]") stands after
     // its key's "=", so it cannot move the lookup of that section into another one.
-    bool inSection = false;
-    while (!inSection && reader.next(line)) {
+    while (!range.found && lineAt(pos, line, next)) {
         const size_t at = line.find(section);
-        inSection = at != std::string_view::npos && line.substr(0, at).find('=') == std::string_view::npos;
+        range.found = at != std::string_view::npos && line.substr(0, at).find('=') == std::string_view::npos;
+        pos = next;
     }
-    if (!inSection) return false;
+    range.begin = pos;
+    // A key belongs to its own section only: the section ends at the next "[" line.
+    while (range.found && lineAt(pos, line, next) && (line.empty() || line.front() != '[')) pos = next;
+    range.end = pos;
+    sections_.push_back(std::move(range));
+    return sections_.back();
+}
+
+std::string_view Fg_ConfigFileParser::keyOfLineAt(size_t pos) const {
+    // Indexed lines hold a "=" before their line feed or NUL, so the first "=" is theirs.
+    return std::string_view(text_).substr(pos, text_.find('=', pos) - pos);
+}
+
+void Fg_ConfigFileParser::buildKeyIndex() {
+    keyLinesBuilt_ = true;
+    std::string_view line;
+    size_t next = 0;
+    for (size_t pos = 0; lineAt(pos, line, next); pos = next) {
+        if (!line.empty() && line.front() != '[' && line.find('=') != std::string_view::npos)
+            keyLines_.push_back(static_cast<uint32_t>(pos));
+    }
+    // Stable: lines of the same key stay in file order, so the first one in a section wins.
+    std::stable_sort(keyLines_.begin(), keyLines_.end(),
+                     [this](uint32_t a, uint32_t b) { return keyOfLineAt(a) < keyOfLineAt(b); });
+}
+
+bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key, std::string& value) {
+    if (!loaded_ || section == nullptr || key == nullptr) return false;
+    const SectionRange& range = sectionRange(section);
+    if (!range.found) return false;
     const std::string_view name(key);
-    while (reader.next(line)) {
-        // A key belongs to its own section only.
-        if (!line.empty() && line.front() == '[') return false;
+    // A line matches when it begins with the key and "=" follows right after it.
+    auto valueOf = [&](size_t pos) {
+        std::string_view line;
+        size_t next = 0;
+        lineAt(pos, line, next);
+        return valueAfterEquals(line.substr(name.size() + 1));
+    };
+    if (name.find('=') == std::string_view::npos) {
+        if (!keyLinesBuilt_) buildKeyIndex();
+        const auto first = std::lower_bound(keyLines_.begin(), keyLines_.end(), name,
+                                            [this](uint32_t pos, std::string_view wanted) { return keyOfLineAt(pos) < wanted; });
+        const auto last = std::upper_bound(first, keyLines_.end(), name,
+                                           [this](std::string_view wanted, uint32_t pos) { return wanted < keyOfLineAt(pos); });
+        const auto hit = std::lower_bound(first, last, static_cast<uint32_t>(range.begin));
+        if (hit == last || *hit >= range.end) return false;
+        value = valueOf(*hit);
+        return true;
+    }
+    // A key holding "=" itself cannot come from the index; such lookups walk the section.
+    std::string_view line;
+    size_t next = 0;
+    for (size_t pos = range.begin; pos < range.end && lineAt(pos, line, next); pos = next) {
         if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == '=') {
-            value = valueAfterEquals(line.substr(name.size() + 1));
+            value = valueOf(pos);
             return true;
         }
     }
@@ -438,10 +483,10 @@ bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key,
 
 int32_t Fg_ConfigFileParser::parseKeyFromLine(const char* key, char* out, size_t outSize) {
     trace("Fg_ConfigFileParser::parseKeyFromLine");
-    if (file_ != nullptr && key != nullptr) {
-        LineReader reader(file_);
+    if (loaded_ && key != nullptr) {
         std::string_view line;
-        while (reader.next(line)) {
+        size_t next = 0;
+        for (size_t pos = 0; lineAt(pos, line, next); pos = next) {
             if (line.find(key) != std::string_view::npos) return deliverText(true, secondRun(line), out, outSize);
         }
     }

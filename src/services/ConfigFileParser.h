@@ -2,13 +2,19 @@
 // the applet's identity, then one "[Port X]" section per camera port with one key line
 // per SDK parameter. Numbers are written and read in the classic "C" locale whatever the
 // process locale is; a save goes to a temporary file that replaces the target only when
-// every write succeeded.
+// every write succeeded. A file to read is opened once, without blocking, and read whole
+// into memory when it is a regular file of at most kFileLimit bytes; every lookup works on
+// that copy.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/SafeFile.h"
 
 namespace veko {
 
@@ -43,9 +49,12 @@ class Fg_ConfigFileParser {
 public:
     static constexpr int32_t kKeyMissing = -8000;
     static constexpr int32_t kTypedLookupFailed = -1;
+    // Far above any real configuration file; a larger one is refused unread.
+    static constexpr size_t kFileLimit = veko::kSafeFileDefaultLimit;
 
-    // Opens an existing ".qvh" file for reading ("r") or update ("r+"); never fails:
-    // without a usable name the parser simply has no file.
+    // Reads an existing ".qvh" file into memory (readOnly is kept for the interface: writes
+    // go only to a file started with setSaveFile). Never fails: without a usable name, or
+    // for a file that is missing, not a regular file or too large, the parser has no file.
     Fg_ConfigFileParser(veko::TraceLog* log, const char* fileName, bool readOnly);
     // Closes the file; a save that was never committed is discarded, the target untouched.
     ~Fg_ConfigFileParser();
@@ -53,7 +62,12 @@ public:
     Fg_ConfigFileParser& operator=(const Fg_ConfigFileParser&) = delete;
 
     bool checkFileType(const char* fileName);
+    // Whether the name opens (without blocking) as a regular file of at most kFileLimit bytes.
     bool checkFileExist(const char* fileName);
+    // Whether the constructor read a file: the one check a load needs, with no second open.
+    bool hasFile() const { return loaded_; }
+    // How the constructor's read went (OpenFailed with ENOENT when no name was tried).
+    veko::SafeFileResult fileStatus() const { return readStatus_; }
 
     // Starts a save to fileName (name must contain ".qvh"): the lines go to a temporary
     // file in the same directory until commitSaveFile() puts it in place.
@@ -73,7 +87,8 @@ public:
     void writeConfigFilePortSection(int32_t port);
     static std::string portSectionName(int32_t port);
 
-    // Lookups start from the beginning of the file each time. Text lookups give 0, or
+    // Lookups work on the copy in memory: a section is located once, and keys are found
+    // through an index built at the first section lookup. Text lookups give 0, or
     // kKeyMissing with "Error" in out (also when the value does not fit outSize).
     int32_t parseKeyFromLine(const char* key, char* out, size_t outSize);
     int32_t parseKey(const char* section, const char* key, char* out, size_t outSize);
@@ -106,7 +121,20 @@ public:
     int32_t getDoubleValue(const char* text, double* out);
 
 private:
+    struct SectionRange {
+        std::string name;
+        bool found;
+        size_t begin;  // first line after the section line
+        size_t end;    // start of the next line that begins with "[", or the text's end
+    };
+
     bool findKeyInSection(const char* section, const char* key, std::string& value);
+    // The logical line at pos (CR LF already made LF; cut at its first NUL) and where the
+    // next one starts; false at the end of the text.
+    bool lineAt(size_t pos, std::string_view& line, size_t& next) const;
+    const SectionRange& sectionRange(std::string_view section);
+    std::string_view keyOfLineAt(size_t pos) const;
+    void buildKeyIndex();
     template <typename T>
     int32_t parseTypedKey(const char* section, const char* key, T* out);
     void writeLine(const std::string& line);
@@ -114,8 +142,15 @@ private:
     void trace(const char* text);
     void discardSaveFile();
 
-    std::FILE* file_ = nullptr;
+    std::FILE* file_ = nullptr;  // the temporary (or in-place) file of a pending save
     veko::TraceLog* log_ = nullptr;
+    std::string text_;  // the file read, CR LF line ends made LF
+    bool loaded_ = false;
+    veko::SafeFileResult readStatus_{veko::SafeFileStatus::OpenFailed, ENOENT};
+    std::vector<SectionRange> sections_;  // sections looked up so far
+    // Starts of the key lines ("[" lines excluded), ordered by key, then by position.
+    std::vector<uint32_t> keyLines_;
+    bool keyLinesBuilt_ = false;
     std::string targetPath_;  // set while a save is pending
     std::string tempPath_;
     bool writeFailed_ = false;

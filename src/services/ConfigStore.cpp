@@ -1,6 +1,5 @@
 #include "services/ConfigStore.h"
 
-#include <fstream>
 #include <locale>
 
 namespace veko {
@@ -21,15 +20,14 @@ std::string toUpper(std::string text) {
     return text;
 }
 
-std::string trim(std::string_view text) {
-    const std::locale locale;
-    const auto& ctype = globalCtype(locale);
+// The global locale's classification, taken once per load rather than once per line.
+std::string_view trim(std::string_view text, const std::ctype<char>& ctype) {
     auto isSpace = [&ctype](char c) { return ctype.is(std::ctype_base::space, c); };
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && isSpace(text[begin])) ++begin;
     while (end > begin && isSpace(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
 
 }  // namespace
@@ -48,44 +46,62 @@ bool ConfigStore::isCaseSensitive() const {
     return caseSensitive_;
 }
 
-bool ConfigStore::load(const std::string& path, bool keepExisting, bool overwrite) {
-    RecursiveMutexGuard hold(&storeLock_);
-    std::ifstream in(path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) return false;
-    loadStream(in, keepExisting, overwrite);
+bool ConfigStore::load(const std::string& path, bool keepExisting, bool overwrite, SafeFileResult* result) {
+    std::string text;
+    const SafeFileResult read = readRegularFile(path.c_str(), text, kFileLimit);
+    if (result != nullptr) *result = read;
+    if (!read.ok()) return false;
+    loadText(text, keepExisting, overwrite);
     return true;
+}
+
+void ConfigStore::loadText(std::string_view text, bool keepExisting, bool overwrite) {
+    RecursiveMutexGuard hold(&storeLock_);
+    if (!keepExisting) entries_.clear();
+    const std::locale locale;
+    const auto& ctype = globalCtype(locale);
+    std::string section;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        loadLine(text.substr(0, end), section, overwrite, ctype);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
 }
 
 void ConfigStore::loadStream(std::istream& in, bool keepExisting, bool overwrite) {
     RecursiveMutexGuard hold(&storeLock_);
     if (!keepExisting) entries_.clear();
+    const std::locale locale;
+    const auto& ctype = globalCtype(locale);
     std::string section;
     std::string raw;
-    while (std::getline(in, raw)) {
-        std::string_view view(raw);
-        if (size_t comment = view.find('#'); comment != std::string_view::npos) view = view.substr(0, comment);
-        const std::string line = trim(view);
-        if (line.empty()) continue;
-        if (sectioned_) {
-            if (line.front() == '[') {
-                if (line.size() <= 2) continue;
-                if (line.back() == ']') {
-                    section = foldKey(trim(std::string_view(line).substr(1, line.size() - 2)));
-                    continue;
-                }
+    while (std::getline(in, raw)) loadLine(raw, section, overwrite, ctype);
+}
+
+void ConfigStore::loadLine(std::string_view view, std::string& section, bool overwrite,
+                           const std::ctype<char>& ctype) {
+    if (size_t comment = view.find('#'); comment != std::string_view::npos) view = view.substr(0, comment);
+    const std::string_view line = trim(view, ctype);
+    if (line.empty()) return;
+    if (sectioned_) {
+        if (line.front() == '[') {
+            if (line.size() <= 2) return;
+            if (line.back() == ']') {
+                section = foldKey(std::string(trim(line.substr(1, line.size() - 2), ctype)));
+                return;
             }
-            // Key lines count only inside a named section.
-            if (section.empty()) continue;
         }
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string name = trim(std::string_view(line).substr(0, equals));
-        std::string value = trim(std::string_view(line).substr(equals + 1));
-        std::string key = sectioned_ ? section + std::string(kSectionSeparator) + name : name;
-        key = foldKey(std::move(key));
-        if (!overwrite && entries_.count(key) != 0) continue;
-        entries_[std::move(key)] = std::move(value);
+        // Key lines count only inside a named section.
+        if (section.empty()) return;
     }
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return;
+    const std::string_view name = trim(line.substr(0, equals), ctype);
+    std::string key = sectioned_ ? section + std::string(kSectionSeparator) : std::string();
+    key.append(name);
+    key = foldKey(std::move(key));
+    if (!overwrite && entries_.count(key) != 0) return;
+    entries_[std::move(key)] = std::string(trim(line.substr(equals + 1), ctype));
 }
 
 std::string ConfigStore::get(const std::string& key, bool* found) const {

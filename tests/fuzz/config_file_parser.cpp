@@ -3,11 +3,14 @@
 // one, two and four camera ports.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "services/ConfigFileParser.h"
 
@@ -52,6 +55,58 @@ struct ScratchFile {
     ~ScratchFile() { std::remove(path.c_str()); }
 };
 
+// The lookup rules as a plain walk through the file's lines, to hold the parser's index
+// against: CR LF read as LF, a line cut at its first NUL, the first line that holds the
+// section text (with no "=" before it) opens the section, the next "[" line ends it.
+std::vector<std::string> referenceLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    while (!bytes.empty()) {
+        const size_t feed = bytes.find('\n');
+        std::string line(bytes.substr(0, feed == std::string_view::npos ? bytes.size() : feed + 1));
+        bytes.remove_prefix(line.size());
+        if (line.size() >= 2 && line.ends_with("\r\n")) {
+            line.erase(line.size() - 2, 1);
+        } else if (line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line.substr(0, line.find('\0')));
+    }
+    return lines;
+}
+
+bool referenceLookup(const std::vector<std::string>& lines, std::string_view section, std::string_view key,
+                     std::string& value) {
+    size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        const size_t at = lines[i].find(section);
+        if (at != std::string::npos && lines[i].substr(0, at).find('=') == std::string::npos) break;
+    }
+    for (++i; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (!line.empty() && line.front() == '[') return false;
+        if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=') {
+            const std::string_view rest = line.substr(key.size() + 1);
+            const size_t start = rest.find_first_not_of("=;'");
+            value.clear();
+            if (start == std::string_view::npos) return true;
+            const std::string_view run = rest.substr(start, rest.find_first_of("=;'", start) - start);
+            if (!run.empty() && run.front() != '\r' && run.front() != '\n') value = run;
+            return true;
+        }
+    }
+    return false;
+}
+
+void compareWithReference(Fg_ConfigFileParser& parser, const std::vector<std::string>& lines,
+                          const std::string& section, const char* key) {
+    std::string expected;
+    const bool found = referenceLookup(lines, section, key, expected);
+    char value[1024];
+    const int32_t result = parser.parseKey(section.c_str(), key, value);
+    const bool fits = found && expected.size() < sizeof value;
+    if ((result == 0) != fits || (fits && expected != value)) __builtin_trap();
+}
+
 void lookUpPort(Fg_ConfigFileParser& parser, int32_t port) {
     for (const Key& key : kPortKeys) {
         int32_t i32 = 0;
@@ -90,6 +145,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parser.parseIntKeyFromHeader("AktivePort", &activePort);
     for (int32_t ports : {1, 2, 4}) {
         for (int32_t port = 0; port < ports; ++port) lookUpPort(parser, port);
+    }
+
+    // Every lookup answers as the plain walk does, for the keys above and for keys and
+    // sections taken from the input itself.
+    const std::vector<std::string> lines =
+        referenceLines(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::vector<std::string> sections = {"[Kamerasektion]\n", "[Port A]", "[Port B]", "[Port D]"};
+    std::vector<std::string> keys = {"", "FG_WIDTH", "FG_TRIGGERIN_DOWNSCALE", "AktivePort"};
+    for (size_t i = 0; i < lines.size() && i < 8; ++i) {
+        const std::string& line = lines[i];
+        sections.push_back(line.substr(0, std::min<size_t>(line.size(), 9)));
+        keys.push_back(line.substr(0, line.find('=')));
+        if (line.find('=') != std::string::npos) keys.push_back(line.substr(0, line.rfind('=')));
+    }
+    for (const std::string& section : sections) {
+        for (const std::string& key : keys) compareWithReference(parser, lines, section, key.c_str());
     }
 
     // The conversions on the raw bytes as one text.

@@ -1,34 +1,293 @@
 // Trigger generator, pulse-form generators, queue, control sequences and the software trigger.
-// Rows without an apply are not built yet: their setter answers -2130, their getter the cell.
+// The unit counts in clock periods of the deliverable's trigger clock (6.25 or 8 ns); the
+// pulse-form generators' delay and width, each over its downscale, must stay shorter than the
+// trigger period (strictly), whichever of the four is set.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "handlers/ParameterProcedure.h"
 #include "handlers/ParameterRow.h"
 #include "handlers/Updaters.h"
+#include "handlers/area/trigger/TriggerGenerator.h"
+#include "handlers/area/trigger/TriggerSequences.h"
+#include "handlers/area/trigger/TriggerTiming.h"
+#include "handlers/area/triggerinput/TriggerCodes.h"
 
 namespace veko::handlers {
 namespace {
 
+using design::Zo;
 using parameters::AllowedValueSet;
 using parameters::SdkId;
 
+constexpr int32_t kValue = FG_ERR_VALUE;
+constexpr int32_t kTiming = FG_ERR_TRIGGER_TIMING;
+constexpr int32_t kDownscaleTiming = FG_ERR_WRONG_TYPE;  // -2078: a downscale the timing refuses
+constexpr int32_t kNotSoftwareMode = -2140;
+constexpr int32_t kNotActive = -2141;
+constexpr int32_t kSoftwareTriggerBusy = -60;
+constexpr uint32_t kQueueFull = 2040;
+constexpr uint32_t kMaxDownscale = 7;
+constexpr uint32_t kAtmGenerator = 1;
+constexpr uint32_t kAtmSoftware = 4;
+constexpr uint32_t kTsActive = 0;
+
+double period(const CameraContext& context) { return context.variant.triggerPeriodNs; }
+uint32_t port(const CameraContext& context) { return static_cast<uint32_t>(context.camera.index); }
+
+void write(const CameraContext& context, Zo kind, uint32_t value, uint32_t index = 0) {
+    trigger::writeTrigger(context.design, kind, context.camera.index, value, static_cast<int32_t>(index));
+}
+
+uint32_t readTicks(const CameraContext& context, Zo kind, uint32_t generator) {
+    uint32_t ticks = 0;
+    context.design.readZo(context.design.cell(kind, context.camera.index, static_cast<int32_t>(generator)), &ticks,
+                          port(context), FG_VALUE_TYPE_UINT32, true);
+    return ticks;
+}
+
+double readDelayUs(const CameraContext& context, uint32_t generator) {
+    return trigger::ticksToMicroseconds(
+        readTicks(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width, generator),
+        period(context));
+}
+
+double readWidthUs(const CameraContext& context, uint32_t generator) {
+    return trigger::ticksToMicroseconds(
+        readTicks(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Width_Width, generator),
+        period(context));
+}
+
+double reportedFrequency(const CameraContext& context) {
+    return trigger::reportedFrequency(context.camera.cache.triggerFramesPerSecond, period(context));
+}
+
+// The cached timing of every generator against a proposed frequency.
+bool isTriggerFrequencyFeasible(const CameraContext& context, double hz) {
+    double bound = 0.0;
+    for (uint32_t g = 0; g < 4; ++g) {
+        const double m = trigger::timingBound(readDelayUs(context, g), readWidthUs(context, g),
+                                              context.camera.cache.pulseFormGeneratorDownscale[g]);
+        if (m > bound) bound = m;
+    }
+    return trigger::isFeasible(hz, bound);
+}
+
+// A time in clock periods that the 32-bit design parameter holds; larger ones are refused
+// rather than cut to their low bits.
+uint32_t ticksOf(const CameraContext& context, double us) {
+    const uint64_t ticks = trigger::timeTicks(us, period(context));
+    if (ticks > std::numeric_limits<uint32_t>::max()) throw kValue;
+    return static_cast<uint32_t>(ticks);
+}
+
+// --- setters ---------------------------------------------------------------------------
+
+void applyFrequency(CameraContext& context, const SetValue& value, uint32_t) {
+    const double hz = value.real;
+    const trigger::FrequencyLimits limits = trigger::frequencyLimits(period(context));
+    if (!(hz >= limits.minimum && hz <= limits.maximum)) throw kValue;
+    if (!isTriggerFrequencyFeasible(context, hz)) throw kTiming;
+    write(context, Zo::Trigger_TriggerCam_Generators_Generator_MinimumPeriod_Number,
+          static_cast<uint32_t>(trigger::minimumPeriodTicks(hz, period(context))));
+}
+
+void applyDelay(CameraContext& context, const SetValue& value, uint32_t g) {
+    const uint32_t ticks = ticksOf(context, value.real);
+    const double bound = trigger::timingBound(value.real, readWidthUs(context, g),
+                                              context.camera.cache.pulseFormGeneratorDownscale[g]);
+    if (!trigger::isFeasible(reportedFrequency(context), bound)) throw kTiming;
+    write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width,
+          ticks == 0 ? 1 : ticks, g);
+}
+
+void applyWidth(CameraContext& context, const SetValue& value, uint32_t g) {
+    const uint32_t ticks = ticksOf(context, value.real);
+    const double bound = trigger::timingBound(readDelayUs(context, g), value.real,
+                                              context.camera.cache.pulseFormGeneratorDownscale[g]);
+    if (!trigger::isFeasible(reportedFrequency(context), bound)) throw kTiming;
+    write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Width_Width, ticks, g);
+}
+
+void applyDownscale(CameraContext& context, const SetValue& value, uint32_t g) {
+    const auto v = static_cast<uint32_t>(value.integer);
+    const SdkParameterCache& cache = context.camera.cache;
+    if (v < cache.pulseFormGeneratorDownscalePhase[g] + 1 || v > kMaxDownscale) throw kValue;
+    const double bound = trigger::timingBound(readDelayUs(context, g), readWidthUs(context, g), v);
+    if (!trigger::isFeasible(reportedFrequency(context), bound)) throw kDownscaleTiming;
+    write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Downscale_Downscale, v, g);
+}
+
+void applyDownscalePhase(CameraContext& context, const SetValue& value, uint32_t g) {
+    const auto v = static_cast<uint32_t>(value.integer);
+    if (v >= context.camera.cache.pulseFormGeneratorDownscale[g]) throw kValue;
+    write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Downscale_SelectedPulse, v + 1, g);
+}
+
+void applyMultiplyPulses(CameraContext& context, const SetValue& value, uint32_t) {
+    const auto n = static_cast<uint32_t>(value.integer);
+    trigger::TriggerApplied& applied = trigger::triggerApplied(context.design, context.camera.index);
+    // The design never holds a selected pulse above the downscale.
+    if (applied.multiplyPulses < n) {
+        write(context, Zo::Trigger_TriggerCam_Generators_Sequence_Downscale, n);
+        write(context, Zo::Trigger_TriggerCam_Generators_Sequence_SelectedPulse, n);
+    } else {
+        write(context, Zo::Trigger_TriggerCam_Generators_Sequence_SelectedPulse, n);
+        write(context, Zo::Trigger_TriggerCam_Generators_Sequence_Downscale, n);
+    }
+    write(context, Zo::Trigger_TriggerCam_Generators_ClearDownscale_Mode, 2);
+    applied.multiplyPulses = n;
+}
+
+// The camera-local codes select this camera's own generators, as on its other outputs.
+void applyCameraOutSelect(CameraContext& context, const SetValue& value, uint32_t) {
+    write(context, Zo::Trigger_TriggerOutput_CameraControl_SelectTrigger_Select_Select_Value,
+          area::outputSourceSelectIndex(value.integer, context.camera.index));
+    write(context, Zo::Trigger_TriggerOutput_CameraControl_SelectTrigger_Polarity_Invert,
+          area::outputSourceInvert(value.integer));
+}
+
+// Kept in the cache only in generator mode; the mode switch does not apply it later.
+void applyQueueMode(CameraContext& context, const SetValue& value, uint32_t) {
+    if (context.camera.cache.areaTriggerMode == kAtmGenerator) return;
+    const bool on = value.integer == 1;
+    if (on) trigger::reapplyTriggerFrequency(context);
+    else write(context, Zo::Trigger_TriggerCam_Generators_Generator_MinimumPeriod_Number, 10);
+    write(context, Zo::Trigger_TriggerCam_Generators_Queue_QueueFullValue_Number, on ? kQueueFull : 1);
+    write(context, Zo::Trigger_TriggerCam_Generators_Queue_QueueEnabled_Select, on ? 1 : 0);
+}
+
+template <Zo kClear>
+void applyClear(CameraContext& context, const SetValue&, uint32_t) {
+    write(context, kClear, 2);
+}
+
+// Busy while the generator has not reached its maximum or pulses wait in the queue.
+bool isSoftwareTriggerBusy(const CameraContext& context) {
+    const uint32_t reached = readTicks(context, Zo::Trigger_TriggerCam_Generators_Generator_MaximumReached_Status, 0);
+    const uint32_t queued = readTicks(context, Zo::Trigger_TriggerCam_Generators_QueueValue_Status, 0);
+    return !(reached != 0 && queued == 0);
+}
+
+void applySoftwareTrigger(CameraContext& context, const SetValue& value, uint32_t) {
+    const SdkParameterCache& cache = context.camera.cache;
+    const auto count = static_cast<uint32_t>(value.integer);
+    const bool queued = cache.triggerQueueMode == 1;
+    if (count == 0 || count > (queued ? kQueueFull : 1)) throw kValue;
+    if (cache.areaTriggerMode != kAtmSoftware) throw kNotSoftwareMode;
+    if (cache.triggerState != kTsActive) throw kNotActive;
+    if (!queued && isSoftwareTriggerBusy(context)) throw kSoftwareTriggerBusy;
+    const int64_t spacing = trigger::softwareTriggerSpacingNs(period(context));
+    for (uint32_t i = 0; i < count; ++i) {
+        write(context, Zo::Trigger_TriggerCam_TriggerMode_SoftwareTrigger_Mode, 2);
+        trigger::pauseNanoseconds(spacing);
+    }
+}
+
+// --- getters ---------------------------------------------------------------------------
+
+void putDouble(void* out, double value) { std::memcpy(out, &value, sizeof value); }
+
+void getFrequency(CameraContext& context, void* out, uint32_t, int32_t) { putDouble(out, reportedFrequency(context)); }
+void getDelay(CameraContext& context, void* out, uint32_t g, int32_t) { putDouble(out, readDelayUs(context, g)); }
+void getWidth(CameraContext& context, void* out, uint32_t g, int32_t) { putDouble(out, readWidthUs(context, g)); }
+
+// --- updaters --------------------------------------------------------------------------
+
+int32_t groupId(SdkId first, uint32_t g) { return static_cast<int32_t>(first) + static_cast<int32_t>(4 * g); }
+
+void updateSendSoftwareTrigger(CameraContext& context, uint32_t) {
+    writeIntMaximum(context, static_cast<int32_t>(SdkId::FG_SENDSOFTWARETRIGGER),
+                    context.camera.cache.triggerQueueMode == 1 ? static_cast<int32_t>(kQueueFull) : 1);
+}
+
+void updateDownscale(CameraContext& context, uint32_t g) {
+    if (g >= 4) return;
+    writeIntMinimum(context, groupId(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, g),
+                    static_cast<int32_t>(context.camera.cache.pulseFormGeneratorDownscalePhase[g] + 1));
+}
+
+void updateDownscalePhase(CameraContext& context, uint32_t g) {
+    if (g >= 4) return;
+    writeIntMaximum(context, groupId(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, g),
+                    static_cast<int32_t>(context.camera.cache.pulseFormGeneratorDownscale[g] - 1));
+}
+
+constexpr UpdaterBinding kUpdaters[] = {
+    {Updater::SendSoftwareTrigger, updateSendSoftwareTrigger},
+    {Updater::PulseFormGeneratorDownscale, updateDownscale},
+    {Updater::PulseFormGeneratorDownscalePhase, updateDownscalePhase},
+};
+
+// --- rows ------------------------------------------------------------------------------
+
 constexpr ParameterRow kRows[] = {
-    {.id = SdkId::FG_TRIGGER_FRAMESPERSECOND, .form = ValueForm::Double, .cell = Cell::triggerFramesPerSecond},
-    {.id = SdkId::FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, .cell = Cell::triggerExceededPeriodLimitsClear},
-    {.id = SdkId::FG_SENDSOFTWARETRIGGER, .cell = Cell::sendSoftwareTrigger},
-    {.id = SdkId::FG_TRIGGER_MULTIPLY_PULSES, .cell = Cell::triggerMultiplyPulses},
-    {.id = SdkId::FG_TRIGGERQUEUE_MODE, .cell = Cell::triggerQueueMode},
-    {.id = SdkId::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, .cell = Cell::triggerQueueFillLevelEventOnThreshold},
-    {.id = SdkId::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, .cell = Cell::triggerQueueFillLevelEventOffThreshold},
-    {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, .count = 4, .idStep = 4, .cell = Cell::pulseFormGeneratorDownscale},
-    {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, .count = 4, .idStep = 4, .cell = Cell::pulseFormGeneratorDownscalePhase},
-    {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DELAY, .count = 4, .idStep = 4, .form = ValueForm::Double, .cell = Cell::pulseFormGeneratorDelay},
-    {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_WIDTH, .count = 4, .idStep = 4, .form = ValueForm::Double, .cell = Cell::pulseFormGeneratorWidth},
-    {.id = SdkId::FG_TRIGGERCAMERA_OUT_SELECT, .cell = Cell::triggerCameraOutSelect},
-    {.id = SdkId::FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, .cell = Cell::missingCameraFrameResponseClear},
+    // The frequency's limits follow the trigger clock: checked in its apply, before any write.
+    {.id = SdkId::FG_TRIGGER_FRAMESPERSECOND, .form = ValueForm::Double, .cell = Cell::triggerFramesPerSecond,
+     .apply = Apply::Function, .applyFunction = applyFrequency, .get = Get::Function, .getFunction = getFrequency,
+     .config = config::Loaded},
+    {.id = SdkId::FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, .cell = Cell::triggerExceededPeriodLimitsClear,
+     .check = Check::Allowed, .allowed = AllowedValueSet::Apply, .apply = Apply::Function,
+     .applyFunction = applyClear<Zo::Trigger_Monitoring_ClearOverrideCam_Mode>},
+    {.id = SdkId::FG_SENDSOFTWARETRIGGER, .cell = Cell::sendSoftwareTrigger, .apply = Apply::Function,
+     .applyFunction = applySoftwareTrigger},
+    {.id = SdkId::FG_TRIGGER_MULTIPLY_PULSES, .cell = Cell::triggerMultiplyPulses, .check = Check::Range,
+     .minimum = 1, .maximum = 65535, .apply = Apply::Function, .applyFunction = applyMultiplyPulses,
+     .config = config::Loaded},
+    {.id = SdkId::FG_TRIGGERQUEUE_MODE, .cell = Cell::triggerQueueMode, .check = Check::Allowed,
+     .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = applyQueueMode,
+     .config = config::Loaded},
+    {.id = SdkId::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, .cell = Cell::triggerQueueFillLevelEventOnThreshold,
+     .check = Check::Range, .minimum = 2, .maximum = 2047, .apply = Apply::DesignWrite,
+     .zo = Zo::Trigger_TriggerCam_Hysteresis_OnLevel_Number, .config = config::Loaded},
+    {.id = SdkId::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, .cell = Cell::triggerQueueFillLevelEventOffThreshold,
+     .check = Check::Range, .minimum = 2, .maximum = 2047, .apply = Apply::DesignWrite,
+     .zo = Zo::Trigger_TriggerCam_Hysteresis_OffLevel_Number, .config = config::Loaded},
+    // The pair's bounds follow the partner's cell: checked in the apply, before any write.
+    {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, .count = 4, .idStep = 4, .cell = Cell::pulseFormGeneratorDownscale,
+     .apply = Apply::Function, .applyFunction = applyDownscale, .config = config::Loaded},
+    {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, .count = 4, .idStep = 4,
+     .cell = Cell::pulseFormGeneratorDownscalePhase, .apply = Apply::Function, .applyFunction = applyDownscalePhase,
+     .config = config::Loaded},
+    {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DELAY, .count = 4, .idStep = 4, .form = ValueForm::Double,
+     .cell = Cell::pulseFormGeneratorDelay, .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = 3.4e7,
+     .apply = Apply::Function, .applyFunction = applyDelay, .get = Get::Function, .getFunction = getDelay,
+     .config = config::Loaded},
+    {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_WIDTH, .count = 4, .idStep = 4, .form = ValueForm::Double,
+     .cell = Cell::pulseFormGeneratorWidth, .check = Check::DoubleRange, .realMinimum = 1.0, .realMaximum = 6.8e7,
+     .apply = Apply::Function, .applyFunction = applyWidth, .get = Get::Function, .getFunction = getWidth,
+     .config = config::Loaded},
+    {.id = SdkId::FG_TRIGGERCAMERA_OUT_SELECT, .cell = Cell::triggerCameraOutSelect, .check = Check::Allowed,
+     .allowed = AllowedValueSet::OutputSource, .apply = Apply::Function, .applyFunction = applyCameraOutSelect,
+     .config = config::Loaded},
+    {.id = SdkId::FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, .cell = Cell::missingCameraFrameResponseClear,
+     .check = Check::Allowed, .allowed = AllowedValueSet::Apply, .apply = Apply::Function,
+     .applyFunction = applyClear<Zo::Trigger_Monitoring_ClearMissingFrame_Cam_Mode>},
 };
 
 }  // namespace
 
 std::span<const ParameterRow> triggerGeneratorRows() { return kRows; }
 
-std::span<const UpdaterBinding> triggerGeneratorUpdaters() { return {}; }
+std::span<const UpdaterBinding> triggerGeneratorUpdaters() { return kUpdaters; }
 
 }  // namespace veko::handlers
+
+namespace veko::trigger {
+
+void reapplyTriggerFrequency(handlers::CameraContext& context) {
+    using namespace handlers;
+    const FrequencyLimits limits = frequencyLimits(context.variant.triggerPeriodNs);
+    // The round trip through the clock may land a last bit outside the limits.
+    const double hz = std::clamp(reportedFrequency(context.camera.cache.triggerFramesPerSecond,
+                                                   context.variant.triggerPeriodNs),
+                                 limits.minimum, limits.maximum);
+    SetValue value;
+    value.real = hz;
+    value.type = FG_VALUE_TYPE_DOUBLE;
+    runSetter(context, kRows[0], 0, value, true);
+}
+
+}  // namespace veko::trigger

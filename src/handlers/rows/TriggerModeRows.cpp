@@ -1,6 +1,8 @@
-// Trigger mode and state of the area trigger unit.
-// Rows without an apply are not built yet: their setter answers -2130, their getter the cell.
+// Trigger mode and state of the area trigger unit: each change runs the camera's trigger
+// mode and state machine from the pair the trigger block was last given to the new one.
 #include "handlers/ParameterRow.h"
+#include "handlers/area/trigger/TriggerGenerator.h"
+#include "handlers/area/trigger/TriggerModeSwitch.h"
 
 namespace veko::handlers {
 namespace {
@@ -8,9 +10,28 @@ namespace {
 using parameters::AllowedValueSet;
 using parameters::SdkId;
 
+// The procedure has stored the new value already; the pair it replaces is the applied one.
+void applyMode(CameraContext& context, const SetValue& value, uint32_t) {
+    trigger::TriggerApplied& applied = trigger::triggerApplied(context.design, context.camera.index);
+    const auto mode = static_cast<uint32_t>(value.integer);
+    trigger::switchTriggerMode(context, applied.areaTriggerMode, applied.triggerState, mode, applied.triggerState);
+    applied.areaTriggerMode = mode;
+}
+
+void applyState(CameraContext& context, const SetValue& value, uint32_t) {
+    trigger::TriggerApplied& applied = trigger::triggerApplied(context.design, context.camera.index);
+    const auto state = static_cast<uint32_t>(value.integer);
+    trigger::switchTriggerMode(context, applied.areaTriggerMode, applied.triggerState, applied.areaTriggerMode, state);
+    applied.triggerState = state;
+}
+
 constexpr ParameterRow kRows[] = {
-    {.id = SdkId::FG_AREATRIGGERMODE, .cell = Cell::areaTriggerMode, .check = Check::Allowed, .allowed = AllowedValueSet::AreaTriggerMode},
-    {.id = SdkId::FG_TRIGGERSTATE, .cell = Cell::triggerState, .check = Check::Allowed, .allowed = AllowedValueSet::TriggerState},
+    {.id = SdkId::FG_AREATRIGGERMODE, .cell = Cell::areaTriggerMode, .check = Check::Allowed,
+     .allowed = AllowedValueSet::AreaTriggerMode, .apply = Apply::Function, .applyFunction = applyMode,
+     .config = config::Loaded},
+    {.id = SdkId::FG_TRIGGERSTATE, .cell = Cell::triggerState, .check = Check::Allowed,
+     .allowed = AllowedValueSet::TriggerState, .apply = Apply::Function, .applyFunction = applyState,
+     .config = config::Loaded},
 };
 
 }  // namespace

@@ -1,21 +1,31 @@
 // Trigger status and statistics readings.
-// Rows without an apply are not built yet: their setter answers -2130, their getter the cell.
+// Every row here is read-only; the getters live in handlers/status.
 #include "handlers/ParameterRow.h"
+#include "handlers/status/StatusReadings.h"
 
 namespace veko::handlers {
 namespace {
 
-using parameters::AllowedValueSet;
 using parameters::SdkId;
+using design::Zo;
+using namespace status;
 
+// The lowest frequency comes from the longest period, the highest from the shortest.
 constexpr ParameterRow kRows[] = {
-    {.id = SdkId::FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, .settable = false, .get = Get::Pending},
-    {.id = SdkId::FG_TRIGGERIN_STATS_PULSECOUNT, .settable = false, .get = Get::Pending},
-    {.id = SdkId::FG_TRIGGERIN_STATS_FREQUENCY, .settable = false, .form = ValueForm::Double, .get = Get::Pending},
-    {.id = SdkId::FG_TRIGGERIN_STATS_MINFREQUENCY, .settable = false, .form = ValueForm::Double, .get = Get::Pending},
-    {.id = SdkId::FG_TRIGGERIN_STATS_MAXFREQUENCY, .settable = false, .form = ValueForm::Double, .get = Get::Pending},
-    {.id = SdkId::FG_TRIGGERQUEUE_FILLLEVEL, .settable = false, .get = Get::Pending},
-    {.id = SdkId::FG_TRIGGEROUT_STATS_PULSECOUNT, .settable = false, .get = Get::Pending},
+    {.id = SdkId::FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, .settable = false, .get = Get::Function,
+     .getFunction = getExceededPeriodLimits},
+    {.id = SdkId::FG_TRIGGERIN_STATS_PULSECOUNT, .settable = false, .get = Get::Function,
+     .getFunction = getDesignValue<Zo::Trigger_TriggerCam_InputStatistics_ReadPulses_Status, FG_VALUE_TYPE_UINT32>},
+    {.id = SdkId::FG_TRIGGERIN_STATS_FREQUENCY, .settable = false, .form = ValueForm::Double, .get = Get::Function,
+     .getFunction = getFrequency<Zo::Trigger_TriggerCam_InputStatistics_ReadPeriod_Status>},
+    {.id = SdkId::FG_TRIGGERIN_STATS_MINFREQUENCY, .settable = false, .form = ValueForm::Double, .get = Get::Function,
+     .getFunction = getFrequency<Zo::Trigger_TriggerCam_InputStatistics_ReadMax_Status>},
+    {.id = SdkId::FG_TRIGGERIN_STATS_MAXFREQUENCY, .settable = false, .form = ValueForm::Double, .get = Get::Function,
+     .getFunction = getFrequency<Zo::Trigger_TriggerCam_InputStatistics_ReadMin_Status>},
+    {.id = SdkId::FG_TRIGGERQUEUE_FILLLEVEL, .settable = false, .get = Get::Function,
+     .getFunction = getTriggerQueueFillLevel},
+    {.id = SdkId::FG_TRIGGEROUT_STATS_PULSECOUNT, .settable = false, .get = Get::Function,
+     .getFunction = getDesignValue<Zo::Trigger_TriggerCam_OutputStatistics_ReadPulses_Status, FG_VALUE_TYPE_UINT32>},
 };
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Start, exports and release of the plug-ins on the simulated board.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "support/AppletHost.h"
 #include "support/Deliverables.h"
 #include "support/EnvironmentGuard.h"
+#include "unit/configfile/ScratchFiles.h"
+#include "vsim/design_image.h"
 
 namespace veko::test {
 namespace {
@@ -138,11 +143,13 @@ TEST(FrameStart, SuccessfulStartWithTheThreeArgumentInit) {
 // its logger passes every level. The copy stays loaded, so its logger is made only once.
 class LoggedPlugin {
 public:
-    LoggedPlugin() {
+    // withRuntime: the runtime is copied beside the plug-in too, so that starts succeed.
+    explicit LoggedPlugin(bool withRuntime = false) {
         std::filesystem::create_directories(root_.file("lib"));
         std::filesystem::create_directories(root_.file("bin"));
         for (const char* file : {"Tovika.so", "libravena.so", "libdoravel.so"})
             root_.copyFrom(libDir() + "/" + file, std::string("lib/") + file);
+        if (withRuntime) root_.copyFrom(libDir() + "/libtornel5.so", "lib/libtornel5.so");
         root_.copyFrom(std::string(VEKO_BIN_DIR) + "/liblumivrel.so", "bin/liblumivrel.so");
         dispatcher_ = Library(root_.file("bin/liblumivrel.so"));
         dispatcher_.symbol<decltype(&lvsim_mapLogger)>("lvsim_mapLogger")("veko.wrapper.Tovika", 42);
@@ -150,6 +157,7 @@ public:
         plugin_ = std::make_unique<Plugin>("Tovika", root_.file("lib"));
     }
     const Plugin& plugin() const { return *plugin_; }
+    std::string libFile(const std::string& name) const { return root_.file("lib/" + name); }
 
     // Whether a line "thread-id=<n>|<text>" was logged at the level.
     bool logged(uint32_t level, const std::string& text) const {
@@ -200,6 +208,62 @@ TEST(FrameStart, InitFailuresAreLogged) {
         EXPECT_FALSE(applet.started());
         EXPECT_TRUE(logged.logged(c.level, c.text));
     }
+}
+
+// A settings file in the plug-in's folder is read on every start. A FIFO there (which would
+// block the start), a device (which never ends) or an oversized file (read whole) means a
+// start without settings, at once, with a level-4 line; a real settings file still counts.
+TEST(FrameStart, InspectConfThatIsNotASmallRegularFileMeansNoSettings) {
+    LoggedPlugin folder(true);
+    const Plugin& plugin = folder.plugin();
+    const std::string settings = folder.libFile("inspect.conf");
+    auto parameterCount = [&] {
+        StartedApplet applet(plugin, 1);
+        EXPECT_TRUE(applet.started());
+        EXPECT_EQ(applet.status, 0);
+        return applet.started() ? plugin.api.Fg_getNrOfParameter(applet.handle()) : -1;
+    };
+    const int32_t withoutSettings = parameterCount();
+
+    // A design parameter the settings file can offer directly.
+    uint64_t size = 0;
+    const void* bytes = nullptr;
+    ASSERT_EQ(plugin.api.Info(0x412, 0, 0, &size, &bytes), 0);
+    std::string error;
+    const auto image = vsim::parseDesignImage(std::string_view(static_cast<const char*>(bytes), size), &error);
+    ASSERT_TRUE(image) << error;
+    std::string offered;
+    for (const auto& node : image->tree)
+        if (!node.path.empty() && std::set<int32_t>{1, 3, 5, 6, 9, 11, 12}.count(node.type) != 0) offered = node.parameter;
+    ASSERT_FALSE(offered.empty());
+    const std::string validSettings = "[Tovika]\n" + offered + "=yes\n";
+    std::ofstream(settings) << validSettings;
+    EXPECT_EQ(parameterCount(), withoutSettings + 1) << "the settings file is read";
+    const std::string ignored = "settings file '" + settings + "' ignored: ";
+    EXPECT_FALSE(folder.logged(4, ignored));
+
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        const char* reason;
+    } cases[] = {
+        {"FIFO", [&] { return mkfifo(settings.c_str(), 0600) == 0; }, "not a regular file"},
+        {"device", [&] { return symlink("/dev/zero", settings.c_str()) == 0; }, "not a regular file"},
+        {"oversized", [&] {
+             std::ofstream(settings) << validSettings;
+             return truncate(settings.c_str(), off_t{1} << 30) == 0;
+         }, "larger than the limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(settings);
+        ASSERT_TRUE(c.make());
+        veko::testing::FifoWatch watch({settings});
+        EXPECT_EQ(parameterCount(), withoutSettings);
+        EXPECT_TRUE(watch.finish()) << "the start waited on the FIFO";
+        EXPECT_TRUE(folder.logged(4, ignored + c.reason));
+    }
+    std::filesystem::remove(settings);
 }
 
 // The image from a file named after the applet, in the current directory, when asked.

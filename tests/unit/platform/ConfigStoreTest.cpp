@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "services/ConfigStore.h"
+#include "unit/configfile/ScratchFiles.h"
 
 namespace {
 
@@ -24,19 +25,27 @@ struct ParseCase {
     std::vector<std::string> absent;
 };
 
+// The same lines through a stream and through a text in memory (what a file load parses).
 void expectParse(const ParseCase& c) {
-    ConfigStore store(true, c.caseSensitive);
-    std::istringstream in(c.text);
-    store.loadStream(in, true, true);
-    for (const auto& [key, value] : c.present) {
-        bool found = false;
-        EXPECT_EQ(store.get(key, &found), value) << c.name << ": " << key;
-        EXPECT_TRUE(found) << c.name << ": " << key;
-    }
-    for (const auto& key : c.absent) {
-        bool found = true;
-        EXPECT_EQ(store.get(key, &found), "") << c.name << ": " << key;
-        EXPECT_FALSE(found) << c.name << ": " << key;
+    for (bool fromText : {false, true}) {
+        SCOPED_TRACE(fromText ? "text" : "stream");
+        ConfigStore store(true, c.caseSensitive);
+        if (fromText) {
+            store.loadText(c.text, true, true);
+        } else {
+            std::istringstream in(c.text);
+            store.loadStream(in, true, true);
+        }
+        for (const auto& [key, value] : c.present) {
+            bool found = false;
+            EXPECT_EQ(store.get(key, &found), value) << c.name << ": " << key;
+            EXPECT_TRUE(found) << c.name << ": " << key;
+        }
+        for (const auto& key : c.absent) {
+            bool found = true;
+            EXPECT_EQ(store.get(key, &found), "") << c.name << ": " << key;
+            EXPECT_FALSE(found) << c.name << ": " << key;
+        }
     }
 }
 
@@ -118,6 +127,47 @@ TEST(ConfigStore, LoadFromFile) {
     store.set("S::kept", "1");
     EXPECT_FALSE(store.load(path, false, true));
     EXPECT_EQ(store.get("S::kept"), "1") << "a failed load leaves the store untouched";
+}
+
+// A FIFO would block the load, a device would never end, a huge file would be read whole:
+// none of them is a settings file. They are refused at once and the store stays as it was.
+TEST(ConfigStore, LoadRefusesWhatIsNotASmallRegularFile) {
+    veko::testing::ScratchDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.file("zero").c_str()), 0);
+    ASSERT_TRUE(veko::testing::writeSparseFile(dir.file("huge"), "[S]\nkept=new\n", off_t{1} << 30));
+    ASSERT_TRUE(veko::testing::writeSparseFile(dir.file("over"), "[S]\nkept=new\n", ConfigStore::kFileLimit + 1));
+    ASSERT_TRUE(veko::testing::writeSparseFile(dir.file("at"), "[S]\nkept=new\n", ConfigStore::kFileLimit));
+    std::filesystem::create_directory(dir.file("folder"));
+    veko::testing::writeFile(dir.file("plain"), "[S]\nkept=new\n");
+    const struct {
+        const char* name;
+        veko::SafeFileStatus status;
+    } cases[] = {
+        {"fifo", veko::SafeFileStatus::NotRegularFile},  {"zero", veko::SafeFileStatus::NotRegularFile},
+        {"folder", veko::SafeFileStatus::NotRegularFile}, {"huge", veko::SafeFileStatus::TooLarge},
+        {"over", veko::SafeFileStatus::TooLarge},         {"absent", veko::SafeFileStatus::OpenFailed},
+    };
+    veko::testing::FifoWatch watch({dir.file("fifo")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigStore store(true, true);
+        store.set("S::kept", "old");
+        veko::SafeFileResult result;
+        EXPECT_FALSE(store.load(dir.file(c.name), false, true, &result));
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(store.get("S::kept"), "old");
+    }
+    EXPECT_TRUE(watch.finish()) << "a FIFO was waited on";
+
+    for (const char* name : {"plain", "at"}) {
+        SCOPED_TRACE(name);
+        ConfigStore store(true, true);
+        veko::SafeFileResult result;
+        EXPECT_TRUE(store.load(dir.file(name), false, true, &result));
+        EXPECT_TRUE(result.ok());
+        EXPECT_EQ(store.get("S::kept"), "new");
+    }
 }
 
 TEST(ConfigStore, SetChecksTheKeyForm) {

@@ -62,7 +62,7 @@ TEST(StartFailures, AFailedAllocationAnywhereLeavesNothingBehind) {
             EXPECT_EQ(status, 0);
             EXPECT_EQ(plugin.api.Fg_FreeGrabber(h.handle()), 0);
         } else {
-            EXPECT_TRUE(status == 1 || status < 0) << status;
+            EXPECT_LT(status, 0) << "a null start always carries a negative status";
             if (runtimeHandedOutHandle(runtime)) ++failedAfterInit;
         }
         EXPECT_EQ(runtime.handleCount(), 0);
@@ -70,6 +70,29 @@ TEST(StartFailures, AFailedAllocationAnywhereLeavesNothingBehind) {
     }
     // The sweep reached failures of the start sequence itself, after the runtime handle.
     EXPECT_GT(failedAfterInit, 0);
+}
+
+// The very first allocation of a start is the applet object or inside its construction (its
+// buffers, the settings): the start ends with null and -2031, never with the status untouched.
+TEST(StartFailures, NoObjectMeansANegativeStatus) {
+    Runtime runtime;
+    Plugin plugin("Tovika");
+    FailingNthAllocation allocations(reinterpret_cast<const void*>(plugin.api.Std_entry));
+    for (uint64_t failing = 1; failing <= 3; ++failing) {
+        SCOPED_TRACE(failing);
+        for (int32_t initial : {0, 1}) {
+            int32_t status = initial;
+            allocations.restart(failing);
+            void* object = plugin.api.Std_entry(reinterpret_cast<void*>(0xB0A4D), &status, 1);
+            allocations.failNone();
+            EXPECT_EQ(object, nullptr);
+            EXPECT_EQ(status, FG_ERR_RUNTIME_MISSING);
+        }
+        allocations.restart(failing);
+        EXPECT_EQ(plugin.api.Std_entry(reinterpret_cast<void*>(0xB0A4D), nullptr, 1), nullptr);
+        allocations.failNone();
+    }
+    EXPECT_EQ(runtime.handleCount(), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <set>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -90,13 +91,15 @@ TEST_F(Routing, TextsAreHandedOutOrCopied) {
     // Still out when the applet goes: released with it (the sanitizer build checks).
 }
 
-TEST_F(Routing, ParametersNotBuiltYetAnswerNotAvailableAndReadTheirCell) {
+// A setter's refusal is the request's answer and its last error; the cell keeps its value.
+TEST_F(Routing, SetterRefusalsReachTheCallerUnchanged) {
     start("Tovika");
-    EXPECT_EQ(set(100, 512), -2130);
-    EXPECT_EQ(get(100), 1024);
-    int32_t status = 0;
-    get(2000, 0, &status);  // FG_CAMSTATUS: a reading not built yet
-    EXPECT_EQ(status, -2130);
+    EXPECT_EQ(set(100, 512, 3), 0);
+    EXPECT_EQ(get(100, 3), 512);
+    EXPECT_EQ(set(100, 0, 3), -6000);  // below the least width
+    EXPECT_EQ(api().Fg_getLastErrorNumber(applet_->handle()), -6000);
+    EXPECT_EQ(get(100, 3), 512);
+    EXPECT_EQ(get(100, 2), 1024);
 }
 
 using CameraLink = Started;
@@ -177,8 +180,9 @@ TEST_F(ImageSelector, AFailedWriteLeavesTheCellAsItWas) {
     EXPECT_EQ(get(25110), 8);
 }
 
-// Every cell that reads as a number, straight after a start, with and without the defaults
-// pass (which gives each cell it sets the value the cell starts with).
+// Every cell whose getter answers the cell, straight after a start, with and without the
+// defaults pass (which gives each cell it sets the value the cell starts with). The getters
+// that read the design or compute their answer are checked in their features' tests.
 TEST_F(Started, StartValuesOfEveryCell) {
     struct Value {
         int32_t id;
@@ -286,15 +290,24 @@ TEST_F(Started, StartValuesOfEveryCell) {
     {300249, 1},  // FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR
     {300242, 0},  // FG_TRIGGER_OUTPUT_EVENT_SELECT
     };
+    const std::set<int32_t> computed = {
+        90,                                                      // frame rate: from the generator's period
+        300204,                                                  // debounce: from the design's prescaler
+        300218, 300219, 300222, 300223, 300226, 300227, 300230, 300231,  // pulse-form delays and widths
+        30102, 30106, 200329, 200352,                            // simulator width and rates: applied and computed
+        900002, 900004,                                          // debug enables: the module's operation mode
+    };
     struct Family {
         const char* name;
         int32_t pixelFormat, format;
-        std::vector<int32_t> outputs;  // GPO 0 to 7, front GPO 0 and 1
+        // GPO 0 to 7, front GPO 0 and 1: the construction values, and after the defaults pass,
+        // where the last camera's call translates the generators it names into its own.
+        std::vector<int32_t> outputs, outputsAfterDefaults;
     };
     const Family families[] = {
-        {"Tovika", 785, 2, {60, 64, 76, 80, 5, 5, 5, 5, 60, 64}},
-        {"Ostavin", 1025, 2, {60, 61, 5, 5, 6, 7, 5, 5, 60, 64}},
-        {"Yarrowin", 257, 3, {60, 61, 5, 5, 5, 5, 5, 5, 60, 61}},
+        {"Tovika", 785, 2, {60, 64, 76, 80, 5, 5, 5, 5, 60, 64}, {60, 64, 76, 80, 5, 5, 5, 5, 60, 64}},
+        {"Ostavin", 1025, 2, {60, 61, 5, 5, 6, 7, 5, 5, 60, 64}, {60, 61, 5, 5, 64, 65, 5, 5, 60, 64}},
+        {"Yarrowin", 257, 3, {60, 61, 5, 5, 5, 5, 5, 5, 60, 61}, {60, 61, 5, 5, 5, 5, 5, 5, 60, 61}},
     };
     for (const Family& family : families) {
         for (int32_t flags : {0, 1}) {
@@ -307,13 +320,15 @@ TEST_F(Started, StartValuesOfEveryCell) {
                 for (const Value& v : tovika) {
                     if (v.id >= 13000 && v.id <= 13030 && family.format == 3) continue;  // no white balance in gray
                     if (v.id >= 200384 && v.id <= 200393) continue;                     // by camera count, below
+                    if (computed.count(v.id) != 0) continue;
                     if (v.isDouble) EXPECT_EQ(getDouble(v.id, port), v.value) << v.id;
                     else if (v.id == 200368) EXPECT_EQ(get(v.id, port), family.pixelFormat);
                     else if (v.id == 700) EXPECT_EQ(get(v.id, port), family.format);
                     else if (v.id == 12030 && std::string(family.name) == "Yarrowin") continue;
                     else EXPECT_EQ(get(v.id, port), static_cast<int32_t>(v.value)) << v.id;
                 }
-                for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(get(200384 + i, port), family.outputs[i]) << i;
+                const auto& outputs = flags == 0 ? family.outputsAfterDefaults : family.outputs;
+                for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(get(200384 + i, port), outputs[i]) << i;
             }
         }
     }

@@ -1,11 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "unit/configfile/ScratchFiles.h"
@@ -172,6 +175,60 @@ TEST(ConfigFileIdentity, LoadChecksNameKindAndHead) {
         EXPECT_EQ(applet.applyCalls, c.applyCalls);
         if (c.applyCalls == 0) expectPorts(applet, kOther);
     }
+}
+
+// What is not a small regular file is refused at the load's one open: -2076, last error -5000.
+TEST(ConfigFileIdentity, LoadRefusesFifosDevicesAndOversizedFiles) {
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo.qvh").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.file("zero.qvh").c_str()), 0);
+    ASSERT_TRUE(veko::testing::writeSparseFile(dir.file("huge.qvh"), kSavedBytes, off_t{1} << 30));
+    veko::testing::FifoWatch watch({dir.file("fifo.qvh")});
+    for (const char* name : {"fifo.qvh", "zero.qvh", "huge.qvh"}) {
+        SCOPED_TRACE(name);
+        FakeApplet applet("Tovika", kOther);
+        EXPECT_EQ(applet.loadConfig(nullptr, dir.file(name).c_str()), -2076);
+        EXPECT_EQ(applet.getLastError(), -5000);
+        EXPECT_EQ(applet.applyCalls, 0);
+    }
+    EXPECT_TRUE(watch.finish()) << "a FIFO was waited on";
+}
+
+// A FIFO and the saved file trade places over and over while loads run: each load reads the
+// file whole or refuses the FIFO, and none waits for a writer that never comes.
+TEST(ConfigFileIdentity, FifoSwappedInDuringLoadsNeverBlocks) {
+    ScratchDir dir;
+    const std::string path = dir.file("camera.qvh");
+    const std::string other = dir.file("swap.qvh");
+    writeFile(path, kSavedBytes);
+    ASSERT_EQ(mkfifo(other.c_str(), 0600), 0);
+    ASSERT_EQ(renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE), 0)
+        << "the file system cannot exchange names";
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> swaps{0};
+    std::thread swapper([&] {
+        while (!stop.load()) {
+            if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+        }
+    });
+    while (swaps.load() == 0) std::this_thread::yield();
+    int loaded = 0;
+    int refused = 0;
+    {
+        veko::testing::FifoWatch watch({path, other});
+        // Until both have been met a few times (bounded: the swapper may be slow to run).
+        for (int i = 0; i < 20000 && (loaded < 20 || refused < 20); ++i) {
+            FakeApplet applet("Tovika", kOther);
+            const int32_t result = applet.loadConfig(nullptr, path.c_str());
+            EXPECT_TRUE(result == 0 || result == -2076) << result;
+            ++(result == 0 ? loaded : refused);
+        }
+        stop = true;
+        swapper.join();
+        EXPECT_TRUE(watch.finish()) << "a load waited on the FIFO";
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0) << "the FIFO was never in place at a load";
 }
 
 TEST(ConfigFileIdentity, FailedSaveKeepsPreviousFile) {

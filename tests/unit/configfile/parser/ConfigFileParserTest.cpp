@@ -302,6 +302,120 @@ TEST(ConfigFileParser, LongLinesAreReadWhole) {
     EXPECT_EQ(value, 7);
 }
 
+// Duplicate keys, keys holding "=", an empty key, NUL bytes and section texts inside other
+// lines: the lookups in memory follow the same line rules as a walk through the file.
+TEST(ConfigFileParser, LookupsInMemoryKeepTheLineRules) {
+    const std::string text = std::string(
+                                 "[Kamerasektion]\n"
+                                 "x=[Port A] quoted\n"
+                                 "[Port A]\n"
+                                 "FG_DUP=1;\n"
+                                 "FG_DUP=2;\n"
+                                 "A=B=7;\n"
+                                 "=empty;\n"
+                                 "FG_NUL=1") +
+                             '\0' + "junk=9;\nFG_CUT" + '\0' +
+                             "=5;\n"
+                             "[Port B]\n"
+                             "FG_DUP=3;\n"
+                             "notes [Port C] here\n"
+                             "FG_INC=4;\n";
+    struct Case {
+        const char* section;
+        const char* key;
+        int32_t result;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"[Port A]", "FG_DUP", 0, "1"},  // the first line of the section wins
+        {"[Port B]", "FG_DUP", 0, "3"},
+        {"[Port A]", "A=B", 0, "7"},
+        {"[Port A]", "A", 0, "B"},
+        {"[Port A]", "", 0, "empty"},
+        {"[Port A]", "FG_NUL", 0, "1"},  // the line ends at its NUL
+        {"[Port A]", "junk", -8000, "Error"},
+        {"[Port A]", "FG_CUT", -8000, "Error"},
+        {"[Port A]", "FG_INC", -8000, "Error"},
+        {"[Port C]", "FG_INC", 0, "4"},  // found in a line that only holds the section text
+        {"[Port C]", "FG_DUP", -8000, "Error"},
+        {"[Port D]", "FG_DUP", -8000, "Error"},
+    };
+    ScratchDir dir;
+    for (bool crlf : {false, true}) {
+        const std::string path = dir.file(crlf ? "crlf.qvh" : "lf.qvh");
+        writeFile(path, crlf ? withCrlf(text) : text);
+        Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+        ASSERT_TRUE(parser.hasFile());
+        for (int round = 0; round < 2; ++round) {  // the second round answers from what the first found
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(crlf ? "CRLF " : "LF ") + c.section + " '" + c.key + "'");
+                char value[256] = "untouched";
+                EXPECT_EQ(parser.parseKey(c.section, c.key, value), c.result);
+                EXPECT_STREQ(value, c.value);
+            }
+        }
+    }
+}
+
+// The file is read once, when the parser is made: what happens to it afterwards changes no
+// lookup, and no lookup opens the name again.
+TEST(ConfigFileParser, LookupsAnswerFromTheOneRead) {
+    ScratchDir dir;
+    const std::string path = dir.file("once.qvh");
+    writeFile(path, kLookupFile);
+    Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+    ASSERT_TRUE(parser.hasFile());
+    writeFile(path, "[Port A]\nFG_WIDTH=1;\n");
+    char value[256];
+    EXPECT_EQ(parser.parsePortKey(0, "FG_WIDTH", value), 0);
+    EXPECT_STREQ(value, "1024");
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    veko::testing::FifoWatch watch({path});
+    EXPECT_EQ(parser.parseKeyFromLine("Typ", value), 0);
+    EXPECT_STREQ(value, "Tovika");
+    EXPECT_EQ(parser.parsePortKey(1, "FG_WIDTH", value), 0);
+    EXPECT_STREQ(value, "2048");
+    EXPECT_TRUE(watch.finish());
+}
+
+// A FIFO would block the load, a device would never end, a huge file would be read whole:
+// the parser refuses each at its one open, before reading a byte, and has no file.
+TEST(ConfigFileParser, RefusesWhatIsNotASmallRegularFile) {
+    ScratchDir dir;
+    const std::string head = kLookupFile.substr(0, kLookupFile.find("\n[Port A]"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.qvh").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.file("zero.qvh").c_str()), 0);
+    std::filesystem::create_directory(dir.file("folder.qvh"));
+    ASSERT_TRUE(veko::testing::writeSparseFile(dir.file("huge.qvh"), head, off_t{1} << 30));
+    ASSERT_TRUE(veko::testing::writeSparseFile(dir.file("over.qvh"), head, Fg_ConfigFileParser::kFileLimit + 1));
+    ASSERT_TRUE(veko::testing::writeSparseFile(dir.file("at.qvh"), head, Fg_ConfigFileParser::kFileLimit));
+    const struct {
+        const char* name;
+        veko::SafeFileStatus status;
+    } cases[] = {
+        {"fifo.qvh", veko::SafeFileStatus::NotRegularFile},   {"zero.qvh", veko::SafeFileStatus::NotRegularFile},
+        {"folder.qvh", veko::SafeFileStatus::NotRegularFile}, {"huge.qvh", veko::SafeFileStatus::TooLarge},
+        {"over.qvh", veko::SafeFileStatus::TooLarge},         {"absent.qvh", veko::SafeFileStatus::OpenFailed},
+        {"at.qvh", veko::SafeFileStatus::Ok},
+    };
+    veko::testing::FifoWatch watch({dir.file("fifo.qvh")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+        const bool ok = c.status == veko::SafeFileStatus::Ok;
+        EXPECT_EQ(parser.fileStatus().status, c.status);
+        EXPECT_EQ(parser.hasFile(), ok);
+        EXPECT_EQ(parser.checkFileExist(path.c_str()), ok);
+        char value[256];
+        EXPECT_EQ(parser.parseKeyFromLine("Typ", value), ok ? 0 : -8000);
+        int32_t port = -1;
+        EXPECT_EQ(parser.parseIntKeyFromHeader("AktivePort", &port), ok ? 0 : -1);
+    }
+    EXPECT_TRUE(watch.finish()) << "a FIFO was waited on";
+}
+
 TEST(ConfigFileParser, WithoutFileEveryLookupFails) {
     ScratchDir dir;
     writeFile(dir.file("wrong.txt"), "[Port A]\nFG_WIDTH=1;\n");

@@ -1,0 +1,201 @@
+#include "handlers/imagepath/ImageGeometry.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace veko::handlers::imagepath {
+namespace {
+
+using design::Zo;
+
+uint32_t port(const CameraContext& context) { return static_cast<uint32_t>(context.camera.index); }
+
+uint32_t readUnsigned(const CameraContext& context, Zo kind) {
+    uint32_t value = 0;
+    context.design.readZo(context.design.cell(kind, context.camera.index), &value, port(context),
+                          FG_VALUE_TYPE_UINT32, true);
+    return value;
+}
+
+void writeUnsigned(const CameraContext& context, Zo kind, uint32_t value) {
+    context.design.writeZo(context.design.cell(kind, context.camera.index), &value, port(context),
+                           FG_VALUE_TYPE_UINT32, true);
+}
+
+void writeSigned(const CameraContext& context, Zo kind, int32_t value) {
+    context.design.writeZo(context.design.cell(kind, context.camera.index), &value, port(context),
+                           FG_VALUE_TYPE_INT32, true);
+}
+
+uint32_t unsignedOf(int32_t value) { return static_cast<uint32_t>(value); }
+
+}  // namespace
+
+void pixelFormatBitDepth(int32_t code, uint32_t& bits, bool& threeComponents) {
+    const int32_t depth = code & 0xf;
+    const int32_t arrangement = (code >> 4) & 0xf;
+    const int32_t kind = code >> 8;
+    const bool listed = (kind == 1 && arrangement == 0 && depth >= 1 && depth <= 5) ||
+                        (kind == 3 && arrangement >= 1 && arrangement <= 4 && depth >= 1 && depth <= 4) ||
+                        (kind == 4 && arrangement == 0 && depth >= 1 && depth <= 5);
+    if (!listed) return;
+    bits = static_cast<uint32_t>(6 + 2 * depth);
+    threeComponents = kind == 4;
+}
+
+uint32_t bitsPerPixel(int32_t code) {
+    uint32_t bits = 0;
+    bool three = false;
+    pixelFormatBitDepth(code, bits, three);
+    return three ? 3 * bits : bits;
+}
+
+uint32_t depthOfCode(int32_t code) {
+    const int32_t field = code & 0xf;
+    return field >= 1 && field <= 5 ? static_cast<uint32_t>(6 + 2 * field) : 0;
+}
+
+int32_t bayerPhaseOfCode(int32_t code) {
+    switch ((code >> 4) & 0xf) {
+        case 1: return 3;  // GR
+        case 2: return 2;  // RG
+        case 3: return 0;  // GB
+        case 4: return 1;  // BG
+        default: return -1;
+    }
+}
+
+uint32_t frameBufferBound(uint32_t addressWidth, uint32_t dataWidth, uint32_t banks, uint32_t bitsPerPixel,
+                          uint32_t length) {
+    // 64 bits: the padded length never wraps to a small divisor; below 1 it is no divisor.
+    const uint64_t sum = uint64_t{length} + dataWidth;
+    if (bitsPerPixel == 0 || sum <= 1 || addressWidth == 0 || addressWidth >= 64) throw kValueError;
+    const uint64_t padded = sum - 1;
+    // Up to 2^62 * (2^32 - 1) * banks: wider than 64 bits.
+    const unsigned __int128 capacity = (static_cast<unsigned __int128>(1) << (addressWidth - 1)) * dataWidth * banks;
+    const unsigned __int128 bound = capacity / bitsPerPixel / padded;
+    return bound > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                         : static_cast<uint32_t>(bound);
+}
+
+Geometry geometryOf(const SdkParameterCache& cache) {
+    return {cache.sensorWidth, cache.sensorHeight, cache.width,  cache.height,
+            cache.xOffset,     cache.yOffset,      static_cast<int32_t>(cache.vantagePoint)};
+}
+
+int32_t bayerStartValue(int32_t phase, const Geometry& g) {
+    const int32_t vp = g.vantagePoint;
+    // Only the lowest bit of each difference matters: 32-bit wrap-around is harmless.
+    const uint32_t cx = (mirroredX(vp) ? g.sensorWidth - g.width - g.xOffset : g.xOffset) & 1u;
+    const uint32_t cy = (mirroredY(vp) ? g.sensorHeight - g.height - g.yOffset : g.yOffset) & 1u;
+    const int32_t q = phase ^ (mirroredX(vp) ? 1 : 0) ^ (mirroredY(vp) ? 2 : 0);
+    return q ^ static_cast<int32_t>(cx) ^ static_cast<int32_t>(2 * cy);
+}
+
+uint32_t maxHeightFromFrameBuffer(const CameraContext& context, uint32_t length, uint32_t bitsPerPixel) {
+    if (bitsPerPixel == 0) throw kValueError;  // before any read
+    const uint32_t addressWidth = readUnsigned(context, Zo::Buffer_0_DRAM_RamAddressWidth);
+    const uint32_t dataWidth = readUnsigned(context, Zo::Buffer_0_DRAM_RamDataWidth);
+    return frameBufferBound(addressWidth, dataWidth, unsignedOf(context.variant.memoryBanks), bitsPerPixel, length);
+}
+
+uint32_t linkPixelParallelism(const CameraContext& context) {
+    const uint32_t p = readUnsigned(context, Zo::Buffer_0_LinkPixelSpace_Parallelism);
+    if (p == 0) throw kValueError;
+    return p;
+}
+
+uint32_t sensorWidthLimit(const CameraContext& context, const Geometry& g, uint32_t bpp) {
+    const GeometryLimits& limits = context.variant.geometry;
+    uint32_t limit = unsignedOf(mirroredX(g.vantagePoint) ? limits.mirroredWidthMaximum : limits.sensorWidthMaximum);
+    if (mirroredY(g.vantagePoint)) {
+        const uint32_t bound = maxHeightFromFrameBuffer(context, g.sensorHeight, bpp);
+        const uint32_t p = linkPixelParallelism(context);
+        limit = std::min(limit, bound / p * p);
+    }
+    return limit;
+}
+
+uint32_t sensorHeightLimit(const CameraContext& context, const Geometry& g, uint32_t bpp) {
+    const uint32_t maximum = unsignedOf(context.variant.geometry.heightMaximum);
+    if (!mirroredY(g.vantagePoint)) return maximum;
+    return std::min(maxHeightFromFrameBuffer(context, g.sensorWidth, bpp), maximum);
+}
+
+uint32_t extentX(const CameraContext& context, const Geometry& g, uint32_t bpp) {
+    const uint32_t h = unsignedOf(context.variant.geometry.sensorWidthMaximum);
+    if (mirroredX(g.vantagePoint)) return g.sensorWidth;
+    if (g.vantagePoint == 2) return std::min(maxHeightFromFrameBuffer(context, g.sensorHeight, bpp), h);
+    return h;
+}
+
+uint32_t extentY(const CameraContext& context, const Geometry& g) {
+    return mirroredY(g.vantagePoint) ? g.sensorHeight : unsignedOf(context.variant.geometry.heightMaximum);
+}
+
+void testRegionX(const CameraContext& context, const Geometry& g) {
+    const uint32_t limit =
+        mirroredX(g.vantagePoint) ? g.sensorWidth : unsignedOf(context.variant.geometry.sensorWidthMaximum);
+    if (uint64_t{g.xOffset} + g.width > limit) throw kValueError;
+}
+
+void testRegionY(const CameraContext& context, const Geometry& g) {
+    if (uint64_t{g.yOffset} + g.height > extentY(context, g)) throw kValueError;
+}
+
+void applyBufferGeometry(const CameraContext& context, const Geometry& g, int32_t previousVantagePoint,
+                         uint32_t bitDepth) {
+    const bool mx = mirroredX(g.vantagePoint);
+    const bool my = mirroredY(g.vantagePoint);
+    // The design's register is 32 bits wide; the sum is what it receives.
+    writeUnsigned(context, Zo::Buffer_0_SensorWidth, mx ? g.sensorWidth : g.xOffset + g.width);
+    const uint32_t height = my ? g.sensorHeight : 1;
+    if (previousVantagePoint == 0 || previousVantagePoint == 1) {
+        writeUnsigned(context, Zo::Buffer_0_SensorHeight, height);
+        writeUnsigned(context, Zo::Buffer_0_XMirror, mx ? 1 : 0);
+        writeSigned(context, Zo::Buffer_0_YMirror, my ? 1 : 0);
+    } else {
+        writeUnsigned(context, Zo::Buffer_0_XMirror, mx ? 1 : 0);
+        writeSigned(context, Zo::Buffer_0_YMirror, my ? 1 : 0);
+        writeUnsigned(context, Zo::Buffer_0_SensorHeight, height);
+    }
+    writeUnsigned(context, Zo::Buffer_0_PixelFormat, bitDepth);
+    writeUnsigned(context, Zo::Buffer_0_XLength, g.width);
+    writeUnsigned(context, Zo::Buffer_0_XOffset, g.xOffset);
+    writeUnsigned(context, Zo::Buffer_0_YLength, g.height);
+    writeUnsigned(context, Zo::Buffer_0_YOffset, g.yOffset);
+}
+
+void applyBayerInit(CameraContext& context, int32_t phase, int32_t vantagePoint) {
+    Geometry g = geometryOf(context.camera.cache);
+    g.vantagePoint = vantagePoint;
+    const int32_t start = bayerStartValue(phase, g);
+    context.camera.applied.bayerPhase = phase;
+    writeSigned(context, Zo::Bayer_White_BayerInit, start);
+    writeSigned(context, Zo::Bayer_Bayer_BayerInit, start);
+}
+
+void applyPixelFormatSetter(CameraContext& context, const SetValue& value, uint32_t) {
+    const int32_t code = value.integer;
+    const uint32_t depth = depthOfCode(code);
+    writeUnsigned(context, Zo::Buffer_0_PixelFormat, depth);
+    const Geometry g = geometryOf(context.camera.cache);
+    uint32_t bits = 0;
+    bool three = false;
+    pixelFormatBitDepth(code, bits, three);
+    if (context.variant.colour != Colour::Bayer) {
+        applyBufferGeometry(context, g, g.vantagePoint, bits);
+        return;
+    }
+    // The applied phase follows the cell: a failure puts both back.
+    const int32_t appliedPhase = context.camera.applied.bayerPhase;
+    try {
+        applyBayerInit(context, bayerPhaseOfCode(code), g.vantagePoint);
+        applyBufferGeometry(context, g, g.vantagePoint, bits);
+    } catch (int) {
+        context.camera.applied.bayerPhase = appliedPhase;
+        throw;
+    }
+}
+
+}  // namespace veko::handlers::imagepath

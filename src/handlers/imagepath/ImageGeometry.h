@@ -1,0 +1,91 @@
+// Image buffer geometry of a camera process: pixel-format depth, the frame-buffer bound,
+// the region-of-interest limits, the nine buffer writes and the Bayer start value.
+// Written against the camera context and the deliverable record, so that every sensor
+// family with the same buffer module uses the same code.
+#pragma once
+
+#include <cstdint>
+
+#include "handlers/ParameterRow.h"
+
+namespace veko::handlers::imagepath {
+
+constexpr int32_t kValueError = FG_ERR_VALUE;
+constexpr int32_t kAlignmentError = -7080;
+
+// --- Pure arithmetic ---
+
+// Bit depth per component and the three-component flag of a pixel-format code; any other
+// code leaves both outputs as the caller set them.
+void pixelFormatBitDepth(int32_t code, uint32_t& bits, bool& threeComponents);
+// Bit depth times the component count; 0 for a code outside the table.
+uint32_t bitsPerPixel(int32_t code);
+// The depth field of a code (bits 0 to 3: 1 gives 8 ... 5 gives 16); 0 for another field.
+uint32_t depthOfCode(int32_t code);
+// Bayer phase of a code's arrangement (bits 4 to 7: GR 3, RG 2, GB 0, BG 1); -1 for none.
+int32_t bayerPhaseOfCode(int32_t code);
+
+constexpr bool mirroredX(int32_t vantagePoint) { return vantagePoint == 1 || vantagePoint == 3; }
+constexpr bool mirroredY(int32_t vantagePoint) { return vantagePoint == 2 || vantagePoint == 3; }
+
+// The largest extent of one dimension that half the frame memory holds when the other is
+// `length`: 2^(aw-1) * dw * banks / bpp / (length + dw - 1), without wrap-around and
+// saturated at 2^32 - 1. A zero divisor or an address width of 0 or 64 and more is -6000.
+uint32_t frameBufferBound(uint32_t addressWidth, uint32_t dataWidth, uint32_t banks, uint32_t bitsPerPixel,
+                          uint32_t length);
+
+// The cached geometry of a camera process (all unsigned, as the setters compare them).
+struct Geometry {
+    uint32_t sensorWidth;
+    uint32_t sensorHeight;
+    uint32_t width;
+    uint32_t height;
+    uint32_t xOffset;
+    uint32_t yOffset;
+    int32_t vantagePoint;
+};
+Geometry geometryOf(const SdkParameterCache& cache);
+
+// Start value of the Bayer stages for a phase seen from a vantage point through a region.
+int32_t bayerStartValue(int32_t phase, const Geometry& g);
+
+// --- Operations on a camera process (design reads and writes throw the runtime's code) ---
+
+// The frame-buffer bound of the camera's own memory (its address and data widths, the
+// deliverable's bank count).
+uint32_t maxHeightFromFrameBuffer(const CameraContext& context, uint32_t length, uint32_t bitsPerPixel);
+// The design's link pixel parallelism; 0 is -6000.
+uint32_t linkPixelParallelism(const CameraContext& context);
+
+// Largest sensor width: H, or M when mirrored in x; when mirrored in y at most the frame
+// bound of the sensor height rounded down to the parallelism.
+uint32_t sensorWidthLimit(const CameraContext& context, const Geometry& g, uint32_t bitsPerPixel);
+// Largest sensor height: the height maximum, at most the frame bound of the sensor width
+// when mirrored in y.
+uint32_t sensorHeightLimit(const CameraContext& context, const Geometry& g, uint32_t bitsPerPixel);
+// Horizontal extent: the sensor width when mirrored in x, the frame bound of the sensor
+// height (at most H) for bottom-left, H for top-left.
+uint32_t extentX(const CameraContext& context, const Geometry& g, uint32_t bitsPerPixel);
+// Vertical extent: the sensor height when mirrored in y, else the height maximum.
+uint32_t extentY(const CameraContext& context, const Geometry& g);
+
+// The region tests after a store: x offset + width within the sensor width (mirrored in x)
+// or H, y offset + height within the sensor height (mirrored in y) or the height maximum.
+void testRegionX(const CameraContext& context, const Geometry& g);
+void testRegionY(const CameraContext& context, const Geometry& g);
+
+// The nine buffer writes. The previous vantage point orders the sensor height around the
+// mirrors: a vertical mirror is switched on only after the full height is in place, and off
+// before the height drops to 1.
+void applyBufferGeometry(const CameraContext& context, const Geometry& g, int32_t previousVantagePoint,
+                         uint32_t bitDepth);
+// Stores `phase` as the applied Bayer phase, then writes the start value to the white-balance
+// and demosaic stages.
+void applyBayerInit(CameraContext& context, int32_t phase, int32_t vantagePoint);
+
+// The apply step of the pixel-format setter (the new code is stored): its depth, in Bayer
+// deliverables the start value of its arrangement, then the whole buffer. A failure puts
+// the applied Bayer phase back, as the procedure puts the cell back.
+void applyPixelFormatSetter(CameraContext& context, const SetValue& value, uint32_t index);
+
+}  // namespace veko::handlers::imagepath

@@ -1,0 +1,188 @@
+#include "handlers/lut/LutOperations.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "design/ShadowTable.h"
+#include "handlers/lut/GammaTable.h"
+#include "services/lutfile/LutFile.h"
+
+namespace veko::handlers::lut {
+namespace {
+
+constexpr int32_t kValue = FG_ERR_VALUE;
+constexpr int32_t kInvalid = FG_ERR_INVALID;
+constexpr int32_t kNoFile = FG_ERR_FILE;
+constexpr int32_t kFileIo = FG_ERR_CONFIG_IO;
+constexpr int32_t kGrayChannelId = 3;
+
+uint32_t port(const CameraContext& context) { return static_cast<uint32_t>(context.camera.index); }
+
+// The channel a design table feeds: the six-table designs repeat red, green, blue.
+int32_t channelOfContent(const CameraContext& context, int32_t content) {
+    return context.variant.lutChannels() == 1 ? 0 : content % 3;
+}
+
+// Writes one record to every design table of the channel, in order; the first failure is thrown.
+void writeChannel(CameraContext& context, int32_t channel, const void* record, int32_t type) {
+    for (int32_t content = 0; content < context.variant.lut.contents; ++content) {
+        if (channelOfContent(context, content) != channel) continue;
+        context.design.writeZo(context.design.cell(design::Zo::LookupTable_LUTcontent, context.camera.index, content),
+                               record, port(context), type, true);
+    }
+}
+
+void setEntry(CameraContext& context, std::span<uint32_t> table, int32_t channel, const ArrayElementRecord* record) {
+    if (record == nullptr || record->index >= table.size() || record->value > context.variant.lut.maxValue)
+        throw kValue;
+    const uint32_t kept = table[record->index];
+    design::storeArrayElement(table.data(), record);
+    try {
+        writeChannel(context, channel, record, FG_VALUE_TYPE_ARRAY_ELEMENT);
+    } catch (int) {
+        table[record->index] = kept;
+        throw;
+    }
+}
+
+bool isBlockInside(const ArrayBlockRecord& record, size_t entries) {
+    return record.startIndex < entries && record.count <= entries && record.startIndex <= entries - record.count;
+}
+
+void setBlock(CameraContext& context, std::span<uint32_t> table, int32_t channel, const ArrayBlockRecord* record) {
+    if (record == nullptr || !isBlockInside(*record, table.size())) throw kValue;
+    const int32_t elementType = record->elementType;
+    if (elementType != FG_VALUE_TYPE_INT32 && elementType != FG_VALUE_TYPE_UINT32 &&
+        elementType != FG_VALUE_TYPE_ARRAY_ELEMENT)
+        throw kInvalid;
+    if (record->values == nullptr) throw kInvalid;
+    const auto* values = static_cast<const uint32_t*>(record->values);
+    for (uint32_t i = 0; i < record->count; ++i)
+        if (values[i] > context.variant.lut.maxValue) throw kValue;
+    // Every accepted element type carries 32-bit values: the shadow takes them all, and the
+    // design receives them as unsigned 32-bit elements.
+    ArrayBlockRecord written = *record;
+    if (elementType == FG_VALUE_TYPE_ARRAY_ELEMENT) written.elementType = FG_VALUE_TYPE_UINT32;
+    const auto at = table.begin() + record->startIndex;
+    std::vector<uint32_t> rollback(at, at + record->count);
+    std::copy(values, values + record->count, at);
+    try {
+        writeChannel(context, channel, &written, FG_VALUE_TYPE_ARRAY_BLOCK);
+    } catch (int) {
+        std::copy(rollback.begin(), rollback.end(), at);
+        throw;
+    }
+}
+
+void getEntry(std::span<const uint32_t> table, ArrayElementRecord* record) {
+    if (record == nullptr || record->index >= table.size()) throw kInvalid;
+    design::loadArrayElement(table.data(), record);
+}
+
+void getBlock(std::span<const uint32_t> table, ArrayBlockRecord* record) {
+    if (record == nullptr || !isBlockInside(*record, table.size())) throw kInvalid;
+    if (record->elementType != FG_VALUE_TYPE_INT32 && record->elementType != FG_VALUE_TYPE_UINT32) throw kInvalid;
+    if (record->values == nullptr) throw kInvalid;
+    design::loadArrayBlock(table.data(), record);
+}
+
+// Every value read fits the table's range; a negative one does not.
+bool fitsTable(const LutChannel& channel, uint32_t top) {
+    return std::all_of(channel.values.begin(), channel.values.end(),
+                       [top](int32_t v) { return v >= 0 && static_cast<uint32_t>(v) <= top; });
+}
+
+}  // namespace
+
+std::span<uint32_t> channelTable(CameraContext& context, int32_t channel) {
+    SdkParameterCache& cache = context.camera.cache;
+    if (context.variant.lutChannels() == 1) return cache.lutValue;
+    switch (channel) {
+        case 0: return cache.lutValueRed;
+        case 1: return cache.lutValueGreen;
+        case 2: return cache.lutValueBlue;
+        default: throw kInvalid;
+    }
+}
+
+void writeTables(CameraContext& context) {
+    for (int32_t content = 0; content < context.variant.lut.contents; ++content) {
+        const std::span<uint32_t> table = channelTable(context, channelOfContent(context, content));
+        const ArrayBlockRecord block{FG_VALUE_TYPE_UINT32, 0, static_cast<uint32_t>(table.size()), 0, table.data()};
+        context.design.writeZo(context.design.cell(design::Zo::LookupTable_LUTcontent, context.camera.index, content),
+                               &block, port(context), FG_VALUE_TYPE_ARRAY_BLOCK, true);
+    }
+}
+
+void applyLutTables(CameraContext& context) {
+    const SdkParameterCache& cache = context.camera.cache;
+    if (cache.lutType != 3) return;
+    const LutGeometry& lut = context.variant.lut;
+    // All channels receive the same curve: computed once, copied to the others.
+    const std::span<uint32_t> first = channelTable(context, 0);
+    computeGammaLut(first, lut.bitsIn, lut.bitsOut, cache.processingGain, cache.processingGamma,
+                    cache.processingOffset, static_cast<int32_t>(cache.processingInvert));
+    for (int32_t channel = 1; channel < context.variant.lutChannels(); ++channel) {
+        const std::span<uint32_t> other = channelTable(context, channel);
+        std::copy_n(first.begin(), std::min(first.size(), other.size()), other.begin());
+    }
+    writeTables(context);
+}
+
+void loadLutFile(CameraContext& context, const char* path) {
+    if (context.camera.cache.lutType != 0 || path == nullptr || *path == '\0') return;
+    if (!LutFile::exists(path)) throw kNoFile;
+    const uint32_t entries = context.variant.lut.entries;
+    const int32_t channels = context.variant.lutChannels();
+    LutChannel read[3];
+    LutFile file;
+    int32_t status = 0;
+    if (channels == 1) {
+        read[0] = {{}, kGrayChannelId, entries, 0, 0};
+        status = file.readLutSection(path, read[0], "[gray]");
+    } else {
+        for (int32_t c = 0; c < 3; ++c) read[c] = {{}, c, entries, 0, 0};
+        status = file.readRgbLut(path, read[0], read[1], read[2]);
+    }
+    file.close();
+    if (status != 0) throw kFileIo;
+    // A value the hardware cannot hold rejects the whole file before any table changes.
+    for (int32_t c = 0; c < channels; ++c)
+        if (!fitsTable(read[c], context.variant.lut.maxValue)) throw kFileIo;
+    for (int32_t c = 0; c < channels; ++c) {
+        const std::span<uint32_t> table = channelTable(context, c);
+        const size_t n = std::min(read[c].values.size(), table.size());
+        std::copy_n(read[c].values.begin(), n, table.begin());
+    }
+    writeTables(context);
+}
+
+void saveLutFile(CameraContext& context, const char* path) {
+    if (path == nullptr || *path == '\0') return;
+    const int32_t channels = context.variant.lutChannels();
+    LutChannel written[3];
+    for (int32_t c = 0; c < channels; ++c) {
+        const std::span<uint32_t> table = channelTable(context, c);
+        written[c] = {std::vector<int32_t>(table.begin(), table.end()), channels == 1 ? kGrayChannelId : c,
+                      static_cast<uint32_t>(table.size()), 0, 0};
+    }
+    LutFile file;
+    const int32_t status = channels == 1 ? file.writeGrayLut(path, written[0])
+                                         : file.writeRgbLut(path, written[0], written[1], written[2]);
+    if (status != 0) throw kFileIo;
+}
+
+void setValues(CameraContext& context, int32_t channel, const void* record, int32_t type) {
+    const std::span<uint32_t> table = channelTable(context, channel);
+    if (type == FG_VALUE_TYPE_ARRAY_BLOCK) setBlock(context, table, channel, static_cast<const ArrayBlockRecord*>(record));
+    else setEntry(context, table, channel, static_cast<const ArrayElementRecord*>(record));
+}
+
+void getValues(CameraContext& context, int32_t channel, void* record, int32_t type) {
+    const std::span<const uint32_t> table = channelTable(context, channel);
+    if (type == FG_VALUE_TYPE_ARRAY_BLOCK) getBlock(table, static_cast<ArrayBlockRecord*>(record));
+    else getEntry(table, static_cast<ArrayElementRecord*>(record));
+}
+
+}  // namespace veko::handlers::lut

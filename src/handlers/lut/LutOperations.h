@@ -1,0 +1,34 @@
+// The lookup tables of one camera process: the shadow tables in its cache, their design
+// parameters, the processing tables, the data files and the element and block access.
+// Failures are thrown as int codes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "handlers/ParameterRow.h"
+
+namespace veko::handlers::lut {
+
+// The shadow table of a channel: 0 red, 1 green, 2 blue; the gray deliverables' one table is 0.
+std::span<uint32_t> channelTable(CameraContext& context, int32_t channel);
+
+// Writes every table whole to its design parameters (in the six-table designs R_0, G_0,
+// B_0, R_1, G_1, B_1); the first failing write is thrown, the later ones are not made.
+void writeTables(CameraContext& context);
+// Under LUT_TYPE_PROCESSING: computes every table from the cached processing values and
+// writes them; otherwise nothing.
+void applyLutTables(CameraContext& context);
+// Under LUT_TYPE_CUSTOM with a path that is not empty: reads the file into the tables and
+// writes them; -2076 no such file, -5001 unreadable or a value above the top (the tables
+// then stay as they were), or the runtime's code.
+void loadLutFile(CameraContext& context, const char* path);
+// Writes the tables to a data file (nothing for an empty path); -5001 when that fails.
+void saveLutFile(CameraContext& context, const char* path);
+
+// One element or a block of a channel, from and to the caller's records; the value type
+// decides (0x1000 block, any other one element). A failed design write restores the entries.
+void setValues(CameraContext& context, int32_t channel, const void* record, int32_t type);
+void getValues(CameraContext& context, int32_t channel, void* record, int32_t type);
+
+}  // namespace veko::handlers::lut

@@ -1,0 +1,174 @@
+#include "handlers/simulator/SimulatorOperations.h"
+
+namespace veko::handlers::simulator {
+namespace {
+
+constexpr int32_t kValue = FG_ERR_VALUE;
+constexpr int32_t kSelection = FG_ERR_INVALID_SELECTION;
+
+int32_t cachedMode(const CameraContext& context) {
+    return static_cast<int32_t>(context.camera.cache.cameraSimulatorSelectMode);
+}
+
+uint64_t cachedHeight(const CameraContext& context) { return context.camera.cache.cameraSimulatorHeight; }
+
+double pixelRate(const CameraContext& context) { return context.camera.applied.simulatorPixelRate; }
+
+// Width of the line the rates count: the applied width and the gap of the cached mode.
+uint64_t lineSize(const CameraContext& context) {
+    return uint64_t{context.camera.applied.simulatorWidth} + effectiveLineGap(context);
+}
+
+}  // namespace
+
+void writeDesign(const CameraContext& context, design::Zo kind, uint32_t value) {
+    context.design.writeZo(context.design.cell(kind, context.camera.index), &value,
+                           static_cast<uint32_t>(context.camera.index), FG_VALUE_TYPE_UINT32, true);
+}
+
+uint32_t readDesign(const CameraContext& context, design::Zo kind) {
+    uint32_t value = 0;
+    context.design.readZo(context.design.cell(kind, context.camera.index), &value,
+                          static_cast<uint32_t>(context.camera.index), FG_VALUE_TYPE_UINT32, true);
+    return value;
+}
+
+void setWidthAndLineGap(const CameraContext& context, uint32_t width, uint32_t gap) {
+    const uint32_t p = context.variant.simulator.pixelsPerTick;
+    const uint64_t w = roundUpToMultiple(width, p);
+    const uint64_t g = roundUpToMultiple(gap, p);
+    if (w == 0 || w + g > kLineLimit) throw kValue;
+    AppliedValues& applied = context.camera.applied;
+    const uint32_t oldWidth = applied.simulatorWidth;
+    const uint32_t oldGap = applied.simulatorLineGap;
+    applied.simulatorWidth = static_cast<uint32_t>(w);
+    applied.simulatorLineGap = static_cast<uint32_t>(g);
+    try {
+        writeDesign(context, design::Zo::CameraSimulator_Size_ImageWidth, static_cast<uint32_t>((w + g) / p));
+        writeDesign(context, design::Zo::CameraSimulator_LineGap_Number, static_cast<uint32_t>(w / p));
+    } catch (...) {
+        // What the design was last given is not known for certain; the earlier values are
+        // what the getters and limits can stand on.
+        applied.simulatorWidth = oldWidth;
+        applied.simulatorLineGap = oldGap;
+        throw;
+    }
+}
+
+void setHeightAndFrameGap(const CameraContext& context, uint32_t height, uint32_t gap) {
+    const uint64_t sum = uint64_t{height} + gap;
+    if (height == 0 || sum > kFrameLimit) throw kValue;
+    AppliedValues& applied = context.camera.applied;
+    const uint32_t oldHeight = applied.simulatorHeight;
+    const uint32_t oldGap = applied.simulatorFrameGap;
+    applied.simulatorHeight = height;
+    applied.simulatorFrameGap = gap;
+    try {
+        writeDesign(context, design::Zo::CameraSimulator_Size_ImageHeight, static_cast<uint32_t>(sum));
+        writeDesign(context, design::Zo::CameraSimulator_FrameGap_Number, height);
+    } catch (...) {
+        applied.simulatorHeight = oldHeight;
+        applied.simulatorFrameGap = oldGap;
+        throw;
+    }
+}
+
+double pixelClock(const CameraContext& context, int32_t reportMaximum) {
+    const Clock clock = Clock::of(context.variant);
+    if (reportMaximum != 0) return maximumPixelClockMegahertz(clock);
+    return pixelClockMegahertz(readDesign(context, design::Zo::CameraSimulator_PixelFrequency_ActivePixel_Number),
+                               clock);
+}
+
+uint32_t effectiveLineGap(const CameraContext& context) {
+    return cachedMode(context) == kPixelFrequencyMode ? context.camera.applied.simulatorLineGap : 0;
+}
+
+uint32_t effectiveFrameGap(const CameraContext& context) {
+    return cachedMode(context) == kFrameRateMode ? 0 : context.camera.applied.simulatorFrameGap;
+}
+
+double lineRate(const CameraContext& context, int32_t mode) {
+    const Clock clock = Clock::of(context.variant);
+    switch (mode) {
+        case kPixelFrequencyMode:
+            return quotient(pixelClock(context, 0) * 1e6, static_cast<double>(lineSize(context)));
+        case kLineRateMode: {
+            const uint32_t ticks =
+                readDesign(context, design::Zo::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth);
+            return quotient(1.0, ticks * clock.tickSeconds);
+        }
+        case kFrameRateMode:
+            return quotient(clock.pixelsPerTick, context.camera.applied.simulatorWidth * clock.tickSeconds);
+        default: throw kSelection;
+    }
+}
+
+double sequenceFrameRate(const CameraContext& context, uint64_t height) {
+    const uint64_t ticks = readDesign(context, design::Zo::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth);
+    return quotient(1.0, static_cast<double>(ticks * height) * context.variant.simulator.tickSeconds);
+}
+
+double frameRate(const CameraContext& context, int32_t mode) {
+    const uint64_t frameLines = cachedHeight(context) + effectiveFrameGap(context);
+    switch (mode) {
+        case kPixelFrequencyMode:
+            return quotient(pixelClock(context, 0) * 1e6, static_cast<double>(lineSize(context) * frameLines));
+        case kLineRateMode: return quotient(lineRate(context, kLineRateMode), static_cast<double>(frameLines));
+        case kFrameRateMode: return sequenceFrameRate(context, cachedHeight(context));
+        default: throw kSelection;
+    }
+}
+
+int64_t widthLimit(const CameraContext& context) {
+    const int64_t gap = effectiveLineGap(context);
+    const int64_t limit = static_cast<int64_t>(kLineLimit) - gap;
+    const double overhead = static_cast<double>(gap + context.variant.simulator.pixelsPerTick);
+    switch (cachedMode(context)) {
+        case kLineRateMode:
+            return lowerLimit(limit, quotient(pixelRate(context), lineRate(context, kLineRateMode)) - overhead);
+        case kFrameRateMode:
+            return lowerLimit(limit, quotient(pixelRate(context), static_cast<double>(cachedHeight(context)) *
+                                                                      frameRate(context, kFrameRateMode)) -
+                                         overhead);
+        default: return limit;
+    }
+}
+
+int64_t lineGapLimit(const CameraContext& context) {
+    const int64_t width = context.camera.applied.simulatorWidth;
+    const int64_t limit = static_cast<int64_t>(kLineLimit) - width;
+    switch (cachedMode(context)) {
+        case kLineRateMode:
+            return lowerLimit(limit, quotient(pixelRate(context), lineRate(context, kLineRateMode)) -
+                                         static_cast<double>(width) - context.variant.simulator.pixelsPerTick);
+        case kFrameRateMode: return 0;
+        default: return limit;
+    }
+}
+
+int64_t heightLimit(const CameraContext& context, uint64_t sequenceHeight) {
+    const int64_t limit = static_cast<int64_t>(kFrameLimit) - effectiveFrameGap(context);
+    if (cachedMode(context) != kFrameRateMode) return limit;
+    const double line = static_cast<double>(uint64_t{context.camera.applied.simulatorWidth} +
+                                            context.variant.simulator.pixelsPerTick);
+    return lowerLimit(limit, quotient(pixelRate(context), line * sequenceFrameRate(context, sequenceHeight)));
+}
+
+int64_t frameGapLimit(const CameraContext& context) {
+    if (cachedMode(context) != kPixelFrequencyMode) return 0;
+    return static_cast<int64_t>(kFrameLimit) - static_cast<int64_t>(cachedHeight(context));
+}
+
+double lineRateMaximum(const CameraContext& context) {
+    return quotient(pixelRate(context), static_cast<double>(uint64_t{context.camera.applied.simulatorWidth} +
+                                                            context.variant.simulator.pixelsPerTick));
+}
+
+double frameRateMaximum(const CameraContext& context) {
+    const double line = static_cast<double>(uint64_t{context.camera.applied.simulatorWidth} +
+                                            context.variant.simulator.pixelsPerTick);
+    return quotient(pixelRate(context), line * static_cast<double>(cachedHeight(context)));
+}
+
+}  // namespace veko::handlers::simulator
