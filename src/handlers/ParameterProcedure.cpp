@@ -117,8 +117,10 @@ void runSetter(CameraContext& context, const ParameterRow& row, uint32_t index, 
         SavedCell saved;
         save(info, cell, saved);
         store(info, cell, value);
+        SetValue stored = value;
+        stored.previous = saved.bits;
         try {
-            apply(context, row, index, value);
+            apply(context, row, index, stored);
         } catch (int) {
             restore(info, cell, saved);
             if (throwOnError) throw;

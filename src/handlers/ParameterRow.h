@@ -32,6 +32,7 @@ struct SetValue {
     const char* text = nullptr;
     const void* record = nullptr;
     int32_t type = 0;  // the caller's value type (block or element of a lookup table)
+    uint64_t previous = 0;  // in the apply step: the bits the cell held before the store
 };
 
 // What a handler works on: one camera process and the applet's shared parts.

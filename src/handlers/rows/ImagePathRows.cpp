@@ -35,13 +35,12 @@ void applyGeometry(CameraContext& context, int32_t previousVantagePoint) {
     if (isBayer(context)) applyBayerInit(context, context.camera.applied.bayerPhase, g.vantagePoint);
 }
 
-void setVantagePoint(CameraContext& context, const SetValue&, uint32_t) {
+void setVantagePoint(CameraContext& context, const SetValue& value, uint32_t) {
     const Geometry g = geometryOf(context.camera.cache);
     testRegionX(context, g);
     testRegionY(context, g);
-    // The replaced vantage point is gone from the cell by now; order the height as for a
-    // change of the vertical mirror, which keeps the full height in place while it is on.
-    applyGeometry(context, mirroredY(g.vantagePoint) ? 0 : 2);
+    // The replaced vantage point orders the height around the mirror flags.
+    applyGeometry(context, static_cast<int32_t>(static_cast<uint32_t>(value.previous)));
 }
 
 void setSensorWidth(CameraContext& context, const SetValue&, uint32_t) {

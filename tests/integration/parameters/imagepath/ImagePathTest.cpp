@@ -197,6 +197,16 @@ TEST_F(ImagePath, VantagePointOrdersTheHeightAroundAVerticalMirror) {
     runtime.clearJournal();
     ASSERT_EQ(set(kVantagePoint, 1), 0);
     EXPECT_EQ(designWrites(), bufferWrites(0, 2048, 1, false, true, false, 8, 1024, 0, 1000, 0) + bayerWrites(0, 2));
+    // The order follows the replaced vantage point, also where the vertical mirror stays:
+    // from 1 the height first, from 2 the mirrors first.
+    runtime.clearJournal();
+    ASSERT_EQ(set(kVantagePoint, 0), 0);
+    EXPECT_EQ(designWrites(), bufferWrites(0, 1024, 1, true, false, false, 8, 1024, 0, 1000, 0) + bayerWrites(0, 3));
+    ASSERT_EQ(set(kVantagePoint, 2), 0);
+    runtime.clearJournal();
+    ASSERT_EQ(set(kVantagePoint, 3), 0);
+    EXPECT_EQ(designWrites(),
+              bufferWrites(0, 2048, 1000, false, true, true, 8, 1024, 0, 1000, 0) + bayerWrites(0, 3 ^ 3 ^ 0));
 }
 
 // --- Geometry: validation order and refusals ---
