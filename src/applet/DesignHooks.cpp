@@ -19,7 +19,7 @@ void FgZoWrapperImpl::readDesignMetadata() {
     try {
         if (design.runtime() == nullptr) return;
         design::DesignMetadata metadata = design::readDesignMetadata(
-            *design.runtime(), variant(), [this](int32_t camera) { resetTriggerAfterMetadata(design, camera); });
+            *design.runtime(), variant(), [this](int32_t camera) { resetTriggerAfterMetadata(design, cameras.at(static_cast<size_t>(camera))); });
         // Errors of the pass end it and are dropped; what was read before stays.
         design.debugModules = std::move(metadata.debugModules);
         design.outputFormatInputs = std::move(metadata.outputFormatInputs);

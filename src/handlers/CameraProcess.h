@@ -24,6 +24,12 @@ struct AppliedValues {
     double simulatorPixelRate;  // the simulator's pixel-rate ceiling, pixels per second
     double simulatorFrameRate = 10.0;
     int32_t bayerPhase;  // Bayer deliverables; 0 elsewhere
+    // What the area trigger unit was last given, for the setters that act on the value they
+    // replace (the mode switch goes from the old pair to the new one); the start's trigger
+    // reset puts them back to these start values.
+    uint32_t areaTriggerMode = 1;  // ATM_GENERATOR
+    uint32_t triggerState = 2;     // TS_SYNC_STOP
+    uint32_t multiplyPulses = 1;
 };
 
 // Cells of the whole board, shared by every camera process: the source codes last written

@@ -1,13 +1,15 @@
 #include "handlers/area/TriggerReset.h"
 
-#include "handlers/area/trigger/TriggerGenerator.h"
 #include "handlers/area/trigger/TriggerSequences.h"
 
 namespace veko {
 
-void resetTriggerAfterMetadata(const design::DesignState& design, int32_t camera) {
+void resetTriggerAfterMetadata(const design::DesignState& design, CameraProcess& process) {
     // The generator stays stopped: its queue is held clear while the pulse-form generators restart.
-    trigger::resetTriggerApplied(design, camera);
+    const int32_t camera = process.index;
+    process.applied.areaTriggerMode = 1;
+    process.applied.triggerState = 2;
+    process.applied.multiplyPulses = 1;
     trigger::setPulseFormGeneratorsRunning(design, camera, false);
     trigger::stopGenerator(design, camera);
     trigger::setPulseFormGeneratorsRunning(design, camera, true);

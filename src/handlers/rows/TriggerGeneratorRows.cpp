@@ -128,7 +128,7 @@ void applyDownscalePhase(CameraContext& context, const SetValue& value, uint32_t
 
 void applyMultiplyPulses(CameraContext& context, const SetValue& value, uint32_t) {
     const auto n = static_cast<uint32_t>(value.integer);
-    trigger::TriggerApplied& applied = trigger::triggerApplied(context.design, context.camera.index);
+    AppliedValues& applied = context.camera.applied;
     // The design never holds a selected pulse above the downscale.
     if (applied.multiplyPulses < n) {
         write(context, Zo::Trigger_TriggerCam_Generators_Sequence_Downscale, n);

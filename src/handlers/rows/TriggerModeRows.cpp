@@ -12,14 +12,14 @@ using parameters::SdkId;
 
 // The procedure has stored the new value already; the pair it replaces is the applied one.
 void applyMode(CameraContext& context, const SetValue& value, uint32_t) {
-    trigger::TriggerApplied& applied = trigger::triggerApplied(context.design, context.camera.index);
+    AppliedValues& applied = context.camera.applied;
     const auto mode = static_cast<uint32_t>(value.integer);
     trigger::switchTriggerMode(context, applied.areaTriggerMode, applied.triggerState, mode, applied.triggerState);
     applied.areaTriggerMode = mode;
 }
 
 void applyState(CameraContext& context, const SetValue& value, uint32_t) {
-    trigger::TriggerApplied& applied = trigger::triggerApplied(context.design, context.camera.index);
+    AppliedValues& applied = context.camera.applied;
     const auto state = static_cast<uint32_t>(value.integer);
     trigger::switchTriggerMode(context, applied.areaTriggerMode, applied.triggerState, applied.areaTriggerMode, state);
     applied.triggerState = state;

@@ -36,7 +36,7 @@ protected:
             std::string name = call.name != nullptr ? call.name : "";
             if (name.rfind(prefix, 0) == 0 && call.type == FG_VALUE_TYPE_UINT32) name = name.substr(prefix.size());
             uint32_t value = 0;
-            std::memcpy(&value, call.value, std::min<uint32_t>(call.valueSize, sizeof value));
+            if (call.value != nullptr) std::memcpy(&value, call.value, std::min<uint32_t>(call.valueSize, sizeof value));
             out.push_back(name + "=" + std::to_string(value) + "@" + std::to_string(call.port));
         }
         return out;
