@@ -7,9 +7,7 @@
 #include <array>
 #include <string>
 
-#include "tornel5.h"
-#include "veko/fg_applet.h"
-#include "vsim/tornel5_control.h"
+#include "StartedApplet.h"
 
 namespace {
 
@@ -17,50 +15,8 @@ constexpr int32_t kUInt = FG_VALUE_TYPE_UINT32;
 constexpr int32_t kInt = FG_VALUE_TYPE_INT32;
 constexpr int32_t kWidth = 100;
 
-template <typename F>
-F bind(void* library, const char* name) {
-    return reinterpret_cast<F>(dlsym(library, name));
-}
-
-// Tovika started once for the whole program on the simulated board.
-class Applet {
-public:
-    Applet() {
-        library_ = dlopen((std::string(VEKO_LIB_DIR) + "/Tovika.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library_ == nullptr) return;
-        t5sim_reset();
-        t5sim_setJournal(0);
-        set = bind<decltype(set)>(library_, "Fg_setParameterWithType");
-        auto entry = bind<decltype(&Std_entry)>(library_, "Std_entry");
-        int32_t status = 0;
-        object_ = entry(reinterpret_cast<void*>(0xB0A4D), &status, 0);
-        runtime = t5sim_latestHandle();
-    }
-    ~Applet() {
-        if (object_ != nullptr) bind<decltype(&Fg_FreeGrabber)>(library_, "Fg_FreeGrabber")(&object_);
-        if (library_ != nullptr) dlclose(library_);
-    }
-    bool ok() const { return object_ != nullptr && runtime != nullptr; }
-    void* handle() { return &object_; }
-
-    decltype(&Fg_setParameterWithType) set = nullptr;
-    void* runtime = nullptr;
-
-private:
-    void* library_ = nullptr;
-    void* object_ = nullptr;
-};
-
-const auto runtimeSet = bind<Fg_setParameterWithType_t>(RTLD_DEFAULT, "Fg_setParameterWithType");
-const auto runtimeIdByName = bind<Fg_getParameterIdByName_t>(RTLD_DEFAULT, "Fg_getParameterIdByName");
-
-Applet& applet() {
-    static Applet instance;
-    return instance;
-}
-
 void BM_SetWidth(benchmark::State& state) {
-    Applet& a = applet();
+    bench::StartedApplet& a = bench::tovika();
     if (!a.ok()) return state.SkipWithError("no applet");
     uint32_t width = 1024;
     for (auto _ : state) {
@@ -72,7 +28,7 @@ BENCHMARK(BM_SetWidth);
 
 // The eleven writes of that set, in its order, with ids resolved once.
 void BM_RuntimeWidthWrites(benchmark::State& state) {
-    Applet& a = applet();
+    bench::StartedApplet& a = bench::tovika();
     if (!a.ok()) return state.SkipWithError("no applet");
     struct Write {
         const char* path;
@@ -91,7 +47,7 @@ void BM_RuntimeWidthWrites(benchmark::State& state) {
                                   {"Bayer_White_BayerInit", kInt, 0},
                                   {"Bayer_Bayer_BayerInit", kInt, 0}}};
     for (Write& w : writes) {
-        w.id = runtimeIdByName(a.runtime, (std::string("Device1_Process1_") + w.path).c_str());
+        w.id = bench::runtimeIdByName(a.runtime, (std::string("Device1_Process1_") + w.path).c_str());
         if (w.id <= 0) return state.SkipWithError("a design parameter is missing");
     }
     uint32_t width = 1024;
@@ -99,7 +55,7 @@ void BM_RuntimeWidthWrites(benchmark::State& state) {
         width = width == 1024 ? 2048 : 1024;
         const uint32_t values[11] = {width, 1, 0, 0, 8, width, 0, 1024, 0, 3, 3};
         for (size_t i = 0; i < writes.size(); ++i)
-            benchmark::DoNotOptimize(runtimeSet(a.runtime, writes[i].id, &values[i], 1, writes[i].type));
+            benchmark::DoNotOptimize(bench::runtimeSet(a.runtime, writes[i].id, &values[i], 1, writes[i].type));
     }
 }
 BENCHMARK(BM_RuntimeWidthWrites);
