@@ -1,11 +1,14 @@
-// One port's GenApi description, built the way every Fg_getParameterInfoXML call builds it,
-// for the largest (four-camera Bayer) and the smallest (one-camera gray) tree.
+// One port's GenApi description, for the largest (four-camera Bayer) and the smallest
+// (one-camera gray) tree: the bare build, and what an application pays for the size query
+// and the fill through the object, with the tree unchanged and with a limit written first.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "applet/FgZoWrapperImpl.h"
 #include "parameters/info/ParameterInfoBuilderXML.h"
+#include "parameters/info/ParameterInfoRegistry.h"
 
 namespace {
 
@@ -23,8 +26,56 @@ void BM_PortDescription(benchmark::State& state, veko::VariantId id) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
-BENCHMARK_CAPTURE(BM_PortDescription, Tovika, veko::VariantId::Tovika);
-BENCHMARK_CAPTURE(BM_PortDescription, Yarrowin, veko::VariantId::Yarrowin);
+// The first integer node below the port's roots, depth first.
+ParameterInfoNode* firstIntegerNode(ParameterInfoNode* node) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type == PARAMETER_INFO_INT) return node;
+        if (node->type != PARAMETER_INFO_CATEGORY) continue;
+        for (int32_t i = 0; i < node->u.category.childCount; ++i) {
+            ParameterInfoNode* child = node->u.category.children[i];
+            if (child == nullptr) continue;
+            if (child->type == PARAMETER_INFO_INT) return child;
+            if (child->type == PARAMETER_INFO_CATEGORY)
+                if (ParameterInfoNode* found = firstIntegerNode(child)) return found;
+        }
+    }
+    return nullptr;
+}
+
+// Size query + fill of port 0; changed: a limit is written (to its own value) before each
+// pair, as a set call's updater does, so the document is built once per pair.
+void BM_SizeQueryAndFill(benchmark::State& state, veko::VariantId id, bool changed) {
+    unsetenv("VEKO_ENABLE_DRA");
+    veko::FgZoWrapperImpl applet(*veko::findVariant(id));
+    applet.buildParameterInfo();
+    veko::ParameterInfoRegistry& registry = *applet.getParameterInfoRegistry();
+    ParameterInfoNode* limit = firstIntegerNode(registry.rootNode(0));
+    if (limit == nullptr) {
+        state.SkipWithError("no integer node");
+        return;
+    }
+    std::vector<char> buffer;
+    for (auto _ : state) {
+        if (changed) registry.setIntMaximum(limit, limit->u.integer.maximum);
+        size_t length = 0;
+        if (applet.getParameterInfoXML(nullptr, 0, nullptr, &length) != 0) {
+            state.SkipWithError("size query failed");
+            return;
+        }
+        if (buffer.size() < length) buffer.resize(length);
+        if (applet.getParameterInfoXML(nullptr, 0, buffer.data(), &length) != 0) {
+            state.SkipWithError("fill failed");
+            return;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+
+BENCHMARK_CAPTURE(BM_PortDescription, Tovika, veko::VariantId::Tovika)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PortDescription, Yarrowin, veko::VariantId::Yarrowin)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Tovika_unchanged, veko::VariantId::Tovika, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Tovika_changed, veko::VariantId::Tovika, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Yarrowin_changed, veko::VariantId::Yarrowin, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,10 +1,14 @@
 // Start and release of every area-scan deliverable, next to a replay of the very runtime
 // calls that start made, straight against the simulated runtime: the difference is the
-// applet's own share of the start time.
+// applet's own share of the start time. Allocations per start are counted by this
+// program's operator new, which the plug-ins' calls reach too.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,44 @@
 #include "tornel5.h"
 #include "veko/fg_applet.h"
 #include "vsim/tornel5_control.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+
+void* allocate(size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned(size_t size, std::align_val_t alignment) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto a = static_cast<size_t>(alignment);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a == 0 ? a : (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(size_t size) { return allocate(size); }
+void* operator new[](size_t size) { return allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new(size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void* operator new[](size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -52,11 +94,14 @@ void BM_StartAndFree(benchmark::State& state, const char* name) {
         state.SkipWithError("plug-in not found");
         return;
     }
+    const uint64_t before = allocations.load();
     for (auto _ : state)
         if (!startAndFree(plugin)) {
             state.SkipWithError("start failed");
             return;
         }
+    state.counters["allocs_per_start"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 // A recorded runtime call, with its value bytes copied out of the journal.
@@ -144,7 +189,10 @@ void BM_RuntimeReplay(benchmark::State& state, const char* name) {
     const void* bytes = nullptr;
     plugin.info(0x412, 0, 0, &size, &bytes);
     std::vector<uint8_t> scratch;
+    const uint64_t before = allocations.load();
     for (auto _ : state) replay(calls, bytes, size, scratch);
+    state.counters["allocs_per_start"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
     state.counters["runtime_calls"] = static_cast<double>(calls.size());
 }
 

@@ -1,14 +1,28 @@
 // Save and load of the configuration file as a whole: the identity head at the top of
 // the file, then the object's own port sections (writeConfiguration, applyConfiguration).
-// No lock is taken and the process locale is left alone: the parser converts numbers in
-// the "C" locale itself.
+// Both hold the wrapper lock, so no set or get interleaves with them; the process locale is
+// left alone: the parser converts numbers in the "C" locale itself.
 #include <cstring>
+#include <memory>
 
 #include "applet/FgZoWrapper.h"
+#include "applet/FgZoWrapperImpl.h"
 #include "services/ConfigFileParser.h"
 
 namespace veko {
+namespace {
+
+// The wrapper lock of the applet object, held for a whole save or load.
+std::unique_ptr<templates::platform::CriticalSectionGuard> holdWrapperLock(FgZoWrapper& applet) {
+    auto* impl = dynamic_cast<FgZoWrapperImpl*>(&applet);
+    if (impl == nullptr) return nullptr;
+    return std::make_unique<templates::platform::CriticalSectionGuard>(impl->wrapperLock);
+}
+
+}  // namespace
+
 int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
+    const auto lock = holdWrapperLock(*this);
     Fg_ConfigFileParser parser(nullptr, nullptr, false);
     if (!parser.setSaveFile(fileName)) return setLastError(FG_ERR_CONFIG_IO);
     parser.writeConfigFileHeader();
@@ -17,13 +31,18 @@ int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
     parser.writeConfigFile("Version", getAppletVersion());
     parser.writeConfigFileIntKey("LoadAppletId", getLoadAppletId());
     parser.writeConfigFileIntKey("AktivePort", 0);
-    writeConfiguration(parser);
+    try {
+        writeConfiguration(parser);
+    } catch (int code) {
+        return setLastError(code);  // the parser discards the save: the previous file stays
+    }
     // The previous file is replaced only now, and only when every line reached the disk.
     if (!parser.commitSaveFile()) return setLastError(FG_ERR_CONFIG_IO);
     return setLastError(0);
 }
 
 int32_t FgZoWrapper::loadConfig(void* /*runtimeHandle*/, const char* fileName) {
+    const auto lock = holdWrapperLock(*this);
     // The parser opens the name once and reads it whole; nothing opens the name again, so a
     // FIFO or device renamed into place is refused at that one open instead of blocking.
     Fg_ConfigFileParser parser(nullptr, fileName, true);

@@ -1,5 +1,6 @@
 // The applet object's GenApi description of a port, copied into the caller's buffer.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "applet/FgZoWrapper.h"
@@ -11,8 +12,10 @@ int32_t FgZoWrapper::getParameterInfoXML(void* /*handle*/, int32_t port, char* b
     if (length == nullptr) return setLastError(FG_ERR_INVALID);
     if (*length == 0 && buffer != nullptr) return setLastError(FG_ERR_BUFFER_TOO_SMALL);
     if (getParameterInfoRoot(port) == nullptr) return setLastError(FG_ERR_INVALID_SELECTION);
-    // Built anew on every call so it shows the limits and access flags of this moment.
-    const std::string document = ParameterInfoBuilderXML(*getParameterInfoRegistry(), getAppletName(), port, getLogger()).buildXml();
+    // Kept while the port's tree is unchanged, so the size query and the fill build it once
+    // and both show the limits and access flags of this moment.
+    const auto kept = portXmlDocument(*getParameterInfoRegistry(), getAppletName(), port, getLogger());
+    const std::string& document = kept->text;
     if (buffer != nullptr) {
         if (document.size() >= *length) return setLastError(FG_ERR_BUFFER_TOO_SMALL);
         std::memcpy(buffer, document.c_str(), document.size() + 1);

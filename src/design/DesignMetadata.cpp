@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,17 +28,18 @@ int32_t digit(char c) {
 // Reads one text design parameter of a camera process; -2031 when the read fails.
 class MetadataReader {
 public:
-    MetadataReader(const DesignRuntime& runtime, int32_t process)
+    // buffer: kMetadataTextBuffer bytes, shared by the readers of one pass.
+    MetadataReader(const DesignRuntime& runtime, int32_t process, char* buffer)
         : runtime_(runtime), port_(static_cast<uint32_t>(process)),
-          prefix_("Device1_Process" + std::to_string(process) + "_") {}
+          prefix_("Device1_Process" + std::to_string(process) + "_"), buffer_(buffer) {}
 
     // The text of prefix + name (+ the index digit when index >= 0).
     std::string_view read(const char* name, int32_t index = -1) {
         const int32_t id = idOf(name, index);
-        buffer_.front() = '\0';
-        if (runtime_.getParameterWithType(id, buffer_.data(), port_, FG_VALUE_TYPE_STRING) != 0) throw kUnusable;
-        buffer_.back() = '\0';
-        return std::string_view(buffer_.data());
+        buffer_[0] = '\0';
+        if (runtime_.getParameterWithType(id, buffer_, port_, FG_VALUE_TYPE_STRING) != 0) throw kUnusable;
+        buffer_[kMetadataTextBuffer - 1] = '\0';
+        return std::string_view(buffer_);
     }
 
     int32_t idOf(const char* name, int32_t index) const {
@@ -50,7 +52,7 @@ private:
     const DesignRuntime& runtime_;
     uint32_t port_;
     std::string prefix_;
-    std::vector<char> buffer_ = std::vector<char>(kMetadataTextBuffer, '\0');
+    char* buffer_;
 };
 
 // A whole text into a 128-character field; a longer one is refused, not cut.
@@ -111,10 +113,14 @@ DesignMetadata readDesignMetadata(const DesignRuntime& runtime, const VariantDes
     const auto processes = static_cast<size_t>(std::max(variant.cameraProcesses, 0));
     result.debugModules.assign(processes, DebugModules{});
     result.outputFormatInputs.assign(processes, OutputFormatInputs{});
+    if (processes == 0) return result;
+    // Not zero-filled: the runtime writes each text before it is read, and the reader
+    // terminates the buffer itself.
+    const std::unique_ptr<char[]> buffer(new char[kMetadataTextBuffer]);
     try {
         for (size_t n = 0; n < processes; ++n) {
             const auto process = static_cast<int32_t>(n);
-            MetadataReader reader(runtime, process);
+            MetadataReader reader(runtime, process, buffer.get());
             readDebugModules(reader, result.debugModules[n]);
             readOutputFormats(reader, result.outputFormatInputs[n]);
             result.camerasRead = process + 1;

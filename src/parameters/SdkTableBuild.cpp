@@ -1,6 +1,7 @@
 #include "parameters/SdkTableBuild.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -150,13 +151,15 @@ void buildDescriptions(SdkTables& tables, const TableBuildInput& input) {
 
 void buildEventMaps(SdkTables& tables, std::span<const SdkEventRow> rows, const DesignSources& design,
                     const LogLine& log) {
+    // Each design event read once; the list ends at the first missing one.
+    std::array<const RavenaDesignEvent*, kMaxDesignEvents> events{};
     uint32_t count = 0;
     if (design.designEvent)
-        while (count < kMaxDesignEvents && design.designEvent(count) != nullptr) ++count;
+        while (count < kMaxDesignEvents && (events[count] = design.designEvent(count)) != nullptr) ++count;
 
     for (uint32_t j = 0; j < count; ++j) {
-        const RavenaDesignEvent* event = design.designEvent(j);
-        if (event == nullptr || event->name == nullptr || event->kind != 1) continue;
+        const RavenaDesignEvent* event = events[j];
+        if (event->name == nullptr || event->kind != 1) continue;
         const uint64_t mask = uint64_t{1} << j;
         tables.eventMaskByName[event->name] = mask;
         tables.eventNameByMask[mask] = event->name;
@@ -165,8 +168,8 @@ void buildEventMaps(SdkTables& tables, std::span<const SdkEventRow> rows, const 
     for (const SdkEventRow& row : rows) {
         bool bound = false;
         for (uint32_t j = 0; j < count && !bound; ++j) {
-            const RavenaDesignEvent* event = design.designEvent(j);
-            if (event == nullptr || event->name == nullptr || row.internalName != event->name) continue;
+            const RavenaDesignEvent* event = events[j];
+            if (event->name == nullptr || row.internalName != event->name) continue;
             const uint64_t mask = uint64_t{1} << j;
             tables.eventMaskByName[row.sdkName] = mask;
             tables.eventNameByMask[mask] = row.sdkName;

@@ -324,7 +324,30 @@ void tree(Applet& a, FuzzedDataProvider& in) {
 void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
     void* handle = a.handle.handle();
     const std::string path = fileIn(h, in);
-    switch (in.ConsumeIntegralInRange<int>(0, 4)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 5)) {
+        case 5: {  // the applet's own file with hostile values and lines dropped
+            if (a.api->Fg_saveConfig(handle, path.c_str()) != 0) break;
+            // A device behind the name takes the lines but gives no file back.
+            if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) break;
+            std::ifstream saved(path, std::ios::binary);
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(saved, line);) lines.push_back(line);
+            saved.close();
+            for (int edits = in.ConsumeIntegralInRange<int>(1, 8); edits > 0 && !lines.empty(); --edits) {
+                std::string& line = lines[in.ConsumeIntegralInRange<size_t>(0, lines.size() - 1)];
+                const size_t equals = line.find('=');
+                if (in.ConsumeBool() || equals == std::string::npos) line.clear();
+                else line = line.substr(0, equals + 1) + in.ConsumeRandomLengthString(64);
+            }
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            for (const std::string& line : lines) out << line << '\n';
+            out.close();
+            (void)a.api->Fg_loadConfig(handle, path.c_str());
+            // Whatever the load kept, every value reads back and makes a file the applet takes.
+            if (a.api->Fg_saveConfig(handle, path.c_str()) == 0)
+                check(a.api->Fg_loadConfig(handle, path.c_str()) == 0, "own configuration refused after a hostile load");
+            break;
+        }
         case 0: {  // save and load back
             const int32_t saved = a.api->Fg_saveConfig(handle, path.c_str());
             expectStored(a, handle, saved);

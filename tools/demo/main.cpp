@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     auto idAt = bind<decltype(&Fg_getParameterId)>(library, "Fg_getParameterId");
     auto xml = bind<decltype(&Fg_getParameterInfoXML)>(library, "Fg_getParameterInfoXML");
     auto save = bind<decltype(&Fg_saveConfig)>(library, "Fg_saveConfig");
+    auto load = bind<decltype(&Fg_loadConfig)>(library, "Fg_loadConfig");
     auto lastError = bind<decltype(&Fg_getLastErrorNumber)>(library, "Fg_getLastErrorNumber");
 
     int32_t status = 0;
@@ -72,8 +73,14 @@ int main(int argc, char** argv) {
     }
 
     const std::string config = outDir + "/" + name + ".qvh";
-    std::printf("configuration file %s: %s\n", config.c_str(),
-                save(handle, config.c_str()) == 0 ? "written" : "not written");
+    const int32_t saved = save(handle, config.c_str());
+    std::printf("configuration file %s: %s\n", config.c_str(), saved == 0 ? "written" : "not written");
+    if (saved == 0) {
+        // The file just written loads back into the same applet.
+        const int32_t loaded = load(handle, config.c_str());
+        std::printf("configuration file %s: %s (%d)\n", config.c_str(), loaded == 0 ? "loaded back" : "not loaded",
+                    loaded);
+    }
 
     std::printf("Fg_FreeGrabber: %d\n", freeGrabber(handle));
     dlclose(library);

@@ -28,10 +28,10 @@ void applyState(CameraContext& context, const SetValue& value, uint32_t) {
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_AREATRIGGERMODE, .cell = Cell::areaTriggerMode, .check = Check::Allowed,
      .allowed = AllowedValueSet::AreaTriggerMode, .apply = Apply::Function, .applyFunction = applyMode,
-     .config = config::Loaded},
+     .config = config::Saved | config::Pass2},
     {.id = SdkId::FG_TRIGGERSTATE, .cell = Cell::triggerState, .check = Check::Allowed,
      .allowed = AllowedValueSet::TriggerState, .apply = Apply::Function, .applyFunction = applyState,
-     .config = config::Loaded},
+     .config = config::Saved | config::Pass2},
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "parameters/info/ParameterInfoBuilderXML.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <type_traits>
 #include <vector>
 
@@ -51,9 +51,23 @@ size_t decodeUtf8(std::string_view text, size_t i, uint32_t& codePoint) {
     return length;
 }
 
+// Bytes copied as they are: printable ASCII but the five special characters, tab, LF, CR.
+constexpr bool isPlain(unsigned char c) {
+    return (c >= 0x20 && c < 0x7F && c != '"' && c != '&' && c != '\'' && c != '<' && c != '>') || c == 0x9 ||
+           c == 0xA || c == 0xD;
+}
+
 void appendEscaped(std::string& out, std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
+        // A run of plain bytes in one append; only the rest is decoded.
+        size_t end = i;
+        while (end < text.size() && isPlain(static_cast<unsigned char>(text[end]))) ++end;
+        if (end != i) {
+            out.append(text.data() + i, end - i);
+            i = end;
+            if (i == text.size()) break;
+        }
         uint32_t c = 0;
         const size_t length = decodeUtf8(text, i, c);
         if (length == 0 || !isXmlChar(c)) {
@@ -160,6 +174,11 @@ std::string sanitizeFeatureName(std::string_view text) {
 }
 
 class ParameterInfoBuilderXMLImpl {
+    struct EntryRef {
+        int32_t value;
+        const char* symbol;
+    };
+
 public:
     ParameterInfoBuilderXMLImpl(const ParameterInfoRegistry& registry, std::string appletName, int32_t port,
                                 tools::logging::Logger* logger)
@@ -173,6 +192,7 @@ public:
         writeRegisterDescriptionHeader(out);
         {
             auto lock = registry_.readLock();
+            generation_ = registry_.generation(port_);
             for (const ParameterInfoNode* root = registry_.rootNode(port_); root != nullptr; root = root->next) {
                 copiedSubtree_ = textOf(root->name) == kDirectZoAccess;
                 writeChildren(out, root);
@@ -182,6 +202,16 @@ public:
         out += "<Port Name=\"DevicePort\"></Port>\n";
         out += "</RegisterDescription>\n";
         return out;
+    }
+
+    PortDocument buildDocument() {
+        PortDocument document;
+        notes_ = &document.notes;
+        document.text = buildXml();
+        notes_ = nullptr;
+        document.generation = generation_;
+        document.appletName = appletName_;
+        return document;
     }
 
 private:
@@ -229,9 +259,10 @@ private:
         if (node->exported == 0 || textOf(parent->name) == kDirectRegisterAccess || !isWritten(node->type)) return;
         // Nodes copied from the runtime's tree may lack what a register needs.
         if (copiedSubtree_ && ((node->access & 3) == 0 || node->id <= 0)) {
-            tools::logging::logMessage(logger_, 4,
-                                       std::string("parameter '") + std::string(textOf(node->sdkName)) +
-                                           "' left out of the XML description: no valid access mode or address");
+            std::string note = std::string("parameter '") + std::string(textOf(node->sdkName)) +
+                               "' left out of the XML description: no valid access mode or address";
+            tools::logging::logMessage(logger_, 4, note);
+            if (notes_ != nullptr) notes_->push_back(std::move(note));
             return;
         }
         switch (node->type) {
@@ -249,11 +280,20 @@ private:
                 break;
             case PARAMETER_INFO_STRING: writeStringNode(out, node); break;
             default: {
-                std::map<int32_t, const char*> entries;
+                // Entries with a symbol in value order; of equal values the last one counts.
+                entries_.clear();
                 const auto& e = node->u.enumeration;
                 for (int32_t i = 0; i < e.entryCount; ++i)
-                    if (e.entrySymbols[i] != nullptr) entries[e.entryValues[i]] = e.entrySymbols[i];
-                writeEnumerationNode(out, node, entries);
+                    if (e.entrySymbols[i] != nullptr) entries_.push_back({e.entryValues[i], e.entrySymbols[i]});
+                std::stable_sort(entries_.begin(), entries_.end(),
+                                 [](const EntryRef& a, const EntryRef& b) { return a.value < b.value; });
+                size_t kept = 0;
+                for (size_t i = 0; i < entries_.size(); ++i) {
+                    if (kept > 0 && entries_[kept - 1].value == entries_[i].value) entries_[kept - 1] = entries_[i];
+                    else entries_[kept++] = entries_[i];
+                }
+                entries_.resize(kept);
+                writeEnumerationNode(out, node, entries_);
                 break;
             }
         }
@@ -336,10 +376,14 @@ private:
 
     template <typename T>
     static void writeLimit(std::string& out, const char* tag, T value) {
-        std::string text;
-        if constexpr (std::is_floating_point_v<T>) appendDouble(text, value);
-        else appendNumber(text, value);
-        writeElement(out, tag, text);
+        out += '<';
+        out += tag;
+        out += '>';
+        if constexpr (std::is_floating_point_v<T>) appendDouble(out, value);
+        else appendNumber(out, value);
+        out += "</";
+        out += tag;
+        out += ">\n";
     }
 
     static void writeFloatNode(std::string& out, const ParameterInfoNode* node, double minimum, double maximum) {
@@ -366,7 +410,7 @@ private:
     }
 
     static void writeEnumerationNode(std::string& out, const ParameterInfoNode* node,
-                                     const std::map<int32_t, const char*>& entries) {
+                                     const std::vector<EntryRef>& entries) {
         out += "<Enumeration Name='";
         appendEscaped(out, textOf(node->sdkName));
         out += "'>\n";
@@ -394,6 +438,9 @@ private:
     tools::logging::Logger* logger_;
     ParameterCategory root_;
     bool copiedSubtree_ = false;
+    uint64_t generation_ = 0;
+    std::vector<EntryRef> entries_;  // reused by every enumeration
+    std::vector<std::string>* notes_ = nullptr;  // also collects the logged lines when set
 };
 
 ParameterInfoBuilderXML::ParameterInfoBuilderXML(const ParameterInfoRegistry& registry, const char* appletName,
@@ -403,5 +450,19 @@ ParameterInfoBuilderXML::ParameterInfoBuilderXML(const ParameterInfoRegistry& re
 ParameterInfoBuilderXML::~ParameterInfoBuilderXML() = default;
 
 std::string ParameterInfoBuilderXML::buildXml() { return impl_->buildXml(); }
+
+PortDocument ParameterInfoBuilderXML::buildDocument() { return impl_->buildDocument(); }
+
+std::shared_ptr<const PortDocument> portXmlDocument(ParameterInfoRegistry& registry, const char* appletName,
+                                                    int32_t port, tools::logging::Logger* logger) {
+    std::shared_ptr<const PortDocument> kept = registry.keptDocument(port);
+    if (kept != nullptr && kept->appletName == textOf(appletName)) {
+        for (const std::string& note : kept->notes) tools::logging::logMessage(logger, 4, note);
+        return kept;
+    }
+    auto built = std::make_shared<const PortDocument>(ParameterInfoBuilderXML(registry, appletName, port, logger).buildDocument());
+    registry.keepDocument(port, built);
+    return built;
+}
 
 }  // namespace veko

@@ -12,6 +12,7 @@ namespace veko {
 
 class ParameterInfoRegistry;
 class ParameterInfoBuilderXMLImpl;
+struct PortDocument;
 
 namespace tools::logging {
 class Logger;
@@ -29,10 +30,17 @@ public:
     // The whole document; the port must have a root category. Reads the nodes under the
     // registry's lock, so limits and access flags are those of one moment.
     std::string buildXml();
+    // The same document with the tree generation it shows and the lines it logged.
+    PortDocument buildDocument();
 
 private:
     std::unique_ptr<ParameterInfoBuilderXMLImpl> impl_;
 };
+
+// The port's document: the kept one while the port's tree is unchanged (its logged lines
+// logged again), else built anew and kept. The port must have a root category.
+std::shared_ptr<const PortDocument> portXmlDocument(ParameterInfoRegistry& registry, const char* appletName,
+                                                    int32_t port, tools::logging::Logger* logger);
 
 // The five XML special characters replaced by entities; bytes that are not well-formed
 // UTF-8 and characters XML 1.0 forbids become U+FFFD.

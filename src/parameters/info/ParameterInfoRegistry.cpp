@@ -1,26 +1,69 @@
 #include "parameters/info/ParameterInfoRegistry.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace veko {
+
+// Everything of one port's nodes (nodes, texts, arrays) in a few large blocks, released in
+// one step with the port. Replaced texts and outgrown child lists stay until then.
+class PortArena {
+public:
+    // Null when no memory is left.
+    void* allocate(size_t size, size_t alignment) noexcept {
+        size = size == 0 ? 1 : size;
+        size_t offset = (used_ + alignment - 1) & ~(alignment - 1);
+        if (blocks_.empty() || offset + size > capacity_) {
+            const size_t capacity = std::max(kBlockSize, size + alignment);
+            try {
+                blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[capacity]));
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+            capacity_ = capacity;
+            used_ = 0;
+            const auto base = reinterpret_cast<uintptr_t>(blocks_.back().get());
+            offset = ((base + alignment - 1) & ~(uintptr_t{alignment} - 1)) - base;
+        }
+        used_ = offset + size;
+        return blocks_.back().get() + offset;
+    }
+
+    template <typename T>
+    T* allocateArray(size_t count) noexcept {  // value-initialised
+        void* memory = allocate(sizeof(T) * (count == 0 ? 1 : count), alignof(T));
+        if (memory == nullptr) return nullptr;
+        std::memset(memory, 0, sizeof(T) * (count == 0 ? 1 : count));
+        return static_cast<T*>(memory);
+    }
+
+private:
+    static constexpr size_t kBlockSize = 64 * 1024;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    size_t used_ = 0;
+    size_t capacity_ = 0;
+};
+
 namespace {
 
-// The node's own copy of a text; null stays null.
-char* copyText(const char* text) {
-    if (text == nullptr) return nullptr;
-    const size_t length = std::strlen(text) + 1;
-    char* copy = new char[length];
-    std::memcpy(copy, text, length);
+// As tryCopyText, but a failed allocation throws.
+char* tryCopyText(PortArena& arena, const char* text);
+char* copyText(PortArena& arena, const char* text) {
+    char* copy = tryCopyText(arena, text);
+    if (text != nullptr && copy == nullptr) throw std::bad_alloc();
     return copy;
 }
 
-// As copyText, but reports a failed allocation as null instead of throwing.
-char* tryCopyText(const char* text) {
+// The port's own copy of a text; null stays null, and so does a copy that finds no memory.
+char* tryCopyText(PortArena& arena, const char* text) {
     if (text == nullptr) return nullptr;
     const size_t length = std::strlen(text) + 1;
-    char* copy = new (std::nothrow) char[length];
+    auto* copy = static_cast<char*>(arena.allocate(length, 1));
     if (copy != nullptr) std::memcpy(copy, text, length);
     return copy;
 }
@@ -44,16 +87,14 @@ bool isParameterType(int32_t type) {
 using EnumerationPart = decltype(ParameterInfoNode::u.enumeration);
 
 // Replaces one entry: 0; -500 when the name cannot be stored (the entry is left empty).
-int32_t storeEntry(EnumerationPart& entries, size_t index, const EnumEntry& entry) {
-    delete[] entries.entryNames[index];
-    delete[] entries.entrySymbols[index];
+int32_t storeEntry(PortArena& arena, EnumerationPart& entries, size_t index, const EnumEntry& entry) {
     entries.entryNames[index] = nullptr;
     entries.entrySymbols[index] = nullptr;
-    entries.entryNames[index] = tryCopyText(entry.name);
+    entries.entryNames[index] = tryCopyText(arena, entry.name);
     if (entries.entryNames[index] == nullptr) return FG_ERR_BUFFER_TOO_SMALL;
     entries.entryValues[index] = entry.value;
     // A symbol that cannot be stored leaves the entry without one.
-    entries.entrySymbols[index] = tryCopyText(entry.symbol);
+    entries.entrySymbols[index] = tryCopyText(arena, entry.symbol);
     return 0;
 }
 
@@ -62,7 +103,7 @@ bool isIntNode(const ParameterInfoNode* node) {
 }
 
 // The type part of a new parameter node, by its type.
-void fillTypePart(ParameterInfoNode& n, const NodeSpec& spec) {
+void fillTypePart(PortArena& arena, ParameterInfoNode& n, const NodeSpec& spec) {
     switch (spec.type) {
         case PARAMETER_INFO_INT:
         case PARAMETER_INFO_SIGNED_INT:
@@ -95,20 +136,21 @@ void fillTypePart(ParameterInfoNode& n, const NodeSpec& spec) {
             n.u.doubleArray.elementCount = spec.elementCount;
             n.u.doubleArray.minimumAgain = spec.doubleLimits.minimum;
             break;
-        case PARAMETER_INFO_STRING: n.u.string.filter = copyText(spec.filter); break;
+        case PARAMETER_INFO_STRING: n.u.string.filter = copyText(arena, spec.filter); break;
         case PARAMETER_INFO_ENUM: {
             const size_t count = spec.entries.size();
             // The count is stored only with all three arrays, so a failed allocation
-            // leaves a node that releases cleanly.
-            auto names = std::make_unique<char*[]>(count);
-            auto values = std::make_unique<int32_t[]>(count);
-            auto symbols = std::make_unique<char*[]>(count);
+            // leaves a node without entries.
+            auto* names = arena.allocateArray<char*>(count);
+            auto* values = arena.allocateArray<int32_t>(count);
+            auto* symbols = arena.allocateArray<char*>(count);
+            if (names == nullptr || values == nullptr || symbols == nullptr) throw std::bad_alloc();
             auto& entries = n.u.enumeration;
-            entries.entryNames = names.release();
-            entries.entryValues = values.release();
-            entries.entrySymbols = symbols.release();
+            entries.entryNames = names;
+            entries.entryValues = values;
+            entries.entrySymbols = symbols;
             entries.entryCount = static_cast<int32_t>(count);
-            for (size_t i = 0; i < count; ++i) storeEntry(entries, i, spec.entries[i]);
+            for (size_t i = 0; i < count; ++i) storeEntry(arena, entries, i, spec.entries[i]);
             break;
         }
         default: break;
@@ -120,11 +162,23 @@ void fillTypePart(ParameterInfoNode& n, const NodeSpec& spec) {
 ParameterInfoRegistry::ParameterInfoRegistry(int32_t portCount)
     : portCount_(portCount < 0 ? 0 : portCount),
       roots_(static_cast<size_t>(portCount_), nullptr),
-      nodes_(static_cast<size_t>(portCount_)),
-      finished_(static_cast<size_t>(portCount_), false) {}
+      arenas_(static_cast<size_t>(portCount_)),
+      finished_(static_cast<size_t>(portCount_), false),
+      generations_(std::make_unique<std::atomic<uint64_t>[]>(static_cast<size_t>(portCount_))),
+      documents_(static_cast<size_t>(portCount_)) {}
 
-ParameterInfoRegistry::~ParameterInfoRegistry() {
-    for (size_t port = 0; port < nodes_.size(); ++port) releasePort(port);
+ParameterInfoRegistry::~ParameterInfoRegistry() = default;
+
+PortArena& ParameterInfoRegistry::arena(int32_t port) {
+    auto& arena = arenas_[static_cast<size_t>(port)];
+    if (arena == nullptr) arena = std::make_unique<PortArena>();
+    return *arena;
+}
+
+ParameterInfoNode* ParameterInfoRegistry::newNode(int32_t port) {
+    void* memory = arena(port).allocate(sizeof(ParameterInfoNode), alignof(ParameterInfoNode));
+    if (memory == nullptr) throw std::bad_alloc();
+    return new (memory) ParameterInfoNode{};
 }
 
 bool ParameterInfoRegistry::acceptsNodes(int32_t port) const {
@@ -135,11 +189,11 @@ ParameterInfoNode* ParameterInfoRegistry::addCategory(int32_t port, ParameterInf
     std::unique_lock lock(mutex_);
     if (!acceptsNodes(port)) return nullptr;
     if (parent != nullptr && (parent->type != PARAMETER_INFO_CATEGORY || parent->port != port)) return nullptr;
-    auto* node = new ParameterInfoNode{};
-    nodes_[static_cast<size_t>(port)].push_back(node);
+    auto* node = newNode(port);
+    changed(port);
     node->type = PARAMETER_INFO_CATEGORY;
     node->port = port;
-    node->name = copyText(name);
+    node->name = copyText(arena(port), name);
     if (parent == nullptr) {
         ParameterInfoNode*& root = roots_[static_cast<size_t>(port)];
         if (root != nullptr) {
@@ -150,8 +204,8 @@ ParameterInfoNode* ParameterInfoRegistry::addCategory(int32_t port, ParameterInf
         return node;
     }
     node->depth = parent->depth + 1;
-    node->parentName = copyText(parent->name);
-    attach(parent, node);
+    node->parentName = copyText(arena(port), parent->name);
+    attach(arena(port), parent, node);
     return node;
 }
 
@@ -161,32 +215,36 @@ ParameterInfoNode* ParameterInfoRegistry::add(ParameterInfoNode* parent, const N
     if (!acceptsNodes(spec.port) || parent == nullptr) return nullptr;
     // A parameter under a parameter would overwrite the parent's limits with a child list.
     if (parent->type != PARAMETER_INFO_CATEGORY || parent->port != spec.port) return nullptr;
-    auto* node = new ParameterInfoNode{};
-    nodes_[static_cast<size_t>(spec.port)].push_back(node);
+    PortArena& texts = arena(spec.port);
+    auto* node = newNode(spec.port);
+    changed(spec.port);
     node->type = spec.type;
-    node->name = copyText(spec.name);
-    node->sdkName = copyText(spec.sdkName);
-    node->unit = copyText(spec.unit);
+    node->name = copyText(texts, spec.name);
+    node->sdkName = copyText(texts, spec.sdkName);
+    node->unit = copyText(texts, spec.unit);
     node->access = static_cast<int32_t>(spec.access);
     node->visibility = static_cast<int32_t>(spec.visibility);
     node->exported = spec.exported;
     node->id = spec.id;
     node->port = spec.port;
-    fillTypePart(*node, spec);
-    attach(parent, node);
+    fillTypePart(texts, *node, spec);
+    attach(texts, parent, node);
     return node;
 }
 
-void ParameterInfoRegistry::attach(ParameterInfoNode* parent, ParameterInfoNode* child) {
+void ParameterInfoRegistry::attach(PortArena& arena, ParameterInfoNode* parent, ParameterInfoNode* child) {
     auto& category = parent->u.category;
     const int32_t count = category.childCount + 1;
-    // Allocated first: a failed allocation leaves the parent as it was.
-    auto** children = new ParameterInfoNode*[static_cast<size_t>(count)];
-    for (int32_t i = 0; i < category.childCount; ++i) children[i] = category.children[i];
+    // The array's room is the power of two at or above the count, so it grows only when the
+    // count passes one; allocated first: a failed allocation leaves the parent as it was.
+    if (category.childCount == 0 || std::has_single_bit(static_cast<uint32_t>(category.childCount))) {
+        auto** children = arena.allocateArray<ParameterInfoNode*>(std::bit_ceil(static_cast<size_t>(count)));
+        if (children == nullptr) throw std::bad_alloc();
+        for (int32_t i = 0; i < category.childCount; ++i) children[i] = category.children[i];
+        category.children = children;
+    }
     child->index = category.nextChildIndex++;
-    children[child->index] = child;
-    delete[] category.children;
-    category.children = children;
+    category.children[child->index] = child;
     category.childCount = count;
 }
 
@@ -196,15 +254,18 @@ int32_t ParameterInfoRegistry::setEnumEntry(ParameterInfoNode* node, int32_t ind
     if (node == nullptr || node->type != PARAMETER_INFO_ENUM) return FG_ERR_INVALID;
     auto& entries = node->u.enumeration;
     if (index < 0 || index >= entries.entryCount) return FG_ERR_INVALID;
-    return storeEntry(entries, static_cast<size_t>(index), {name, value, symbol});
+    changed(node->port);
+    if (node->port < 0 || node->port >= portCount_) return FG_ERR_INVALID;  // not a node of this registry
+    return storeEntry(arena(node->port), entries, static_cast<size_t>(index), {name, value, symbol});
 }
 
 void ParameterInfoRegistry::setCategorySdkName(ParameterInfoNode* category, const char* sdkName) {
     std::unique_lock lock(mutex_);
     if (category == nullptr || category->type != PARAMETER_INFO_CATEGORY) return;
-    delete[] category->sdkName;
+    if (category->port < 0 || category->port >= portCount_) return;  // not a node of this registry
+    changed(category->port);
     category->sdkName = nullptr;
-    category->sdkName = copyText(sdkName);
+    category->sdkName = copyText(arena(category->port), sdkName);
 }
 
 ParameterInfoNode* ParameterInfoRegistry::rootNode(int32_t port) const {
@@ -220,50 +281,28 @@ ParameterInfoNode* ParameterInfoRegistry::nextNode(const ParameterInfoNode* node
 
 void ParameterInfoRegistry::setPortFinished(int32_t port) {
     std::unique_lock lock(mutex_);
-    if (port >= 0 && port < portCount_) finished_[static_cast<size_t>(port)] = true;
+    if (port >= 0 && port < portCount_) {
+        finished_[static_cast<size_t>(port)] = true;
+        changed(port);
+    }
 }
 
 void ParameterInfoRegistry::resetPort(int32_t port) {
     std::unique_lock lock(mutex_);
     if (port < 0 || port >= portCount_) return;
+    changed(port);
     releasePort(static_cast<size_t>(port));
     roots_[static_cast<size_t>(port)] = nullptr;
     finished_[static_cast<size_t>(port)] = false;
 }
 
-void ParameterInfoRegistry::release(ParameterInfoNode* node) {
-    delete[] node->name;
-    delete[] node->parentName;
-    delete[] node->sdkName;
-    delete[] node->unit;
-    switch (node->type) {
-        case PARAMETER_INFO_CATEGORY: delete[] node->u.category.children; break;
-        case PARAMETER_INFO_STRING: delete[] node->u.string.filter; break;
-        case PARAMETER_INFO_ENUM: {
-            auto& entries = node->u.enumeration;
-            for (int32_t i = 0; i < entries.entryCount; ++i) {
-                delete[] entries.entryNames[i];
-                delete[] entries.entrySymbols[i];
-            }
-            delete[] entries.entryNames;
-            delete[] entries.entryValues;
-            delete[] entries.entrySymbols;
-            break;
-        }
-        default: break;
-    }
-    delete node;
-}
-
-void ParameterInfoRegistry::releasePort(size_t port) {
-    for (ParameterInfoNode* node : nodes_[port]) release(node);
-    nodes_[port].clear();
-}
+void ParameterInfoRegistry::releasePort(size_t port) { arenas_[port].reset(); }
 
 bool ParameterInfoRegistry::setAccess(ParameterInfoNode* node, int32_t access) {
     if (node == nullptr || node->type == PARAMETER_INFO_CATEGORY) return false;
     std::unique_lock lock(mutex_);
     node->access = access;
+    changed(node->port);
     return true;
 }
 
@@ -271,6 +310,7 @@ bool ParameterInfoRegistry::setIntMinimum(ParameterInfoNode* node, int32_t minim
     if (node == nullptr || !isIntNode(node)) return false;
     std::unique_lock lock(mutex_);
     node->u.integer.minimum = minimum;
+    changed(node->port);
     return true;
 }
 
@@ -278,6 +318,7 @@ bool ParameterInfoRegistry::setIntMaximum(ParameterInfoNode* node, int32_t maxim
     if (node == nullptr || !isIntNode(node)) return false;
     std::unique_lock lock(mutex_);
     node->u.integer.maximum = maximum;
+    changed(node->port);
     return true;
 }
 
@@ -285,7 +326,40 @@ bool ParameterInfoRegistry::setDoubleMaximum(ParameterInfoNode* node, double max
     if (node == nullptr || node->type != PARAMETER_INFO_DOUBLE) return false;
     std::unique_lock lock(mutex_);
     node->u.floating.maximum = maximum;
+    changed(node->port);
     return true;
+}
+
+void ParameterInfoRegistry::changed(int32_t port) {
+    if (port >= 0 && port < portCount_) {
+        generations_[static_cast<size_t>(port)].fetch_add(1, std::memory_order_release);
+        return;
+    }
+    // A node that names no port of this registry: every port's document is suspect.
+    for (int32_t p = 0; p < portCount_; ++p) generations_[static_cast<size_t>(p)].fetch_add(1, std::memory_order_release);
+}
+
+uint64_t ParameterInfoRegistry::generation(int32_t port) const {
+    if (port < 0 || port >= portCount_) return 0;
+    return generations_[static_cast<size_t>(port)].load(std::memory_order_acquire);
+}
+
+std::shared_ptr<const PortDocument> ParameterInfoRegistry::keptDocument(int32_t port) const {
+    if (port < 0 || port >= portCount_) return nullptr;
+    const uint64_t current = generation(port);
+    std::lock_guard lock(documentMutex_);
+    const auto& kept = documents_[static_cast<size_t>(port)];
+    if (kept == nullptr || kept->generation != current) return nullptr;
+    return kept;
+}
+
+void ParameterInfoRegistry::keepDocument(int32_t port, std::shared_ptr<const PortDocument> document) {
+    if (port < 0 || port >= portCount_ || document == nullptr) return;
+    std::shared_ptr<const PortDocument> replaced;  // released outside the lock
+    std::lock_guard lock(documentMutex_);
+    auto& kept = documents_[static_cast<size_t>(port)];
+    if (kept != nullptr && kept->generation > document->generation) return;
+    replaced = std::exchange(kept, std::move(document));
 }
 
 }  // namespace veko

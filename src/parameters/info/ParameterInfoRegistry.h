@@ -2,10 +2,13 @@
 // exports, the XML writer and the limit updaters.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "veko/fg_types.h"
@@ -53,6 +56,17 @@ struct NodeSpec {
     const char* filter = nullptr;              // string
 };
 
+// A port's GenApi document as built at one generation of the port's tree, with the lines
+// the build logged (logged again whenever the document is handed out).
+struct PortDocument {
+    uint64_t generation = 0;
+    std::string appletName;
+    std::string text;
+    std::vector<std::string> notes;
+};
+
+class PortArena;
+
 class ParameterInfoRegistry {
 public:
     explicit ParameterInfoRegistry(int32_t portCount);
@@ -96,17 +110,32 @@ public:
     // Held by readers that walk the nodes while set calls may change them.
     std::shared_lock<std::shared_mutex> readLock() const { return std::shared_lock(mutex_); }
 
+    // Grows with every change of the port's nodes (0 for a port out of range); read under
+    // readLock() it names exactly the state the reader sees.
+    uint64_t generation(int32_t port) const;
+
+    // The port's kept document if it is of the port's present generation, else null.
+    std::shared_ptr<const PortDocument> keptDocument(int32_t port) const;
+    // Keeps a document unless a newer one is kept already.
+    void keepDocument(int32_t port, std::shared_ptr<const PortDocument> document);
+
 private:
     bool acceptsNodes(int32_t port) const;
-    static void attach(ParameterInfoNode* parent, ParameterInfoNode* child);
-    static void release(ParameterInfoNode* node);
+    PortArena& arena(int32_t port);
+    ParameterInfoNode* newNode(int32_t port);
+    static void attach(PortArena& arena, ParameterInfoNode* parent, ParameterInfoNode* child);
     void releasePort(size_t port);
+    // Under the unique lock, after a change of a node of the port.
+    void changed(int32_t port);
 
     int32_t portCount_;
     std::vector<ParameterInfoNode*> roots_;
-    std::vector<std::vector<ParameterInfoNode*>> nodes_;  // owns the nodes, creation order
+    std::vector<std::unique_ptr<PortArena>> arenas_;  // owns the port's nodes and their texts
     std::vector<bool> finished_;
     mutable std::shared_mutex mutex_;
+    std::unique_ptr<std::atomic<uint64_t>[]> generations_;
+    mutable std::mutex documentMutex_;
+    std::vector<std::shared_ptr<const PortDocument>> documents_;
 };
 
 }  // namespace veko

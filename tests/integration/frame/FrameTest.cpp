@@ -217,6 +217,8 @@ TEST(FrameStart, InspectConfThatIsNotASmallRegularFileMeansNoSettings) {
     LoggedPlugin folder(true);
     const Plugin& plugin = folder.plugin();
     const std::string settings = folder.libFile("inspect.conf");
+    // Loaded by path first: under the sanitizers the plug-in's own dlopen does not search $ORIGIN.
+    Runtime runtime(std::filesystem::path(settings).parent_path().string());
     auto parameterCount = [&] {
         StartedApplet applet(plugin, 1);
         EXPECT_TRUE(applet.started());

@@ -1,0 +1,45 @@
+// The port sections of a configuration file: one key table per deliverable drives the
+// writer and both passes of the load.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "handlers/ParameterRow.h"
+#include "handlers/ParameterTable.h"
+
+class Fg_ConfigFileParser;
+
+namespace veko::tools::logging {
+class Logger;
+}
+
+namespace veko::dispatch {
+
+// One key line of a port section.
+struct ConfigurationKey {
+    const handlers::TableEntry* entry;
+    uint8_t config;  // handlers::config bits of its row
+};
+
+// The deliverable's keys of a port section, in file order (the same for every port).
+std::vector<ConfigurationKey> configurationKeys(const VariantDescriptor& variant, const handlers::ParameterTable& table);
+
+using ContextOf = std::function<handlers::CameraContext(CameraProcess&)>;
+
+// Writes one section per camera. 0, or FG_ERR_CONFIG_IO when the getter of a key that a
+// load reads failed: such a file would not load, so the caller keeps the previous one.
+// A key that no load reads is left out when its getter fails.
+int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const ConfigurationKey> keys,
+                                   std::span<CameraProcess> cameras, const ContextOf& contextOf);
+
+// Loads the sections of the cameras: pass 1 stores the values that pass their parameter's
+// own check, pass 2 runs the setters (those that refused once more at the port's end).
+// False when a key is missing; nothing is undone then.
+bool applyConfigurationSections(Fg_ConfigFileParser& parser, std::span<const ConfigurationKey> keys,
+                                std::span<CameraProcess> cameras, const ContextOf& contextOf,
+                                tools::logging::Logger* logger);
+
+}  // namespace veko::dispatch
