@@ -61,7 +61,7 @@ ParameterInfoNode* copyRuntimeParameter(ParameterInfoRegistry& registry, Paramet
                                         const ParameterInfoNode& x, int32_t id, int32_t port) {
     const std::string sdkName = "DZOA_" + textOf(x.sdkName);
     // Access and visibility are the runtime's, whatever their value.
-    NodeSpec spec{.type = static_cast<ParameterInfoNodeType>(x.type),
+    NodeDescription description{.type = static_cast<ParameterInfoNodeType>(x.type),
                   .name = x.name,
                   .sdkName = sdkName.c_str(),
                   .id = id,
@@ -74,18 +74,18 @@ ParameterInfoNode* copyRuntimeParameter(ParameterInfoRegistry& registry, Paramet
     switch (x.type) {
         case PARAMETER_INFO_INT:
         case PARAMETER_INFO_SIGNED_INT:
-            spec.intLimits = {x.u.integer.minimum, x.u.integer.maximum, x.u.integer.increment};
+            description.intLimits = {x.u.integer.minimum, x.u.integer.maximum, x.u.integer.increment};
             break;
         case PARAMETER_INFO_UINT64:
-            spec.uint64Limits = {x.u.integer64.minimum, x.u.integer64.maximum, x.u.integer64.increment};
+            description.uint64Limits = {x.u.integer64.minimum, x.u.integer64.maximum, x.u.integer64.increment};
             break;
         case PARAMETER_INFO_DOUBLE:
-            spec.doubleLimits = {x.u.floating.minimum, x.u.floating.maximum, x.u.floating.increment};
+            description.doubleLimits = {x.u.floating.minimum, x.u.floating.maximum, x.u.floating.increment};
             break;
-        case PARAMETER_INFO_STRING: spec.filter = x.u.string.filter; break;
+        case PARAMETER_INFO_STRING: description.filter = x.u.string.filter; break;
         case PARAMETER_INFO_TRIPLE64:
             // The second and third values point into the runtime's description; shared, not copied.
-            spec.uint64Limits = {x.u.triple64.first, x.u.triple64.second, x.u.triple64.third};
+            description.uint64Limits = {x.u.triple64.first, x.u.triple64.second, x.u.triple64.third};
             break;
         case PARAMETER_INFO_ENUM: {
             const auto& e = x.u.enumeration;
@@ -95,12 +95,12 @@ ParameterInfoNode* copyRuntimeParameter(ParameterInfoRegistry& registry, Paramet
             for (int32_t j = 0; j < count; ++j)
                 entries.push_back({e.entryNames[j], e.entryValues[j],
                                    e.entrySymbols != nullptr ? e.entrySymbols[j] : nullptr});
-            spec.entries = entries;
+            description.entries = entries;
             break;
         }
         default: return nullptr;
     }
-    return registry.add(parent, spec);
+    return registry.add(parent, description);
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ void addDirectRegisterNodes(ParameterInfoRegistry& registry, const RegisterMap& 
         const std::string displayName = name + " (" + std::to_string(width) + ")";
         const int32_t id = address + kRegisterIdBase;
         const bool wide = width > 32;
-        NodeSpec spec{.type = wide ? PARAMETER_INFO_UINT64 : PARAMETER_INFO_INT,
+        NodeDescription description{.type = wide ? PARAMETER_INFO_UINT64 : PARAMETER_INFO_INT,
                       .name = displayName.c_str(),
                       .sdkName = sdkName.c_str(),
                       .id = id,
@@ -143,10 +143,10 @@ void addDirectRegisterNodes(ParameterInfoRegistry& registry, const RegisterMap& 
                       .access = registers.writable(address) ? Access::Full : Access::ReadOnly,
                       .visibility = Visibility::Basic};
         if (wide)
-            spec.uint64Limits = {0, registerMaximum(width), 1};
+            description.uint64Limits = {0, registerMaximum(width), 1};
         else
-            spec.intLimits = {0, static_cast<int32_t>(static_cast<uint32_t>(registerMaximum(width))), 1};
-        ParameterInfoNode* node = registry.add(category, spec);
+            description.intLimits = {0, static_cast<int32_t>(static_cast<uint32_t>(registerMaximum(width))), 1};
+        ParameterInfoNode* node = registry.add(category, description);
         if (node != nullptr) index[port][id] = node;
     }
 }

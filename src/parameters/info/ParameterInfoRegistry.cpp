@@ -103,42 +103,42 @@ bool isIntNode(const ParameterInfoNode* node) {
 }
 
 // The type part of a new parameter node, by its type.
-void fillTypePart(PortArena& arena, ParameterInfoNode& n, const NodeSpec& spec) {
-    switch (spec.type) {
+void fillTypePart(PortArena& arena, ParameterInfoNode& n, const NodeDescription& description) {
+    switch (description.type) {
         case PARAMETER_INFO_INT:
         case PARAMETER_INFO_SIGNED_INT:
-            n.u.integer.minimum = spec.intLimits.minimum;
-            n.u.integer.maximum = spec.intLimits.maximum;
-            n.u.integer.increment = spec.intLimits.increment;
+            n.u.integer.minimum = description.intLimits.minimum;
+            n.u.integer.maximum = description.intLimits.maximum;
+            n.u.integer.increment = description.intLimits.increment;
             break;
         case PARAMETER_INFO_UINT64:
         case PARAMETER_INFO_TRIPLE64:
             // Minimum, maximum and increment sit where the three values of type 12 do.
-            n.u.triple64.first = spec.uint64Limits.minimum;
-            n.u.triple64.second = spec.uint64Limits.maximum;
-            n.u.triple64.third = spec.uint64Limits.increment;
+            n.u.triple64.first = description.uint64Limits.minimum;
+            n.u.triple64.second = description.uint64Limits.maximum;
+            n.u.triple64.third = description.uint64Limits.increment;
             break;
         case PARAMETER_INFO_DOUBLE:
-            n.u.floating.minimum = spec.doubleLimits.minimum;
-            n.u.floating.maximum = spec.doubleLimits.maximum;
-            n.u.floating.increment = spec.doubleLimits.increment;
+            n.u.floating.minimum = description.doubleLimits.minimum;
+            n.u.floating.maximum = description.doubleLimits.maximum;
+            n.u.floating.increment = description.doubleLimits.increment;
             break;
         case PARAMETER_INFO_INT_ARRAY:
         case PARAMETER_INFO_INT_ARRAY_ALT:
-            n.u.intArray.minimum = spec.intLimits.minimum;
-            n.u.intArray.maximum = spec.intLimits.maximum;
-            n.u.intArray.elementCount = spec.elementCount;
-            n.u.intArray.minimumAgain = spec.intLimits.minimum;
+            n.u.intArray.minimum = description.intLimits.minimum;
+            n.u.intArray.maximum = description.intLimits.maximum;
+            n.u.intArray.elementCount = description.elementCount;
+            n.u.intArray.minimumAgain = description.intLimits.minimum;
             break;
         case PARAMETER_INFO_DOUBLE_ARRAY:
-            n.u.doubleArray.minimum = spec.doubleLimits.minimum;
-            n.u.doubleArray.maximum = spec.doubleLimits.maximum;
-            n.u.doubleArray.elementCount = spec.elementCount;
-            n.u.doubleArray.minimumAgain = spec.doubleLimits.minimum;
+            n.u.doubleArray.minimum = description.doubleLimits.minimum;
+            n.u.doubleArray.maximum = description.doubleLimits.maximum;
+            n.u.doubleArray.elementCount = description.elementCount;
+            n.u.doubleArray.minimumAgain = description.doubleLimits.minimum;
             break;
-        case PARAMETER_INFO_STRING: n.u.string.filter = copyText(arena, spec.filter); break;
+        case PARAMETER_INFO_STRING: n.u.string.filter = copyText(arena, description.filter); break;
         case PARAMETER_INFO_ENUM: {
-            const size_t count = spec.entries.size();
+            const size_t count = description.entries.size();
             // The count is stored only with all three arrays, so a failed allocation
             // leaves a node without entries.
             auto* names = arena.allocateArray<char*>(count);
@@ -150,7 +150,7 @@ void fillTypePart(PortArena& arena, ParameterInfoNode& n, const NodeSpec& spec) 
             entries.entryValues = values;
             entries.entrySymbols = symbols;
             entries.entryCount = static_cast<int32_t>(count);
-            for (size_t i = 0; i < count; ++i) storeEntry(arena, entries, i, spec.entries[i]);
+            for (size_t i = 0; i < count; ++i) storeEntry(arena, entries, i, description.entries[i]);
             break;
         }
         default: break;
@@ -209,25 +209,25 @@ ParameterInfoNode* ParameterInfoRegistry::addCategory(int32_t port, ParameterInf
     return node;
 }
 
-ParameterInfoNode* ParameterInfoRegistry::add(ParameterInfoNode* parent, const NodeSpec& spec) {
-    if (!isParameterType(spec.type)) return nullptr;
+ParameterInfoNode* ParameterInfoRegistry::add(ParameterInfoNode* parent, const NodeDescription& description) {
+    if (!isParameterType(description.type)) return nullptr;
     std::unique_lock lock(mutex_);
-    if (!acceptsNodes(spec.port) || parent == nullptr) return nullptr;
+    if (!acceptsNodes(description.port) || parent == nullptr) return nullptr;
     // A parameter under a parameter would overwrite the parent's limits with a child list.
-    if (parent->type != PARAMETER_INFO_CATEGORY || parent->port != spec.port) return nullptr;
-    PortArena& texts = arena(spec.port);
-    auto* node = newNode(spec.port);
-    changed(spec.port);
-    node->type = spec.type;
-    node->name = copyText(texts, spec.name);
-    node->sdkName = copyText(texts, spec.sdkName);
-    node->unit = copyText(texts, spec.unit);
-    node->access = static_cast<int32_t>(spec.access);
-    node->visibility = static_cast<int32_t>(spec.visibility);
-    node->exported = spec.exported;
-    node->id = spec.id;
-    node->port = spec.port;
-    fillTypePart(texts, *node, spec);
+    if (parent->type != PARAMETER_INFO_CATEGORY || parent->port != description.port) return nullptr;
+    PortArena& texts = arena(description.port);
+    auto* node = newNode(description.port);
+    changed(description.port);
+    node->type = description.type;
+    node->name = copyText(texts, description.name);
+    node->sdkName = copyText(texts, description.sdkName);
+    node->unit = copyText(texts, description.unit);
+    node->access = static_cast<int32_t>(description.access);
+    node->visibility = static_cast<int32_t>(description.visibility);
+    node->exported = description.exported;
+    node->id = description.id;
+    node->port = description.port;
+    fillTypePart(texts, *node, description);
     attach(texts, parent, node);
     return node;
 }

@@ -38,7 +38,7 @@ struct EnumEntry {
 // Everything a parameter node is made from. Fields in declaration order, so that a
 // designated initialiser names only what differs from the defaults; the registry copies
 // every text and entry.
-struct NodeSpec {
+struct NodeDescription {
     ParameterInfoNodeType type = PARAMETER_INFO_INT;
     const char* name = nullptr;     // display name
     const char* sdkName = nullptr;
@@ -81,7 +81,7 @@ public:
     // not a category of the same port.
     ParameterInfoNode* addCategory(int32_t port, ParameterInfoNode* parent, const char* name);
     // A parameter node of any type but a category; null for a type the tree does not know.
-    ParameterInfoNode* add(ParameterInfoNode* parent, const NodeSpec& spec);
+    ParameterInfoNode* add(ParameterInfoNode* parent, const NodeDescription& description);
 
     // 0; -500 when the name cannot be stored; -2070 for an index outside the node's
     // entries or a node that is not an enumeration.

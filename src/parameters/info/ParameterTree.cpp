@@ -71,7 +71,7 @@ public:
         const TreeRow& row = *pr.row;
         ParameterInfoNode* parent = category(row.parent, pr.index);
         const bool isString = row.type == PARAMETER_INFO_STRING;
-        NodeSpec spec{
+        NodeDescription description{
             .type = row.type,
             .name = pr.name.c_str(),
             .sdkName = pr.sdk->name,
@@ -86,33 +86,33 @@ public:
         switch (row.type) {
             case PARAMETER_INFO_INT:
             case PARAMETER_INFO_SIGNED_INT:
-                spec.intLimits = {asInt32(row.minimum), asInt32(row.maximum), asInt32(row.step)};
+                description.intLimits = {asInt32(row.minimum), asInt32(row.maximum), asInt32(row.step)};
                 break;
             case PARAMETER_INFO_UINT64:
             case PARAMETER_INFO_TRIPLE64:
-                spec.uint64Limits = {asUInt64(row.minimum), asUInt64(row.maximum), asUInt64(row.step)};
+                description.uint64Limits = {asUInt64(row.minimum), asUInt64(row.maximum), asUInt64(row.step)};
                 break;
             case PARAMETER_INFO_DOUBLE:
-                spec.doubleLimits = {asDouble(row.minimum), asDouble(row.maximum), asDouble(row.step)};
+                description.doubleLimits = {asDouble(row.minimum), asDouble(row.maximum), asDouble(row.step)};
                 break;
             case PARAMETER_INFO_INT_ARRAY:
             case PARAMETER_INFO_INT_ARRAY_ALT:
-                spec.intLimits = {asInt32(row.minimum), asInt32(row.maximum), 0};
-                spec.elementCount = asInt32(row.step);
+                description.intLimits = {asInt32(row.minimum), asInt32(row.maximum), 0};
+                description.elementCount = asInt32(row.step);
                 break;
             case PARAMETER_INFO_DOUBLE_ARRAY:
-                spec.doubleLimits = {asDouble(row.minimum), asDouble(row.maximum), 0};
-                spec.elementCount = asInt32(row.step);
+                description.doubleLimits = {asDouble(row.minimum), asDouble(row.maximum), 0};
+                description.elementCount = asInt32(row.step);
                 break;
-            case PARAMETER_INFO_STRING: spec.filter = row.text; break;
-            case PARAMETER_INFO_ENUM: return createEnum(parent, row, spec);
+            case PARAMETER_INFO_STRING: description.filter = row.text; break;
+            case PARAMETER_INFO_ENUM: return createEnum(parent, row, description);
             default: break;
         }
-        return registry_.add(parent, spec);
+        return registry_.add(parent, description);
     }
 
 private:
-    ParameterInfoNode* createEnum(ParameterInfoNode* parent, const TreeRow& row, NodeSpec& spec) {
+    ParameterInfoNode* createEnum(ParameterInfoNode* parent, const TreeRow& row, NodeDescription& description) {
         const AllowedValues values = allowedValues(row.values, variant_, port_);
         std::vector<std::string> texts;
         std::vector<EnumEntry> entries;
@@ -123,8 +123,8 @@ private:
             texts.push_back(std::string(value.text).substr(0, 255));
             entries.push_back({texts.back().c_str(), value.value, value.name});
         }
-        spec.entries = entries;
-        return registry_.add(parent, spec);
+        description.entries = entries;
+        return registry_.add(parent, description);
     }
 
     // The category of a row, created with its parents on first use.

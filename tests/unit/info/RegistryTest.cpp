@@ -108,8 +108,8 @@ TEST(ParameterInfoRegistry, AddMakesOnlyParameterNodes) {
     ParameterInfoRegistry registry(1);
     ParameterInfoNode* root = registry.addCategory(0, nullptr, "Root");
     for (int32_t type : {0, 2, 4, 10, 14, 15}) {
-        const NodeSpec spec{.type = static_cast<ParameterInfoNodeType>(type), .name = "X", .sdkName = "FG_X", .id = 1};
-        EXPECT_EQ(registry.add(root, spec), nullptr) << type;
+        const NodeDescription description{.type = static_cast<ParameterInfoNodeType>(type), .name = "X", .sdkName = "FG_X", .id = 1};
+        EXPECT_EQ(registry.add(root, description), nullptr) << type;
     }
     EXPECT_EQ(root->u.category.childCount, 0);
     EXPECT_EQ(root->next, nullptr);
@@ -154,7 +154,7 @@ TEST(ParameterInfoRegistry, TypePartsSitAtTheirFixedOffsets) {
     EXPECT_STREQ(text->u.string.filter, "*.lut");
     EXPECT_STREQ(text->unit, "");
     EXPECT_EQ(at<int32_t>(text, 40), 0);
-    const NodeSpec noFilter{.type = PARAMETER_INFO_STRING, .name = "F", .sdkName = "FG_F", .id = 1};
+    const NodeDescription noFilter{.type = PARAMETER_INFO_STRING, .name = "F", .sdkName = "FG_F", .id = 1};
     EXPECT_EQ(registry.add(root, noFilter)->u.string.filter, nullptr);
     EXPECT_EQ(registry.add(root, {.type = PARAMETER_INFO_SIGNED_INT, .name = "S", .sdkName = "FG_S", .id = 1,
                                   .intLimits = {-5, 5, 1}})->type, 11);
@@ -191,7 +191,7 @@ TEST(ParameterInfoRegistry, EnumEntriesAreCopiedReplacedAndBounded) {
     EXPECT_EQ(e->u.enumeration.entrySymbols[1], nullptr);
 }
 
-TEST(ParameterInfoRegistry, EnumEntriesOfTheSpecAreCopied) {
+TEST(ParameterInfoRegistry, EnumEntriesOfTheDescriptionAreCopied) {
     ParameterInfoRegistry registry(1);
     ParameterInfoNode* root = registry.addCategory(0, nullptr, "Root");
     std::string name = "Rising Edge";
