@@ -1,3 +1,4 @@
+#include "handlers/CameraDesign.h"
 #include "handlers/imagepath/ImageGeometry.h"
 
 #include <algorithm>
@@ -8,24 +9,10 @@ namespace {
 
 using design::Zo;
 
-uint32_t port(const CameraContext& context) { return static_cast<uint32_t>(context.camera.index); }
 
-uint32_t readUnsigned(const CameraContext& context, Zo kind) {
-    uint32_t value = 0;
-    context.design.readZo(context.design.cell(kind, context.camera.index), &value, port(context),
-                          FG_VALUE_TYPE_UINT32, true);
-    return value;
-}
-
-void writeUnsigned(const CameraContext& context, Zo kind, uint32_t value) {
-    context.design.writeZo(context.design.cell(kind, context.camera.index), &value, port(context),
-                           FG_VALUE_TYPE_UINT32, true);
-}
-
-void writeSigned(const CameraContext& context, Zo kind, int32_t value) {
-    context.design.writeZo(context.design.cell(kind, context.camera.index), &value, port(context),
-                           FG_VALUE_TYPE_INT32, true);
-}
+uint32_t readUnsigned(const CameraContext& context, Zo kind) { return readDesignWord(context, kind); }
+void writeUnsigned(const CameraContext& context, Zo kind, uint32_t value) { writeDesignWord(context, kind, value); }
+void writeSigned(const CameraContext& context, Zo kind, int32_t value) { writeDesignSignedWord(context, kind, value); }
 
 uint32_t unsignedOf(int32_t value) { return static_cast<uint32_t>(value); }
 

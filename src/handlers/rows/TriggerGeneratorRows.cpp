@@ -7,9 +7,11 @@
 #include <cstring>
 #include <limits>
 
+#include "handlers/CameraDesign.h"
 #include "handlers/ParameterProcedure.h"
 #include "handlers/ParameterRow.h"
 #include "handlers/Updaters.h"
+#include "handlers/status/StatusReadings.h"
 #include "handlers/area/trigger/TriggerGenerator.h"
 #include "handlers/area/trigger/TriggerSequences.h"
 #include "handlers/area/trigger/TriggerTiming.h"
@@ -35,17 +37,13 @@ constexpr uint32_t kAtmSoftware = 4;
 constexpr uint32_t kTsActive = 0;
 
 double period(const CameraContext& context) { return context.variant.triggerPeriodNs; }
-uint32_t port(const CameraContext& context) { return static_cast<uint32_t>(context.camera.index); }
 
 void write(const CameraContext& context, Zo kind, uint32_t value, uint32_t index = 0) {
     trigger::writeTrigger(context.design, kind, context.camera.index, value, static_cast<int32_t>(index));
 }
 
 uint32_t readTicks(const CameraContext& context, Zo kind, uint32_t generator) {
-    uint32_t ticks = 0;
-    context.design.readZo(context.design.cell(kind, context.camera.index, static_cast<int32_t>(generator)), &ticks,
-                          port(context), FG_VALUE_TYPE_UINT32, true);
-    return ticks;
+    return readDesignWord(context, kind, static_cast<int32_t>(generator));
 }
 
 double readDelayUs(const CameraContext& context, uint32_t generator) {
@@ -164,13 +162,6 @@ void applyClear(CameraContext& context, const SetValue&, uint32_t) {
     write(context, kClear, 2);
 }
 
-// Busy while the generator has not reached its maximum or pulses wait in the queue.
-bool isSoftwareTriggerBusy(const CameraContext& context) {
-    const uint32_t reached = readTicks(context, Zo::Trigger_TriggerCam_Generators_Generator_MaximumReached_Status, 0);
-    const uint32_t queued = readTicks(context, Zo::Trigger_TriggerCam_Generators_QueueValue_Status, 0);
-    return !(reached != 0 && queued == 0);
-}
-
 void applySoftwareTrigger(CameraContext& context, const SetValue& value, uint32_t) {
     const SdkParameterCache& cache = context.camera.cache;
     const auto count = static_cast<uint32_t>(value.integer);
@@ -178,7 +169,7 @@ void applySoftwareTrigger(CameraContext& context, const SetValue& value, uint32_
     if (count == 0 || count > (queued ? kQueueFull : 1)) throw kValue;
     if (cache.areaTriggerMode != kAtmSoftware) throw kNotSoftwareMode;
     if (cache.triggerState != kTsActive) throw kNotActive;
-    if (!queued && isSoftwareTriggerBusy(context)) throw kSoftwareTriggerBusy;
+    if (!queued && status::readSoftwareTriggerBusy(context) != 0) throw kSoftwareTriggerBusy;
     const int64_t spacing = trigger::softwareTriggerSpacingNs(period(context));
     for (uint32_t i = 0; i < count; ++i) {
         write(context, Zo::Trigger_TriggerCam_TriggerMode_SoftwareTrigger_Mode, 2);

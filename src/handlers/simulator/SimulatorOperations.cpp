@@ -1,3 +1,4 @@
+#include "handlers/CameraDesign.h"
 #include "handlers/simulator/SimulatorOperations.h"
 
 namespace veko::handlers::simulator {
@@ -22,16 +23,10 @@ uint64_t lineSize(const CameraContext& context) {
 }  // namespace
 
 void writeDesign(const CameraContext& context, design::Zo kind, uint32_t value) {
-    context.design.writeZo(context.design.cell(kind, context.camera.index), &value,
-                           static_cast<uint32_t>(context.camera.index), FG_VALUE_TYPE_UINT32, true);
+    writeDesignWord(context, kind, value);
 }
 
-uint32_t readDesign(const CameraContext& context, design::Zo kind) {
-    uint32_t value = 0;
-    context.design.readZo(context.design.cell(kind, context.camera.index), &value,
-                          static_cast<uint32_t>(context.camera.index), FG_VALUE_TYPE_UINT32, true);
-    return value;
-}
+uint32_t readDesign(const CameraContext& context, design::Zo kind) { return readDesignWord(context, kind); }
 
 void setWidthAndLineGap(const CameraContext& context, uint32_t width, uint32_t gap) {
     const uint32_t p = context.variant.simulator.pixelsPerTick;

@@ -1,3 +1,4 @@
+#include "handlers/CameraDesign.h"
 #include "handlers/status/StatusReadings.h"
 
 #include <cstdio>
@@ -17,10 +18,7 @@ uint32_t portOf(const CameraContext& context) { return static_cast<uint32_t>(con
 
 // One unsigned design value of this camera into a local.
 uint32_t readUnsigned(const CameraContext& context, Zo kind, int32_t index = 0) {
-    uint32_t value = 0;
-    context.design.readZo(context.design.cell(kind, context.camera.index, index), &value, portOf(context),
-                          FG_VALUE_TYPE_UINT32, true);
-    return value;
+    return readDesignWord(context, kind, index);
 }
 
 uint32_t readTrigger(const CameraContext& context, TriggerRead what) {

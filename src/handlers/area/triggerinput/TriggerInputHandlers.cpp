@@ -1,3 +1,4 @@
+#include "handlers/CameraDesign.h"
 #include "handlers/area/triggerinput/TriggerInputHandlers.h"
 
 #include <cstring>
@@ -14,20 +15,13 @@ constexpr int32_t kValue = FG_ERR_VALUE;
 constexpr uint32_t kClearPulse = 2;  // the mode that clears a counter
 constexpr uint32_t kLargestDownscale = 2147483647u;
 
-uint32_t portOf(const CameraContext& context) { return static_cast<uint32_t>(context.camera.index); }
 
 // One unsigned write of the camera's design parameter (or the unit's, for a shared one).
 void write(const CameraContext& context, Zo kind, uint32_t value, uint32_t index = 0) {
-    context.design.writeZo(context.design.cell(kind, context.camera.index, static_cast<int32_t>(index)), &value,
-                           portOf(context), FG_VALUE_TYPE_UINT32, true);
+    writeDesignWord(context, kind, value, static_cast<int32_t>(index));
 }
 
-uint32_t read(const CameraContext& context, Zo kind) {
-    uint32_t value = 0;
-    context.design.readZo(context.design.cell(kind, context.camera.index), &value, portOf(context),
-                          FG_VALUE_TYPE_UINT32, true);
-    return value;
-}
+uint32_t read(const CameraContext& context, Zo kind) { return readDesignWord(context, kind); }
 
 }  // namespace
 
