@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,13 @@ void expectStored(const Applet& a, void* handle, int32_t status) {
     check(a.api->Fg_getLastErrorNumber(handle) == status, "last error differs from the returned status");
 }
 
+// A fixed SDK parameter that is a number: read with type 22 it writes its number, nothing is handed out.
+bool isNumericSdkParameter(int32_t id) {
+    static const std::set<int32_t> texts = {24010, 24011, 24108, 24114, 900000, 900006, 900013, 300000, 110021};
+    static const std::set<int32_t> runtimeOwned = {601, 3050, 3060, 3080, 3090, 5210};
+    return id >= 0 && id < 1000000 && texts.count(id) == 0 && runtimeOwned.count(id) == 0;
+}
+
 // A text handed out with type 22: readable to its terminator, released once, not twice.
 void releaseHandedOut(const Applet& a, void* handle, Host& h, int32_t id, int32_t port) {
     char* text = nullptr;
@@ -211,7 +219,8 @@ void parameterAccess(Applet& a, Host& h, FuzzedDataProvider& in, bool write) {
     }
     const int32_t status = a.api->Fg_getParameterWithType(handle, id, h.buffer.data(), port, type);
     expectStored(a, handle, status);
-    const bool numberForAnyType = id == kNrOfProcesses || (a.registers && id > 1000000 && id <= 2000000);
+    const bool numberForAnyType = id == kNrOfProcesses || (a.registers && id > 1000000 && id <= 2000000) ||
+                                  isNumericSdkParameter(id);
     if (status == 0 && type == FG_VALUE_TYPE_HANDED_OUT_STRING && !numberForAnyType)
         releaseHandedOut(a, handle, h, id, port);
 }
