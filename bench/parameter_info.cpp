@@ -1,6 +1,7 @@
-// One port's GenApi description, for the largest (four-camera Bayer) and the smallest
-// (one-camera gray) tree: the bare build, and what an application pays for the size query
-// and the fill through the object, with the tree unchanged and with a limit written first.
+// One port's GenApi description, for the largest area-scan (four-camera Bayer) and line-scan
+// (four-camera RGB) trees and the smallest (one-camera gray) tree: the bare build, and what an
+// application pays for the size query and the fill through the object, with the tree
+// unchanged and with a limit written first.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -73,8 +74,11 @@ void BM_SizeQueryAndFill(benchmark::State& state, veko::VariantId id, bool chang
 
 BENCHMARK_CAPTURE(BM_PortDescription, Tovika, veko::VariantId::Tovika)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PortDescription, Yarrowin, veko::VariantId::Yarrowin)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PortDescription, Korvid, veko::VariantId::Korvid)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Tovika_unchanged, veko::VariantId::Tovika, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Tovika_changed, veko::VariantId::Tovika, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Korvid_unchanged, veko::VariantId::Korvid, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Korvid_changed, veko::VariantId::Korvid, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Yarrowin_changed, veko::VariantId::Yarrowin, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

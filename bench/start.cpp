@@ -14,6 +14,7 @@
 
 #include "ravena.h"
 #include "tornel5.h"
+#include "variants/VariantDescriptor.h"
 #include "veko/fg_applet.h"
 #include "vsim/tornel5_control.h"
 
@@ -56,9 +57,6 @@ void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p);
 void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
-
-const char* const kAreaScan[] = {"Tovika", "Melrun", "Pashel", "Zumbrel", "Ostavin",
-                                 "Jerrik", "Nobrath", "Ivotek", "Yarrowin"};
 
 struct Plugin {
     void* library = nullptr;
@@ -197,7 +195,8 @@ void BM_RuntimeReplay(benchmark::State& state, const char* name) {
 }
 
 const bool kRegistered = [] {
-    for (const char* name : kAreaScan) {
+    for (const veko::VariantDescriptor& variant : veko::allVariants()) {
+        const char* name = variant.name;
         benchmark::RegisterBenchmark((std::string("StartAndFree/") + name).c_str(), BM_StartAndFree, name)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("RuntimeReplay/") + name).c_str(), BM_RuntimeReplay, name)

@@ -15,6 +15,10 @@ extern "C" {
 
 #define VEKO_EXPORT __attribute__((visibility("default")))
 
+/* Caller buffer of an FG_PARAM_DESCR read by value: the longest description plus its NUL. */
+#define VEKO_PARAM_DESCR_BUFFER_SIZE_AREA_SCAN 242
+#define VEKO_PARAM_DESCR_BUFFER_SIZE_LINE_SCAN 881
+
 /* Starts an applet on a board. Bit 0 of flags skips the defaults pass. */
 VEKO_EXPORT void* Std_entry(void* boardHandle, int32_t* status, int32_t flags);
 
@@ -31,7 +35,8 @@ VEKO_EXPORT int32_t Fg_setParameterWithType(void* handle, int32_t id, const void
  * writes a pointer to a copy of exactly the text's length into the first pointer-sized word
  * of the value; release it with Fg_freeParameterStringWithType.
  * FG_PARAM_DESCR (24114): value holds the name of the parameter to describe and receives its
- * description; with any type but 22 the buffer must hold 242 bytes. */
+ * description; with any type but 22 the buffer must hold 242 bytes in an area-scan applet and
+ * 881 in a line-scan applet (VEKO_PARAM_DESCR_BUFFER_SIZE_*), and the name is read no further. */
 VEKO_EXPORT int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, int32_t port, int32_t type);
 VEKO_EXPORT int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* value, int32_t port, int32_t type);
 VEKO_EXPORT int32_t Fg_getNrOfParameter(void* handle);

@@ -4,6 +4,7 @@
 
 #include "applet/FgZoWrapperImpl.h"
 #include "templates/platform/PlatformUtilities.h"
+#include "parameters/LineScanEvents.h"
 #include "parameters/SdkDescriptions.h"
 #include "parameters/SdkEventTable.h"
 #include "parameters/SdkTableBuild.h"
@@ -13,13 +14,16 @@
 namespace veko {
 void FgZoWrapperImpl::buildParameterTables() {
     using namespace parameters;
+    // The sensor family picks the fixed list, the texts and the event rows; the build is the same.
     const std::vector<SdkParameterRow> fixed = fixedSdkParameters(variant());
-    const std::vector<SdkEventRow> events = sdkEventRows(cameraProcesses());
+    const Sensor sensor = variant().sensor;
+    const std::vector<SdkEventRow> events =
+        sensor == Sensor::Line ? lineScanEventRows(cameraProcesses()) : sdkEventRows(cameraProcesses());
     const Colour colour = variant().colour;
     TableBuildInput input;
     input.cameraProcesses = cameraProcesses();
     input.fixed = fixed;
-    input.description = [colour](std::string_view name) { return descriptionText(name, colour); };
+    input.description = [sensor, colour](std::string_view name) { return descriptionText(name, sensor, colour); };
     input.events = events;
 
     TableBuildSettings settings;

@@ -16,7 +16,7 @@ namespace veko::design {
 enum class ZoScope : uint8_t { Camera, Board, TriggerCam, Trigger };
 enum class ZoDirection : uint8_t { Write = 1, Read = 2, ReadWrite = 3 };
 
-// One kind of design-parameter name (a row of a parameter table such as AreaScanParameters.def).
+// One kind of design-parameter name (a row of AreaScanParameters.def or LineScanParameters.def).
 struct ZoKind {
     const char* id;
     ZoScope scope;
@@ -26,14 +26,28 @@ struct ZoKind {
     const char* pattern;
 };
 
-// The design parameters of the area-scan deliverables. A kind names the same parameter
-// in every deliverable; its cell differs per deliverable.
+// The design parameters of every deliverable: the area-scan kinds, then the kinds only
+// the line-scan designs have. A kind names the same parameter in every deliverable that
+// has it; its cell differs per deliverable.
 enum class Zo : uint16_t {
 #define VEKO_ZO_PARAMETER(Id, ...) Id,
 #include "design/AreaScanParameters.def"
+#define VEKO_ZO_PARAMETER(Id, ...) Id,
+#include "design/LineScanParameters.def"
 };
 
+// Number of area-scan kinds: the first line-scan-only kind has this value.
+inline constexpr size_t kAreaScanKindCount = 0
+#define VEKO_ZO_PARAMETER(...) +1
+#include "design/AreaScanParameters.def"
+    ;
+
+// Every kind, indexed by Zo.
+std::span<const ZoKind> zoKinds();
+// The area-scan kinds (the first ones of zoKinds()).
 std::span<const ZoKind> areaScanZoKinds();
+// The kinds only the line-scan designs have (the rest of zoKinds()).
+std::span<const ZoKind> lineScanOnlyZoKinds();
 
 // What selects a deliverable's names besides its camera count and colour.
 struct DesignNameSettings {
@@ -97,13 +111,28 @@ private:
 
 // The area-scan rule set.
 void addAreaScanNames(DesignNameBuilder& builder, const DesignNameSettings& settings);
+// The line-scan rule set: image paths, board values, camera settings (with the trigger
+// process's debounce prescaler after camera 0's debouncing time), trigger process.
+void addLineScanNames(DesignNameBuilder& builder, const DesignNameSettings& settings);
 
+// Settings of a deliverable, taken from its record; null for an id without one.
+const DesignNameSettings* designNameSettings(VariantId id);
 // Settings of an area-scan deliverable; null for any other.
 const DesignNameSettings* areaScanNameSettings(VariantId id);
 
-// The list of an area-scan deliverable, built once; empty for any other.
+// The list of any deliverable (area or line rule set by its sensor), built once on first
+// use, safe to call from several threads; empty for an id without a record.
+const DesignParameterList& designParameters(VariantId id);
+// The list of an area-scan deliverable; empty for any other.
 const DesignParameterList& areaScanDesignParameters(VariantId id);
 // A list without names (a state not yet prepared for a deliverable).
 const DesignParameterList& noDesignParameters();
+
+// The kinds whose accessors the line-scan design brings: every line-scan-only kind, and
+// the lookup-table contents and white-balance coefficients it shares with the area scan.
+bool isLineScanAccessorKind(uint16_t kind);
+// Accessor members of those kinds in a line-scan list: a writer and a reader count as two.
+// (In an area-scan list the lookup-table and white-balance accessors are the area design's own.)
+size_t lineScanAccessorMembers(const DesignParameterList& list);
 
 }  // namespace veko::design

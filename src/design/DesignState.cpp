@@ -7,8 +7,7 @@
 namespace veko::design {
 
 void DesignState::prepare(const VariantDescriptor& variant) {
-    // A line-scan deliverable has names of its own; until they exist it resolves none.
-    parameters_ = variant.sensor == Sensor::Area ? &areaScanDesignParameters(variant.id) : &noDesignParameters();
+    parameters_ = &designParameters(variant.id);
     zoParameterIds.assign(parameters_->size(), 0);
     const auto processes = static_cast<size_t>(variant.cameraProcesses > 0 ? variant.cameraProcesses : 0);
     debugModules.assign(processes, DebugModules{});

@@ -9,9 +9,10 @@ using parameters::SdkId;
 namespace presence = parameters::presence;
 using S = DefaultSource;
 
-constexpr uint32_t kAll = presence::All;
-constexpr uint32_t kBayer = presence::Bayer;
-constexpr uint32_t kRgb = presence::Rgb;
+// The list below calls the area-scan setters: no line-scan deliverable runs it.
+constexpr uint32_t kAll = presence::All | presence::AreaSensor;
+constexpr uint32_t kBayer = presence::Bayer | presence::AreaSensor;
+constexpr uint32_t kRgb = presence::Rgb | presence::AreaSensor;
 
 constexpr DefaultCall lit(SdkId id, double value, uint32_t colours = kAll) { return {id, S::Literal, value, colours}; }
 
@@ -95,15 +96,6 @@ constexpr DefaultCall kDefaults[] = {
 };
 #undef VEKO_PULSE_FORM_GENERATOR_DEFAULTS
 
-uint32_t colourBit(Colour colour) {
-    switch (colour) {
-        case Colour::Bayer: return presence::Bayer;
-        case Colour::Rgb: return presence::Rgb;
-        case Colour::Gray: return presence::Gray;
-    }
-    return 0;
-}
-
 handlers::SetValue valueOf(const DefaultCall& call, const VariantDescriptor& variant) {
     static const char kEmpty[] = "";
     handlers::SetValue value;
@@ -127,7 +119,7 @@ handlers::SetValue valueOf(const DefaultCall& call, const VariantDescriptor& var
 std::vector<DefaultCall> defaultCalls(const VariantDescriptor& variant, const handlers::ParameterTable& table) {
     std::vector<DefaultCall> calls;
     for (const DefaultCall& call : kDefaults) {
-        if ((call.colours & colourBit(variant.colour)) == 0) continue;
+        if (!parameters::isPresentIn({nullptr, static_cast<int32_t>(call.id), call.colours}, variant)) continue;
         const int32_t entry = table.find(static_cast<int32_t>(call.id));
         if (entry < 0 || !table.entry(entry).row->settable) continue;
         calls.push_back(call);

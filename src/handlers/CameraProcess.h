@@ -32,15 +32,30 @@ struct AppliedValues {
     uint32_t multiplyPulses = 1;
 };
 
-// Cells of the whole board, shared by every camera process: the source codes last written
-// for GPO 0 to 7 and front GPO 0 and 1.
+// One output of the line trigger module: the signal it carries and its polarity.
+struct OutputSetting {
+    uint32_t source = 0;
+    uint32_t polarity = 0;
+    bool operator==(const OutputSetting&) const = default;
+};
+
+// Cells of the whole board, shared by every camera process.
 struct BoardCells {
-    explicit BoardCells(const VariantDescriptor& variant) : triggerOutSelect(variant.outputSelections) {}
+    explicit BoardCells(const VariantDescriptor& variant) : triggerOutSelect(variant.outputSelections) {
+        if (variant.sensor != Sensor::Line) return;
+        for (uint32_t output = 0; output < lineoutput::Count; ++output)
+            lineOutputs[output] = {startOutputSource(variant, output), 1};
+    }
+    // Area scan: the source codes last written for GPO 0 to 7 and front GPO 0 and 1.
     std::array<uint32_t, 10> triggerOutSelect;
+    // Line scan: the shared output settings, by lineoutput index, as last set through any
+    // port; their getters answer from here. All zero in an area-scan deliverable.
+    std::array<OutputSetting, lineoutput::Count> lineOutputs{};
 };
 
 struct CameraProcess {
-    CameraProcess(const VariantDescriptor& variant, int32_t camera) : index(camera), cache(variant), applied(variant) {}
+    CameraProcess(const VariantDescriptor& variant, int32_t camera)
+        : index(camera), cache(variant, static_cast<uint32_t>(camera)), applied(variant) {}
 
     int32_t index;
     SdkParameterCache cache;

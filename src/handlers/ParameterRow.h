@@ -87,6 +87,9 @@ struct ParameterRow {
     GetFunction getFunction = nullptr;
     TextFunction textFunction = nullptr;
     uint8_t config = 0;
+    // parameters::presence: the deliverables that have the row, besides the SDK parameter's
+    // own presence; a row of one sensor family carries its sensor bit.
+    uint32_t presence = parameters::presence::All;
 
     int32_t idOf(uint32_t index) const { return static_cast<int32_t>(id) + static_cast<int32_t>(index * idStep); }
 };

@@ -6,6 +6,7 @@ namespace veko::handlers {
 
 ParameterTable::ParameterTable(const VariantDescriptor& variant) : pages_(kIdLimit >> kPageBits, 0) {
     for (const ParameterRow& row : parameterRows()) {
+        if (!parameters::isPresentIn({nullptr, static_cast<int32_t>(row.id), row.presence}, variant)) continue;
         for (uint32_t index = 0; index < row.count; ++index) {
             const int32_t id = row.idOf(index);
             const parameters::SdkParameterRow* sdk = parameters::findSdkParameter(id);

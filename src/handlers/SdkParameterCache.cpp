@@ -4,11 +4,17 @@ namespace veko {
 namespace {
 
 using parameters::SdkId;
-namespace presence = parameters::presence;
+
+// The presence column of the cell list: the SDK list's bits, and the cells of one sensor family.
+namespace cellpresence {
+using namespace parameters::presence;
+constexpr uint32_t AreaOnly = All | AreaSensor;
+constexpr uint32_t LineOnly = All | LineSensor;
+}  // namespace cellpresence
 
 constexpr CellInfo kCells[] = {
 #define VEKO_CACHE_CELL(Member, FirstId, Storage, Count, IdStep, Initial, Presence) \
-    {Cell::Member, #Member, SdkId::FirstId, CellStorage::Storage, Count, IdStep, presence::Presence},
+    {Cell::Member, #Member, SdkId::FirstId, CellStorage::Storage, Count, IdStep, cellpresence::Presence},
 #include "handlers/CacheCells.def"
 };
 static_assert(std::size(kCells) == static_cast<size_t>(Cell::None));
@@ -46,7 +52,21 @@ uint32_t startPixelFormat(Colour colour) {
 
 uint32_t startFormat(Colour colour) { return colour == Colour::Gray ? 3u : 2u; }
 
-SdkParameterCache::SdkParameterCache(const VariantDescriptor& variant) {
+uint32_t startSimulatorSelectMode(Sensor sensor) { return sensor == Sensor::Line ? 1u : 2u; }
+
+uint32_t startOutputSource(const VariantDescriptor& variant, uint32_t output) {
+    using signalsource::CameraSignal;
+    if (output < lineoutput::SignalAnalyzer) return variant.outputSelections[output];
+    switch (output) {
+        case lineoutput::SignalAnalyzer: return signalsource::of(0, CameraSignal::Exsync);
+        case lineoutput::SignalAnalyzer + 1: return signalsource::of(0, CameraSignal::LineStart);
+        case lineoutput::CustomSignalEvent: return signalsource::of(0, CameraSignal::Exsync);
+        case lineoutput::CustomSignalEvent + 1: return signalsource::of(0, CameraSignal::Flash);
+        default: return signalsource::Vcc;
+    }
+}
+
+SdkParameterCache::SdkParameterCache(const VariantDescriptor& variant, uint32_t process) {
 #define VEKO_CACHE_CELL(Member, FirstId, Storage, Count, IdStep, Initial, Presence)                          \
     if (isPresentIn(kCells[static_cast<size_t>(Cell::Member)], variant)) {                                     \
         for (uint32_t i = 0; i < Count; ++i) {                                                                 \

@@ -74,7 +74,8 @@ constexpr AllowedValueRow kAreaTriggerMode[] = {
 };
 constexpr AllowedValueRow kTriggerState[] = {
     {"Active", 0, "TS_ACTIVE"}, {"Async Stop", 1, "TS_ASYNC_STOP"}, {"Sync Stop", 2, "TS_SYNC_STOP"}};
-constexpr AllowedValueRow kTriggerInputSource[] = {
+// The image trigger also takes the software trigger; the other trigger inputs take the first twelve rows.
+constexpr AllowedValueRow kImageTriggerInput[] = {
     {"GPI Trigger Source 0", 0, "TRGINSRC_GPI_0"},
     {"GPI Trigger Source 1", 1, "TRGINSRC_GPI_1"},
     {"GPI Trigger Source 2", 2, "TRGINSRC_GPI_2"},
@@ -87,7 +88,9 @@ constexpr AllowedValueRow kTriggerInputSource[] = {
     {"Front GPI Trigger Source 1", 17, "TRGINSRC_FRONT_GPI_1"},
     {"Front GPI Trigger Source 2", 18, "TRGINSRC_FRONT_GPI_2"},
     {"Front GPI Trigger Source 3", 19, "TRGINSRC_FRONT_GPI_3"},
+    {"Software Trigger", kTriggerInputSoftware, "TRGINSOFTWARE"},
 };
+constexpr AllowedValues kTriggerInputSource = AllowedValues(kImageTriggerInput).first(12);
 constexpr AllowedValueRow kPolarity[] = {{"Low Active", 1, "LOW_ACTIVE"}, {"High Active", 0, "HIGH_ACTIVE"}};
 constexpr AllowedValueRow kBusyFlag[] = {{"Busy Flag is set", 1, "IS_BUSY"},
                                          {"Busy Flag is not set", 0, "IS_NOT_BUSY"}};
@@ -98,68 +101,158 @@ constexpr AllowedValueRow kPulseGenerator[] = {
     {"Pulse Generator 3", 3, "PULSEGEN3"},
 };
 
+constexpr AllowedValueRow kLineTriggerMode[] = {
+    {"Grabber controlled", 1, "GRABBER_CONTROLLED"},
+    {"Async External Trigger", 2, "ASYNC_TRIGGER"},
+    {"Gated, Grabber controlled", 6, "GRABBER_CONTROLLED_GATED"},
+    {"Gated, External Triggered", 5, "ASYNC_GATED"},
+};
+// The same display texts as kSignalPolarity with the values reversed: the design takes them unchanged.
+constexpr AllowedValueRow kInputPolarity[] = {{"Low Active", 1, "HIGH_ON_ZERO_LOW"},
+                                              {"High Active", 0, "HIGH_ON_ZERO_HIGH"}};
+constexpr AllowedValueRow kSignalPolarity[] = {{"Low Active", 0, "FG_LOW"}, {"High Active", 1, "FG_HIGH"}};
+constexpr AllowedValueRow kShaftEncoderMode[] = {
+    {"Filter x1", 1, "FILTER_X1"}, {"Filter x2", 2, "FILTER_X2"}, {"Filter x4", 3, "FILTER_X4"}};
+constexpr AllowedValueRow kShaftEncoderLeading[] = {{"Source A", 0, "SOURCE_A"}, {"Source B", 1, "SOURCE_B"}};
+constexpr AllowedValueRow kImageTriggerMode[] = {
+    {"Free Run", 0, "FREE_RUN"},
+    {"Async External Trigger", 2, "ASYNC_TRIGGER"},
+    {"Async Multi Buffer External Trigger", 8, "ASYNC_TRIGGER_MULTIFRAME"},
+    {"Gated, External Triggered", 5, "ASYNC_GATED"},
+    {"Gated Multi Buffer, External Triggered", 6, "ASYNC_GATED_MULTIFRAME"},
+};
+
 constexpr const char* kNotOnPellucor = " (not available on Pellucor)";
 
-// Output sources for a number of cameras; the texts live as long as the table.
+// Rows whose texts are made at run time; they live as long as the store.
+class RowStore {
+public:
+    RowStore() = default;
+    RowStore(const RowStore&) = delete;  // the rows point into this store's texts
+    RowStore& operator=(const RowStore&) = delete;
+
+    void add(std::string text, int32_t value, std::string name) {
+        // A deque keeps every text in place as it grows, so the row can point at them now.
+        const std::string& t = texts_.emplace_back(std::move(text));
+        const std::string& n = texts_.emplace_back(std::move(name));
+        rows_.push_back({t.c_str(), value, n.c_str()});
+    }
+
+    AllowedValues rows() const { return rows_; }
+
+private:
+    std::deque<std::string> texts_;
+    std::vector<AllowedValueRow> rows_;
+};
+
+// Output sources for a number of cameras.
 class OutputSourceTable {
 public:
     explicit OutputSourceTable(int32_t cameras) {
-        add("Vcc", 5, "VCC");
-        add("Gnd", 4, "GND");
+        store_.add("Vcc", 5, "VCC");
+        store_.add("Gnd", 4, "GND");
         // Pulse-form generators of camera A..D, then their inversions.
         constexpr std::array<int32_t, 4> kDirect = {50, 54, 68, 72};
         constexpr std::array<int32_t, 4> kInverted = {60, 64, 76, 80};
         for (int32_t c = 0; c < cameras; ++c) {
             const std::string letter(1, static_cast<char>('A' + c));
             for (int32_t k = 0; k < 4; ++k)
-                add("Cam " + letter + " Pulse Generator " + std::to_string(k), kDirect[c] + k,
-                    "CAM_" + letter + "_PULSEGEN" + std::to_string(k));
+                store_.add("Cam " + letter + " Pulse Generator " + std::to_string(k), kDirect[c] + k,
+                           "CAM_" + letter + "_PULSEGEN" + std::to_string(k));
             for (int32_t k = 0; k < 4; ++k)
-                add("Not Cam " + letter + " Pulse Generator " + std::to_string(k), kInverted[c] + k,
-                    "CAM_" + letter + "_NOT_PULSEGEN" + std::to_string(k));
+                store_.add("Not Cam " + letter + " Pulse Generator " + std::to_string(k), kInverted[c] + k,
+                           "CAM_" + letter + "_NOT_PULSEGEN" + std::to_string(k));
         }
         addBypassPairs("GPI", "GPI_", 8, 10, 20);
         addBypassPairs("Front-GPI", "FRONT_GPI_", 4, 30, 40);
         for (int32_t k = 0; k < 4; ++k)
-            add("Pulse Generator " + std::to_string(k), k, "PULSEGEN" + std::to_string(k));
+            store_.add("Pulse Generator " + std::to_string(k), k, "PULSEGEN" + std::to_string(k));
         for (int32_t k = 0; k < 4; ++k)
-            add("Not Pulse Generator " + std::to_string(k), 6 + k, "NOT_PULSEGEN" + std::to_string(k));
-        // The deque keeps every text in place, so the rows can point at them now.
-        for (size_t i = 0; i < values_.size(); ++i)
-            rows_.push_back({texts_[2 * i].c_str(), values_[i], texts_[2 * i + 1].c_str()});
+            store_.add("Not Pulse Generator " + std::to_string(k), 6 + k, "NOT_PULSEGEN" + std::to_string(k));
     }
 
-    AllowedValues rows() const { return rows_; }
+    AllowedValues rows() const { return store_.rows(); }
 
 private:
-    void add(std::string text, int32_t value, std::string name) {
-        texts_.push_back(std::move(text));
-        texts_.push_back(std::move(name));
-        values_.push_back(value);
-    }
-
     // Bypass input k with value direct+k, then its inversion with inverted+k; inputs 4..7
     // of the back connector do not exist on every board.
     void addBypassPairs(const char* text, const char* name, int32_t count, int32_t direct, int32_t inverted) {
         for (int32_t k = 0; k < count; ++k) {
             const std::string suffix = count == 8 && k >= 4 ? kNotOnPellucor : "";
             const std::string number = std::to_string(k);
-            add(std::string("Bypass ") + text + " " + number + suffix, direct + k,
-                std::string("BYPASS_") + name + number);
-            add(std::string("Not Bypass ") + text + " " + number + suffix, inverted + k,
-                std::string("NOT_BYPASS_") + name + number);
+            store_.add(std::string("Bypass ") + text + " " + number + suffix, direct + k,
+                       std::string("BYPASS_") + name + number);
+            store_.add(std::string("Not Bypass ") + text + " " + number + suffix, inverted + k,
+                       std::string("NOT_BYPASS_") + name + number);
         }
     }
 
-    std::deque<std::string> texts_;
-    std::vector<int32_t> values_;
-    std::vector<AllowedValueRow> rows_;
+    RowStore store_;
+};
+
+// The line-scan signal sources of a number of cameras: Gnd, Vcc, per camera its five signals
+// (the extended table adds its four transfer signals after them), the inputs, the front inputs.
+class SignalSourceTables {
+public:
+    explicit SignalSourceTables(int32_t cameras) {
+        addBoth("Gnd", kSignalGnd, "GND");
+        addBoth("Vcc", kSignalVcc, "VCC");
+        struct Signal {
+            CameraSignal code;
+            const char* text;
+            const char* name;
+        };
+        constexpr Signal kSignals[] = {{CameraSignal::Exsync, "Exsync", "EXSYNC"},
+                                       {CameraSignal::Exsync2, "Exsync2", "EXSYNC2"},
+                                       {CameraSignal::Flash, "Flash", "FLASH"},
+                                       {CameraSignal::Lval, "LVAL", "LVAL"},
+                                       {CameraSignal::Fval, "FVAL", "FVAL"}};
+        struct Transfer {
+            TransferSignal code;
+            const char* text;
+            const char* name;
+        };
+        constexpr Transfer kTransfers[] = {{TransferSignal::LineStart, "Line Transfer Start", "LINE_START"},
+                                           {TransferSignal::LineEnd, "Line Transfer End", "LINE_END"},
+                                           {TransferSignal::FrameStart, "Frame Transfer Start", "FRAME_START"},
+                                           {TransferSignal::FrameEnd, "Frame Transfer End", "FRAME_END"}};
+        for (int32_t n = 0; n < cameras; ++n) {
+            const std::string text = "Cam" + std::to_string(n) + " ";
+            const std::string name = "FG_SIGNAL_CAM" + std::to_string(n) + "_";
+            for (const Signal& s : kSignals) addBoth(text + s.text, signalCode(n, s.code), name + s.name);
+            for (const Transfer& t : kTransfers) extended_.add(text + t.text, signalCode(n, t.code), name + t.name);
+        }
+        for (int32_t k = 0; k < kGpiCount; ++k)
+            addBoth("GPI " + std::to_string(k), gpiSignalCode(k), "FG_SIGNAL_GPI_" + std::to_string(k));
+        for (int32_t k = 0; k < kFrontGpiCount; ++k) {
+            const std::string number = std::to_string(k);
+            addBoth("Front GPI " + number, frontGpiSignalCode(k), "FG_SIGNAL_FRONT_GPI_" + number);
+        }
+    }
+
+    AllowedValues plain() const { return plain_.rows(); }
+    AllowedValues extended() const { return extended_.rows(); }
+
+private:
+    void addBoth(const std::string& text, int32_t value, const std::string& name) {
+        plain_.add(text, value, name);
+        extended_.add(text, value, name);
+    }
+
+    RowStore plain_;
+    RowStore extended_;
 };
 
 AllowedValues outputSources(int32_t cameras) {
     static const std::array<OutputSourceTable, 4> kTables = {OutputSourceTable(1), OutputSourceTable(2),
                                                               OutputSourceTable(3), OutputSourceTable(4)};
     return kTables[static_cast<size_t>(std::clamp(cameras, 1, 4) - 1)].rows();
+}
+
+const SignalSourceTables& signalSources(int32_t cameras) {
+    static const std::array<SignalSourceTables, 4> kTables = {SignalSourceTables(1), SignalSourceTables(2),
+                                                               SignalSourceTables(3), SignalSourceTables(4)};
+    return kTables[static_cast<size_t>(std::clamp(cameras, 1, 4) - 1)];
 }
 
 AllowedValues byColour(Colour colour, AllowedValues bayer, AllowedValues rgb, AllowedValues gray) {
@@ -197,6 +290,15 @@ AllowedValues allowedValues(AllowedValueSet set, const VariantDescriptor& varian
         case AllowedValueSet::BusyFlag: return kBusyFlag;
         case AllowedValueSet::OutputSource: return outputSources(variant.cameraProcesses);
         case AllowedValueSet::PulseGenerator: return kPulseGenerator;
+        case AllowedValueSet::LineTriggerMode: return kLineTriggerMode;
+        case AllowedValueSet::ImageTriggerInput: return kImageTriggerInput;
+        case AllowedValueSet::InputPolarity: return kInputPolarity;
+        case AllowedValueSet::SignalPolarity: return kSignalPolarity;
+        case AllowedValueSet::ShaftEncoderMode: return kShaftEncoderMode;
+        case AllowedValueSet::ShaftEncoderLeading: return kShaftEncoderLeading;
+        case AllowedValueSet::ImageTriggerMode: return kImageTriggerMode;
+        case AllowedValueSet::SignalSource: return signalSources(variant.cameraProcesses).plain();
+        case AllowedValueSet::ExtendedSignalSource: return signalSources(variant.cameraProcesses).extended();
     }
     return {};
 }

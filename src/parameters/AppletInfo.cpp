@@ -25,12 +25,25 @@ int32_t answerBlock(void* value, const void** text, const void* address, size_t 
     return answerText(text, address);
 }
 
+// What Info answers differently by sensor type.
+struct SensorAnswers {
+    const char* family;  // 0x1010
+    int32_t b00;         // 0xB00
+};
+
+const SensorAnswers& sensorAnswers(Sensor sensor) {
+    static constexpr SensorAnswers kArea{"Corvane:Area", 1};
+    static constexpr SensorAnswers kLine{"Corvane:Line", 0};
+    return sensor == Sensor::Line ? kLine : kArea;
+}
+
 }  // namespace
 
 int32_t answerInfo(const VariantDescriptor& variant, const EmbeddedBlocks& blocks, int32_t request, uint32_t index,
                    uint32_t subIndex, void* value, const void** text) {
     if (variant.texts.description == nullptr) return FG_ERR_NOT_AVAILABLE;
     const AppletTexts* texts = &variant.texts;
+    const SensorAnswers& bySensor = sensorAnswers(variant.sensor);
     const auto processes = static_cast<uint32_t>(variant.cameraProcesses);
     const bool portInRange = index < processes;
     switch (request) {
@@ -50,11 +63,11 @@ int32_t answerInfo(const VariantDescriptor& variant, const EmbeddedBlocks& block
         case kInfoFixedZero890: return 0;
         case kInfoZeroValue900: return answerValue(value, int32_t{0});
         case kInfoFixedZeroA00: return 0;
-        case kInfoFixedOneB00: return 1;
+        case kInfoBySensorB00: return bySensor.b00;
         case kInfoFixedZeroC00:
         case kInfoFixedZeroD00: return 0;
         case kInfoDescription: return answerText(text, texts->description);
-        case kInfoFamily: return answerText(text, "Corvane:Area");
+        case kInfoFamily: return answerText(text, bySensor.family);
         case kInfoClass: return answerText(text, texts->classText);
         case kInfoBoardHandle: return answerValue(value, lastBoardHandle(nullptr));
         case kInfoDesignImageHandle: return answerValue(value, lastDesignImageHandle(nullptr));

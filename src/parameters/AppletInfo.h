@@ -26,11 +26,11 @@ enum InfoRequestCode : int32_t {
     kInfoFixedZero890 = 0x890,
     kInfoZeroValue900 = 0x900,  // writes a 32-bit zero into the value cell
     kInfoFixedZeroA00 = 0xA00,
-    kInfoFixedOneB00 = 0xB00,
+    kInfoBySensorB00 = 0xB00,  // 1 in area-scan, 0 in line-scan deliverables
     kInfoFixedZeroC00 = 0xC00,
     kInfoFixedZeroD00 = 0xD00,
     kInfoDescription = 0x1000,
-    kInfoFamily = 0x1010,
+    kInfoFamily = 0x1010,      // by sensor type
     kInfoClass = 0x1020,
     kInfoBoardHandle = 0x1030,
     kInfoDesignImageHandle = 0x1040,

@@ -20,14 +20,21 @@ constexpr DescriptionRow kRgbTexts[] = {
 #include "parameters/SdkDescriptions.def"
 };
 
-constexpr bool textsFit() {
-    for (const auto& row : kTexts)
-        if (row.text.size() + 1 > kDescriptionBufferSize) return false;
-    for (const auto& row : kRgbTexts)
-        if (row.text.size() + 1 > kDescriptionBufferSize) return false;
-    return true;
+constexpr DescriptionRow kLineTexts[] = {
+#define VEKO_LINE_SDK_DESCRIPTION(name, text) {#name, text},
+#include "parameters/LineScanSdkDescriptions.def"
+};
+
+constexpr size_t longest(std::span<const DescriptionRow> rows) {
+    size_t size = 0;
+    for (const auto& row : rows) size = row.text.size() > size ? row.text.size() : size;
+    return size;
 }
-static_assert(textsFit(), "a description outgrows the documented caller buffer");
+static_assert(longest(kTexts) + 1 <= kDescriptionBufferSize, "a description outgrows the documented caller buffer");
+static_assert(longest(kRgbTexts) + 1 <= kDescriptionBufferSize, "a description outgrows the documented caller buffer");
+// The line-scan buffer is exactly the longest text and its terminator.
+static_assert(longest(kLineTexts) + 1 == kLineScanDescriptionBufferSize,
+              "the line-scan descriptions no longer match the documented caller buffer");
 
 std::optional<std::string_view> find(std::span<const DescriptionRow> rows, std::string_view name) {
     for (const auto& row : rows)
@@ -37,10 +44,15 @@ std::optional<std::string_view> find(std::span<const DescriptionRow> rows, std::
 
 }  // namespace
 
-std::optional<std::string_view> descriptionText(std::string_view name, Colour colour) {
+std::optional<std::string_view> descriptionText(std::string_view name, Sensor sensor, Colour colour) {
+    if (sensor == Sensor::Line) return find(kLineTexts, name);
     if (colour == Colour::Rgb)
         if (auto text = find(kRgbTexts, name)) return text;
     return find(kTexts, name);
+}
+
+std::optional<std::string_view> descriptionText(std::string_view name, Colour colour) {
+    return descriptionText(name, Sensor::Area, colour);
 }
 
 }  // namespace veko::parameters

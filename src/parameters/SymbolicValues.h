@@ -13,6 +13,7 @@ namespace veko::parameters {
 struct SymbolicValueTable {
     std::map<std::string, int32_t, std::less<>> values;
     size_t longestName = 0;
+    size_t rows = 0;  // rows filled in, a name met again counted again
 };
 
 // The deliverable's table; built on first use, safe against concurrent first calls.

@@ -13,6 +13,13 @@ constexpr double kBelowThousand = 999.9999999999999;
 constexpr std::array<uint32_t, 10> kFourCameraSelections{60, 64, 76, 80, 5, 5, 5, 5, 60, 64};
 constexpr std::array<uint32_t, 10> kTwoCameraSelections{60, 61, 5, 5, 6, 7, 5, 5, 60, 64};
 constexpr std::array<uint32_t, 10> kOneCameraSelections{60, 61, 5, 5, 5, 5, 5, 5, 60, 61};
+// Line scan: camera 0's flash, Exsync2 and Exsync on GPO 0-2 and the front GPOs; the
+// two-camera deliverables give GPO 4-6 to camera 1.
+constexpr std::array<uint32_t, 10> kLineSelections{2002, 2001, 2000, 5, 5, 5, 5, 5, 2002, 2001};
+constexpr std::array<uint32_t, 10> kDualLineSelections{2002, 2001, 2000, 5, 2012, 2011, 2010, 5, 2002, 2001};
+
+// Lines of a line-scan image: the largest height and y offset + height.
+constexpr int32_t kLineHeightMaximum = 8388607;
 
 // name, version, processes, sensor, colour,
 // {LUT entries, LUT max, LUT enable, LUT contents, bits in, bits out}, memory banks, trigger clock
@@ -99,10 +106,62 @@ constexpr VariantDescriptor kVariants[] = {
      "Corvane with support of Vanteo technology, 16 bit image processing, lookup table for one CoaXPress Gray area "
      "scan camera with 4 ports (25 Gbps) and supported transfer speed of CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
      "eb679e46-3535-4aea-a94e-4ac65dc0d26c", "34168faf-9faf-435f-a241-fc6be6deebe6"}},
+    {VariantId::Korvid, "Korvid", "2.6", 4, Sensor::Line, Colour::Rgb,
+     {16384, 0xffff, true, 3, 14, 16}, 1, 8, 16,
+     {8, 65536, 4, 1, 8192, kLineHeightMaximum}, {kBelowGiga, kBelowThousand, 8, 8e-9}, kLineSelections,
+     {"class=standard,family=acquisition,type=quad,sensortype=line,color=rgb,interface=cxp,lag=1", "2.1.2.6",
+     "2.1.2.6.20180718.090501",
+     "Corvane with support of Vanteo technology, 16 bit image processing (per color component), white balancing and "
+     "lookup table for four CoaXPress RGB line scan cameras with 1 port (6.25 Gbps) and supported transfer speed of "
+     "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "a7a6e4bd-2ecb-4f29-9d08-4fa2411595b2", "36aa92f5-8446-47a6-82e4-b32da96bc72b"}},
+    {VariantId::Hennox, "Hennox", "2.5", 4, Sensor::Line, Colour::Gray,
+     {16384, 0xffff, true, 1, 14, 16}, 1, 8, 16,
+     {8, 65536, 8, 1, 32768, kLineHeightMaximum}, {kBelowGiga, kBelowThousand, 8, 8e-9}, kLineSelections,
+     {"class=standard,family=acquisition,type=quad,sensortype=line,color=gray,interface=cxp,lag=1", "2.1.2.5",
+     "2.1.2.5.20180718.085747",
+     "Corvane with support of Vanteo technology, 16 bit image processing, lookup table for four CoaXPress Gray line "
+     "scan cameras with 1 port (6.25 Gbps) and supported transfer speed of CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "76b6cb67-be7d-4440-bcf7-e09935c8d3a0", "6b724926-0414-4c50-85e2-1844dc1577f8"}},
+    {VariantId::Wendral, "Wendral", "2.6", 2, Sensor::Line, Colour::Rgb,
+     {16384, 0xffff, true, 3, 14, 16}, 1, 8, 16,
+     {12, 65536, 4, 1, 32768, kLineHeightMaximum}, {kBelowGiga, kBelowThousand, 8, 8e-9}, kDualLineSelections,
+     {"class=standard,family=acquisition,type=dual,sensortype=line,color=rgb,interface=cxp,lag=2", "2.1.2.6",
+     "2.1.2.6.20180718.082418",
+     "Corvane with support of Vanteo technology, 16 bit image processing (per color component), white balancing and "
+     "lookup table for two CoaXPress RGB line scan cameras with 2 ports (12.5 Gbps) and supported transfer speed of "
+     "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "83657655-0a01-41e5-982d-d07da502f215", "ba63f881-5752-4bda-9811-4dc0974b09e9"}},
+    {VariantId::Fuxley, "Fuxley", "2.5", 2, Sensor::Line, Colour::Gray,
+     {16384, 0xffff, true, 1, 14, 16}, 2, 8, 16,
+     {16, 65536, 16, 1, 32768, kLineHeightMaximum}, {1.5e9, 1500.0, 12, 8e-9}, kDualLineSelections,
+     {"class=standard,family=acquisition,type=dual,sensortype=line,color=gray,interface=cxp,lag=2", "2.1.2.5",
+     "2.1.2.5.20180718.082131",
+     "Corvane with support of Vanteo technology, 16 bit image processing, lookup table for two CoaXPress Gray line "
+     "scan cameras with 2 ports (12.5 Gbps) and supported transfer speed of CXP-1 (1.250 Gbps) to CXP-6 (6.250 "
+     "Gbps).",
+     "f61ed73c-2d0a-47fb-b49e-225dd6738b17", "c0980f20-08ad-4272-8f3e-b98655b66e81"}},
+    {VariantId::Eldmoor, "Eldmoor", "2.5", 1, Sensor::Line, Colour::Rgb,
+     {16384, 0xffff, true, 3, 14, 16}, 4, 8, 16,
+     {16, 65536, 8, 1, 32768, kLineHeightMaximum}, {kBelowGiga, kBelowThousand, 8, 8e-9}, kLineSelections,
+     {"class=standard,family=acquisition,type=single,sensortype=line,color=rgb,interface=cxp,lag=4", "2.1.2.5",
+     "2.1.2.5.20180718.092859",
+     "Corvane with support of Vanteo technology, 14 bit image processing (per color component), white balancing and "
+     "lookup table for one CoaXPress RGB line scan camera with 4 ports (25 Gbps) and supported transfer speed of "
+     "CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "95197bd2-3a91-4510-8eea-2664c33aadf7", "78ced01f-0b29-4305-bcc9-ffb37c6efd78"}},
+    {VariantId::Tumbrik, "Tumbrik", "2.4", 1, Sensor::Line, Colour::Gray,
+     {65536, 0xffff, false, 1, 16, 16}, 4, 8, 16,
+     {16, 65536, 16, 1, 49152, kLineHeightMaximum}, {2.5e9, 2500.0, 20, 8e-9}, kLineSelections,
+     {"class=standard,family=acquisition,type=single,sensortype=line,color=gray,interface=cxp,lag=4", "2.1.2.4",
+     "2.1.2.4.20180718.092721",
+     "Corvane with support of Vanteo technology, 16 bit image processing, lookup table for one CoaXPress Gray line "
+     "scan camera with 4 ports (25 Gbps) and supported transfer speed of CXP-1 (1.250 Gbps) to CXP-6 (6.250 Gbps).",
+     "7c899207-1115-4350-af52-87732c17508b", "9c9da091-26c6-49ff-8b8c-9c91cab571b1"}},
 };
 
 constexpr size_t kAreaScanCount = 9;
-static_assert(std::size(kVariants) >= kAreaScanCount);
+static_assert(std::size(kVariants) == static_cast<size_t>(VariantId::Tumbrik) + 1);
 
 constexpr bool inIdOrder() {
     for (size_t i = 0; i < std::size(kVariants); ++i)
@@ -115,6 +174,7 @@ static_assert(inIdOrder(), "the table is indexed by VariantId");
 
 std::span<const VariantDescriptor> allVariants() { return kVariants; }
 std::span<const VariantDescriptor> areaScanVariants() { return std::span(kVariants).first(kAreaScanCount); }
+std::span<const VariantDescriptor> lineScanVariants() { return std::span(kVariants).subspan(kAreaScanCount); }
 
 const VariantDescriptor* findVariant(VariantId id) {
     const auto index = static_cast<size_t>(id);

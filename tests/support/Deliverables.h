@@ -8,7 +8,15 @@ namespace veko::test {
 inline constexpr std::array<const char*, 9> kAreaScanDeliverables = {
     "Tovika", "Melrun", "Pashel", "Zumbrel", "Ostavin", "Jerrik", "Nobrath", "Ivotek", "Yarrowin"};
 
-// Area scan first; the line-scan deliverables join once they are built.
-inline constexpr auto kAllDeliverables = kAreaScanDeliverables;
+inline constexpr std::array<const char*, 6> kLineScanDeliverables = {"Korvid",  "Hennox",  "Wendral",
+                                                                     "Fuxley", "Eldmoor", "Tumbrik"};
+
+// Area scan first, then line scan: the deliverables' id order.
+inline constexpr std::array<const char*, 15> kAllDeliverables = [] {
+    std::array<const char*, 15> all{};
+    for (size_t i = 0; i < kAreaScanDeliverables.size(); ++i) all[i] = kAreaScanDeliverables[i];
+    for (size_t i = 0; i < kLineScanDeliverables.size(); ++i) all[9 + i] = kLineScanDeliverables[i];
+    return all;
+}();
 
 }  // namespace veko::test

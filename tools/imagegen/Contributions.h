@@ -1,6 +1,8 @@
 // Each subsystem contributes its part of a deliverable's design image.
 #pragma once
 
+#include <string>
+
 #include "variants/VariantDescriptor.h"
 #include "vsim/design_image.h"
 
@@ -14,5 +16,11 @@ void contributeEvents(const VariantDescriptor& variant, vsim::DesignImage& image
 void contributeRegisters(const VariantDescriptor& variant, vsim::DesignImage& image);
 // The runtime's own parameter tree over the parameters already contributed.
 void contributeTree(const VariantDescriptor& variant, vsim::DesignImage& image);
+
+// The whole image of a deliverable: every contribution and the runtime's own values.
+vsim::DesignImage buildDesignImage(const VariantDescriptor& variant);
+// The image's text as the plug-in embeds it: the format's text with the two identifiers the
+// image records for itself (Info 0x413 and 0x414) as comment lines after the magic line.
+std::string designImageText(const VariantDescriptor& variant, const vsim::DesignImage& image);
 
 }  // namespace veko::imagegen

@@ -6,16 +6,9 @@
 #include <string>
 
 #include "Contributions.h"
+#include "design/DesignParameters.h"
 
 namespace {
-
-// What the runtime answers for its own ids in this deliverable: DMA channels and cameras per
-// process count, and each port's own DMA and camera port.
-void addRuntimeValues(const veko::VariantDescriptor& variant, vsim::DesignImage& image) {
-    for (int32_t id : {3050, 3060, 3070}) image.runtimeValues.push_back({id, -1, variant.cameraProcesses});
-    for (int32_t port = 0; port < variant.cameraProcesses; ++port)
-        for (int32_t id : {3080, 3090}) image.runtimeValues.push_back({id, port, port});
-}
 
 bool writeSource(const std::string& path, const std::string& image) {
     std::ofstream out(path, std::ios::binary);
@@ -45,16 +38,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: veko_imagegen --variant NAME --cpp OUT\n");
         return 2;
     }
-    vsim::DesignImage image;
-    image.name = variant->name;
-    veko::imagegen::contributeParameters(*variant, image);
-    veko::imagegen::contributeEvents(*variant, image);
-    veko::imagegen::contributeRegisters(*variant, image);
-    veko::imagegen::contributeTree(*variant, image);
-    addRuntimeValues(*variant, image);
+    // A deliverable without its list would give an image in which no start resolves a name.
+    if (veko::design::designParameters(variant->id).size() == 0) {
+        std::fprintf(stderr, "veko_imagegen: %s: no design-parameter list\n", variant->name);
+        return 1;
+    }
+    const vsim::DesignImage image = veko::imagegen::buildDesignImage(*variant);
+    // The applet counts at most 64 design events, one bit each of its event masks.
+    if (image.events.size() > 64) {
+        std::fprintf(stderr, "veko_imagegen: %s: %zu design events, more than an event mask holds\n",
+                     variant->name, image.events.size());
+        return 1;
+    }
 
     // A contribution that breaks the format fails the build here, not at the applet's start.
-    const std::string text = vsim::writeDesignImage(image);
+    const std::string text = veko::imagegen::designImageText(*variant, image);
     std::string error;
     auto reread = vsim::parseDesignImage(text, &error);
     if (!reread) {

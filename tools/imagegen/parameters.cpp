@@ -118,7 +118,7 @@ void addMetadata(const VariantDescriptor& variant, int32_t process, Parameters& 
 
 void contributeParameters(const VariantDescriptor& variant, vsim::DesignImage& image) {
     Parameters out(image);
-    const design::DesignParameterList& list = design::areaScanDesignParameters(variant.id);
+    const design::DesignParameterList& list = design::designParameters(variant.id);
     for (size_t cell = 0; cell < list.size(); ++cell) {
         const design::ZoKind& kind = list.kind(cell);
         const bool array = kind.valueType == FG_VALUE_TYPE_ARRAY_BLOCK;

@@ -8,16 +8,23 @@
 namespace veko::parameters {
 namespace {
 
-// The master rows by id, indexed once: rows join the SDK table by id, never by name.
-const SdkParameterRow* sdkRow(int32_t id) {
-    static const std::unordered_map<int32_t, const SdkParameterRow*> byId = [] {
-        std::unordered_map<int32_t, const SdkParameterRow*> map;
-        for (const SdkParameterRow& row : sdkParameterRows()) map.emplace(row.id, &row);
-        return map;
-    }();
-    const auto found = byId.find(id);
-    return found != byId.end() ? found->second : nullptr;
-}
+// The deliverable's own fixed SDK rows by id: rows join them by id, never by name, and an id
+// takes the name its sensor family gives it (8116 names another parameter in line scan).
+class SdkRowsById {
+public:
+    explicit SdkRowsById(const VariantDescriptor& variant) : rows_(fixedSdkParameters(variant)) {
+        byId_.reserve(rows_.size());
+        for (const SdkParameterRow& row : rows_) byId_.emplace(row.id, &row);
+    }
+    const SdkParameterRow* find(int32_t id) const {
+        const auto found = byId_.find(id);
+        return found != byId_.end() ? found->second : nullptr;
+    }
+
+private:
+    std::vector<SdkParameterRow> rows_;
+    std::unordered_map<int32_t, const SdkParameterRow*> byId_;
+};
 
 std::string expand(const char* pattern, int32_t index) {
     std::string out(pattern);
@@ -36,12 +43,14 @@ struct PortRow {
     const SdkParameterRow* sdk;
 };
 
+// The SDK row is the deliverable's already; the tree row may narrow it further.
 bool rowPresentIn(const TreeRow& row, const SdkParameterRow& sdk, const VariantDescriptor& variant) {
-    return isPresentIn(sdk, variant) && isPresentIn(SdkParameterRow{sdk.name, sdk.id, row.presence}, variant);
+    return isPresentIn(SdkParameterRow{sdk.name, sdk.id, row.presence}, variant);
 }
 
 // Expands the repeated blocks and drops the rows the deliverable does not have.
-std::vector<PortRow> portRows(std::span<const TreeRow> table, const VariantDescriptor& variant) {
+std::vector<PortRow> portRows(std::span<const TreeRow> table, const VariantDescriptor& variant,
+                              const SdkRowsById& sdkRows) {
     std::vector<PortRow> rows;
     const size_t count = table.size();
     for (size_t r = 0; r < count;) {
@@ -51,7 +60,7 @@ std::vector<PortRow> portRows(std::span<const TreeRow> table, const VariantDescr
         for (int32_t k = 0; k < times; ++k) {
             for (size_t b = r; b < r + block && b < count; ++b) {
                 const TreeRow& row = table[b];
-                const SdkParameterRow* sdk = sdkRow(static_cast<int32_t>(row.id) + k * first.idStride);
+                const SdkParameterRow* sdk = sdkRows.find(static_cast<int32_t>(row.id) + k * first.idStride);
                 if (sdk != nullptr && rowPresentIn(row, *sdk, variant))
                     rows.push_back({&row, k, expand(row.name, k), sdk});
             }
@@ -160,7 +169,8 @@ private:
 void buildPort(ParameterInfoRegistry& registry, const TreeTable& table, const VariantDescriptor& variant,
                int32_t port, ParameterInfoIndex& index) {
     PortBuilder builder(registry, table, variant, port);
-    for (const PortRow& row : portRows(table.rows, variant)) {
+    const SdkRowsById sdkRows(variant);
+    for (const PortRow& row : portRows(table.rows, variant, sdkRows)) {
         ParameterInfoNode* node = builder.create(row);
         if (node != nullptr) index[port][row.sdk->id] = node;
     }

@@ -1,6 +1,6 @@
 // The engine that turns a sensor family's row table into one port's parameter-information
-// tree: categories created on first use, repeated blocks expanded, rows joined to the SDK
-// table by id, deliverable-dependent limits resolved, every parameter node indexed.
+// tree: categories created on first use, repeated blocks expanded, rows joined to the
+// deliverable's SDK table by id, deliverable-dependent limits resolved, every parameter node indexed.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +68,60 @@ constexpr TreeRow repeated(TreeRow row, uint8_t times, uint8_t blockRows = 1, ui
     row.idStride = idStride != 0 ? idStride : blockRows;
     return row;
 }
+
+// Row forms for the sensor families' tables; in their own namespace so that a table's local
+// helpers of the same name are never ambiguous through argument-dependent lookup.
+namespace treerows {
+constexpr RowNumber I(int64_t v) { return integerNumber(v); }
+constexpr RowNumber D(double v) { return realNumber(v); }
+constexpr RowNumber kNone = I(0);
+constexpr const char* kMicroseconds = "\xB5s";  // micro sign in Latin-1
+
+constexpr TreeRow number(ParameterInfoNodeType type, CategoryIndex p, const char* n, SdkId id, Access a,
+                         Visibility v, RowNumber mn, RowNumber mx, RowNumber st, const char* unit = nullptr) {
+    return {p, n, id, type, a, v, mn, mx, st, unit};
+}
+constexpr TreeRow integer(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
+                          RowNumber mx, RowNumber st, const char* unit = nullptr) {
+    return number(PARAMETER_INFO_INT, p, n, id, a, v, mn, mx, st, unit);
+}
+constexpr TreeRow signedInteger(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
+                                RowNumber mx, RowNumber st, const char* unit = nullptr) {
+    return number(PARAMETER_INFO_SIGNED_INT, p, n, id, a, v, mn, mx, st, unit);
+}
+constexpr TreeRow real(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn, RowNumber mx,
+                       RowNumber st, const char* unit = nullptr) {
+    return number(PARAMETER_INFO_DOUBLE, p, n, id, a, v, mn, mx, st, unit);
+}
+constexpr TreeRow uint64(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
+                         RowNumber mx, RowNumber st, const char* unit = nullptr) {
+    return number(PARAMETER_INFO_UINT64, p, n, id, a, v, mn, mx, st, unit);
+}
+// Node type 12: a signed 64-bit integer.
+constexpr TreeRow signed64(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
+                           RowNumber mx, RowNumber st, const char* unit = nullptr) {
+    return number(PARAMETER_INFO_TRIPLE64, p, n, id, a, v, mn, mx, st, unit);
+}
+constexpr TreeRow intArray(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
+                           RowNumber mx, RowNumber elements, const char* unit = nullptr) {
+    return number(PARAMETER_INFO_INT_ARRAY, p, n, id, a, v, mn, mx, elements, unit);
+}
+constexpr TreeRow realArray(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
+                            RowNumber mx, RowNumber elements, const char* unit = nullptr) {
+    return number(PARAMETER_INFO_DOUBLE_ARRAY, p, n, id, a, v, mn, mx, elements, unit);
+}
+constexpr TreeRow enumeration(CategoryIndex p, const char* n, SdkId id, Access a, AllowedValueSet values) {
+    return {p, n, id, PARAMETER_INFO_ENUM, a, Visibility::Basic, kNone, kNone, kNone, nullptr, values};
+}
+constexpr TreeRow text(CategoryIndex p, const char* n, SdkId id, Access a, const char* filter) {
+    return {p, n, id, PARAMETER_INFO_STRING, a, Visibility::Basic, kNone, kNone, kNone, filter};
+}
+// A row only some deliverables have, whatever the SDK parameter's own presence.
+constexpr TreeRow only(uint32_t where, TreeRow row) {
+    row.presence = where;
+    return row;
+}
+}  // namespace treerows
 
 struct TreeTable {
     std::span<const CategoryDef> categories;

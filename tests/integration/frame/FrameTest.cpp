@@ -33,8 +33,8 @@ void* infoHandle(const Plugin& plugin, int32_t request) {
     return reinterpret_cast<void*>(cell);
 }
 
-TEST(FrameStart, EveryAreaScanDeliverableStartsAndFreesCleanly) {
-    for (const char* name : kAreaScanDeliverables) {
+TEST(FrameStart, EveryDeliverableStartsAndFreesCleanly) {
+    for (const char* name : kAllDeliverables) {
         SCOPED_TRACE(name);
         Runtime runtime;
         Plugin plugin(name);

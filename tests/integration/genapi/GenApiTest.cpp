@@ -14,6 +14,7 @@
 #include "support/Deliverables.h"
 #include "support/EnvironmentGuard.h"
 #include "unit/info/TreeWalk.h"
+#include "variants/VariantDescriptor.h"
 
 namespace veko::test {
 namespace {
@@ -115,41 +116,50 @@ void expectCategoriesResolve(ArvGc* gc) {
     }
 }
 
-void checkEveryPort(const char* name) {
+// One port's document: well-formed, and read by the consumer with every written node of the
+// port's tree as the tree describes it.
+void checkPortDocument(const std::string& document, const ParameterInfoNode* firstRoot, const TempDir& dir) {
+    EXPECT_TRUE(xmllintAccepts(document, dir));
+
+    ArvGc* gc = arv_gc_new(nullptr, document.data(), document.size());
+    ASSERT_NE(gc, nullptr);
+    expectCategoriesResolve(gc);
+    int written = 0;
+    for (const ParameterInfoNode* root = firstRoot; root; root = root->next) {
+        const bool copied = std::string(root->name) == "Direct ZO Access";
+        std::vector<testing::WalkedNode> nodes;
+        testing::walkSubtree(root, nullptr, nodes);
+        for (const auto& w : nodes)
+            if (w.parent != nullptr && isWritten(w, copied)) {
+                expectConsumerSees(gc, w.node);
+                ++written;
+            }
+    }
+    EXPECT_GT(written, 100);
+    g_object_unref(gc);
+}
+
+// Checks every port of a started plug-in; returns the number of ports.
+int checkEveryPort(const char* name) {
     SCOPED_TRACE(name);
     Runtime runtime;
     Plugin plugin(name);
     StartedApplet applet(plugin);
-    ASSERT_TRUE(applet.started());
+    EXPECT_TRUE(applet.started());
+    if (!applet.started()) return 0;
     TempDir dir;
     const AppletExports& api = plugin.api;
     int32_t port = 0;
     for (; api.Fg_getParameterInfo(applet.handle(), port) != nullptr; ++port) {
         SCOPED_TRACE("port " + std::to_string(port));
-        const std::string document = description(api, applet.handle(), port);
-        EXPECT_TRUE(xmllintAccepts(document, dir));
-
-        ArvGc* gc = arv_gc_new(nullptr, document.data(), document.size());
-        ASSERT_NE(gc, nullptr);
-        expectCategoriesResolve(gc);
-        int written = 0;
-        for (const ParameterInfoNode* root = api.Fg_getParameterInfo(applet.handle(), port); root; root = root->next) {
-            const bool copied = std::string(root->name) == "Direct ZO Access";
-            std::vector<testing::WalkedNode> nodes;
-            testing::walkSubtree(root, nullptr, nodes);
-            for (const auto& w : nodes)
-                if (w.parent != nullptr && isWritten(w, copied)) {
-                    expectConsumerSees(gc, w.node);
-                    ++written;
-                }
-        }
-        EXPECT_GT(written, 100);
-        g_object_unref(gc);
+        checkPortDocument(description(api, applet.handle(), port), api.Fg_getParameterInfo(applet.handle(), port),
+                          dir);
     }
     EXPECT_GE(port, 1);
     size_t length = 0;
     EXPECT_EQ(api.Fg_getParameterInfoXML(applet.handle(), port, nullptr, &length), -2075);
     EXPECT_EQ(api.Fg_getParameterInfoXML(applet.handle(), -1, nullptr, &length), -2075);
+    return port;
 }
 
 class GenApiDescription : public ::testing::Test {
@@ -165,7 +175,13 @@ protected:
 };
 
 TEST_F(GenApiDescription, EveryPortOfEveryAreaScanDeliverable) {
-    for (const char* name : kAreaScanDeliverables) checkEveryPort(name);
+    for (const char* name : kAreaScanDeliverables) EXPECT_EQ(checkEveryPort(name), findVariant(name)->cameraProcesses);
+}
+
+// Twelve ports: four, two and one per line-scan deliverable.
+TEST_F(GenApiDescription, EveryPortOfEveryLineScanDeliverable) {
+    for (const VariantDescriptor& variant : lineScanVariants())
+        EXPECT_EQ(checkEveryPort(variant.name), variant.cameraProcesses);
 }
 
 // With both direct-access switches on, the copied design parameters are described too;
@@ -173,7 +189,7 @@ TEST_F(GenApiDescription, EveryPortOfEveryAreaScanDeliverable) {
 TEST_F(GenApiDescription, WithDirectAccessNodes) {
     EnvironmentGuard registers("VEKO_ENABLE_DRA", "1");
     EnvironmentGuard designParameters("VEKO_ENABLE_DZOA", "on");
-    for (const char* name : {"Tovika", "Jerrik", "Yarrowin"}) {
+    for (const char* name : {"Tovika", "Jerrik", "Yarrowin", "Korvid", "Tumbrik"}) {
         checkEveryPort(name);
         Runtime runtime;
         Plugin plugin(name);

@@ -180,7 +180,8 @@ TEST(DesignParameterCells, LookupAnswersPerCameraAndRefusesWhatIsMissing) {
     EXPECT_EQ(zumbrel.cell(Zo::LookupTable_LUTcontent, 0, 3), -1);              // three tables only
     EXPECT_EQ(zumbrel.cell(Zo::Buffer_0_DRAM_FillLevel, 0, 2), -1);             // two banks only
     EXPECT_EQ(zumbrel.cell(Zo::Buffer_0_XLength, -1), -1);
-    EXPECT_EQ(zumbrel.cell(static_cast<Zo>(areaScanZoKinds().size()), 0), -1);  // not a kind
+    EXPECT_EQ(zumbrel.cell(static_cast<Zo>(areaScanZoKinds().size()), 0), -1);  // a line-scan kind
+    EXPECT_EQ(zumbrel.cell(static_cast<Zo>(zoKinds().size()), 0), -1);         // not a kind
     EXPECT_EQ(noDesignParameters().cell(Zo::Buffer_0_XLength, 0), -1);
 }
 

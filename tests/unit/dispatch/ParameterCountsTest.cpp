@@ -47,6 +47,25 @@ TEST(ParameterCounts, PerDeliverable) {
     }
 }
 
+// The line-scan deliverables: their cells (shadows included), and as yet only the
+// description parameter and no defaults call, so no area setter answers for them.
+constexpr Counts kLineCounts[] = {
+    {VariantId::Korvid, 111, 1, 0, 0}, {VariantId::Hennox, 106, 1, 0, 0}, {VariantId::Wendral, 111, 1, 0, 0},
+    {VariantId::Fuxley, 106, 1, 0, 0}, {VariantId::Eldmoor, 111, 1, 0, 0}, {VariantId::Tumbrik, 105, 1, 0, 0},
+};
+
+TEST(ParameterCounts, PerLineScanDeliverable) {
+    for (const Counts& row : kLineCounts) {
+        const VariantDescriptor& variant = *findVariant(row.id);
+        SCOPED_TRACE(variant.name);
+        const handlers::ParameterTable table(variant);
+        EXPECT_EQ(presentCells(variant), row.cells);
+        EXPECT_EQ(table.entries().size(), row.ids);
+        EXPECT_EQ(table.settableCount(), row.settable);
+        EXPECT_EQ(dispatch::defaultCalls(variant, table).size(), row.defaults);
+    }
+}
+
 // Every settable parameter has its own cell, and every cell serves one settable parameter.
 TEST(ParameterCounts, SettableParametersAndCellsMatchOneToOne) {
     for (const VariantDescriptor& variant : areaScanVariants()) {

@@ -55,8 +55,9 @@ private:
     Library library_;
 };
 
-std::vector<std::string> fixtureNames() {
-    std::ifstream in(VEKO_FIXTURES_DIR "/design/tovika_design_parameters.txt");
+// A deliverable's names as typed by hand, one per line in cell order.
+std::vector<std::string> fixtureNames(const std::string& file) {
+    std::ifstream in(VEKO_FIXTURES_DIR "/design/" + file);
     std::vector<std::string> names;
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) names.push_back(line);
@@ -80,21 +81,61 @@ Lookups lookups(const Runtime& runtime) {
     return out;
 }
 
-TEST(DesignStart, TovikaResolvesItsListInOrderAndLogsNothing) {
-    Dispatcher dispatcher;
-    Runtime runtime;
-    Plugin plugin("Tovika");
-    StartedApplet applet(plugin, 1);  // bit 0: no defaults pass, the resolution runs all the same
-    ASSERT_TRUE(applet.started());
-    const auto expected = fixtureNames();
-    const Lookups seen = lookups(runtime);
-    const auto first = std::find(seen.names.begin(), seen.names.end(), expected.front());
-    ASSERT_NE(first, seen.names.end());
-    const auto offset = static_cast<size_t>(first - seen.names.begin());
-    ASSERT_GE(seen.names.size(), offset + expected.size());
-    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected);
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_GE(seen.results[offset + i], 1) << expected[i];
-    EXPECT_TRUE(dispatcher.unresolvedNames().empty());
+TEST(DesignStart, ResolvesItsListInOrderAndLogsNothing) {
+    for (const auto& [deliverable, file] : {std::pair{"Tovika", "tovika_design_parameters.txt"},
+                                            std::pair{"Korvid", "korvid-names.txt"}}) {
+        SCOPED_TRACE(deliverable);
+        Dispatcher dispatcher;
+        Runtime runtime;
+        Plugin plugin(deliverable);
+        StartedApplet applet(plugin, 1);  // bit 0: no defaults pass, the resolution runs all the same
+        ASSERT_TRUE(applet.started());
+        const auto expected = fixtureNames(file);
+        ASSERT_FALSE(expected.empty());
+        const Lookups seen = lookups(runtime);
+        const auto first = std::find(seen.names.begin(), seen.names.end(), expected.front());
+        ASSERT_NE(first, seen.names.end());
+        const auto offset = static_cast<size_t>(first - seen.names.begin());
+        ASSERT_GE(seen.names.size(), offset + expected.size());
+        EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected);
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_GE(seen.results[offset + i], 1) << expected[i];
+        EXPECT_TRUE(dispatcher.unresolvedNames().empty());
+    }
+}
+
+// A line-scan start asks for exactly its list, every name resolves, and no design access
+// of the start (metadata, defaults) fails.
+TEST(DesignStart, LineScanDeliverablesResolveEveryNameAndNoDesignAccessFails) {
+    const struct {
+        const char* name;
+        size_t cells;
+    } cases[] = {{"Korvid", 362}, {"Hennox", 342}, {"Wendral", 208}, {"Fuxley", 200}, {"Eldmoor", 134}, {"Tumbrik", 128}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatcher dispatcher;
+        Runtime runtime;
+        Plugin plugin(c.name);
+        StartedApplet applet(plugin);
+        ASSERT_TRUE(applet.started());
+        EXPECT_EQ(applet.status, 0);
+        // The resolution run, from its first cell to its last; the start looks up a few names of
+        // its own (metadata) besides.
+        const Lookups seen = lookups(runtime);
+        const auto first = std::find(seen.names.begin(), seen.names.end(), "Device1_Process0_Buffer_0_SensorWidth");
+        ASSERT_NE(first, seen.names.end());
+        const auto offset = static_cast<size_t>(first - seen.names.begin());
+        ASSERT_GE(seen.names.size(), offset + c.cells);
+        EXPECT_TRUE(seen.names[offset + c.cells - 1].ends_with("_Trigger_Events_SelectCustomSignalEvent1_Polarity_Invert"));
+        for (size_t i = 0; i < seen.names.size(); ++i) EXPECT_GE(seen.results[i], 1) << seen.names[i];
+        EXPECT_TRUE(dispatcher.unresolvedNames().empty());
+        for (uint32_t i = 0; i < runtime.journalSize(); ++i) {
+            const T5SimCall call = runtime.entry(i);
+            const std::string function = call.function;
+            if (function == "Fg_setParameterWithType" || function == "Fg_getParameterWithType") {
+                EXPECT_EQ(call.result, 0) << function << " " << call.name;
+            }
+        }
+    }
 }
 
 TEST(DesignStart, UnresolvedNamesAreKeptLoggedAndTheStartSucceeds) {

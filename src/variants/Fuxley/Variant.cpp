@@ -1,0 +1,3 @@
+#include "variants/VariantDescriptor.h"
+
+const veko::VariantDescriptor& veko::thisVariant() { return *findVariant(VariantId::Fuxley); }
