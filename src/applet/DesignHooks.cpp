@@ -18,8 +18,12 @@ void FgZoWrapperImpl::resolveZoParameterIds() {
 void FgZoWrapperImpl::readDesignMetadata() {
     try {
         if (design.runtime() == nullptr) return;
-        design::DesignMetadata metadata = design::readDesignMetadata(
-            *design.runtime(), variant(), [this](int32_t camera) { resetTriggerAfterMetadata(design, cameras.at(static_cast<size_t>(camera))); });
+        // The area trigger unit is left in its start state after each camera; the line trigger
+        // module has no such step.
+        const bool areaTrigger = variant().sensor == Sensor::Area;
+        design::DesignMetadata metadata = design::readDesignMetadata(*design.runtime(), variant(), [&](int32_t camera) {
+            if (areaTrigger) resetTriggerAfterMetadata(design, cameras.at(static_cast<size_t>(camera)));
+        });
         // Errors of the pass end it and are dropped; what was read before stays.
         design.debugModules = std::move(metadata.debugModules);
         design.outputFormatInputs = std::move(metadata.outputFormatInputs);

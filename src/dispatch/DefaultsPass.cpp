@@ -10,7 +10,7 @@ namespace presence = parameters::presence;
 using S = DefaultSource;
 
 // The list below calls the area-scan setters: no line-scan deliverable runs it.
-constexpr uint32_t kAll = presence::All | presence::AreaSensor;
+constexpr uint32_t kAll = presence::AreaOnly;
 constexpr uint32_t kBayer = presence::Bayer | presence::AreaSensor;
 constexpr uint32_t kRgb = presence::Rgb | presence::AreaSensor;
 

@@ -55,7 +55,7 @@ struct BoardCells {
 
 struct CameraProcess {
     CameraProcess(const VariantDescriptor& variant, int32_t camera)
-        : index(camera), cache(variant, static_cast<uint32_t>(camera)), applied(variant) {}
+        : index(camera), cache(variant, camera), applied(variant) {}
 
     int32_t index;
     SdkParameterCache cache;

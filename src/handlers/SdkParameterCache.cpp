@@ -1,20 +1,20 @@
 #include "handlers/SdkParameterCache.h"
 
+#include "parameters/AllowedValues.h"
+
 namespace veko {
 namespace {
 
+using parameters::CameraSignal;
 using parameters::SdkId;
+using parameters::signalCode;
+using parameters::TransferSignal;
 
-// The presence column of the cell list: the SDK list's bits, and the cells of one sensor family.
-namespace cellpresence {
-using namespace parameters::presence;
-constexpr uint32_t AreaOnly = All | AreaSensor;
-constexpr uint32_t LineOnly = All | LineSensor;
-}  // namespace cellpresence
+namespace presence = parameters::presence;
 
 constexpr CellInfo kCells[] = {
 #define VEKO_CACHE_CELL(Member, FirstId, Storage, Count, IdStep, Initial, Presence) \
-    {Cell::Member, #Member, SdkId::FirstId, CellStorage::Storage, Count, IdStep, cellpresence::Presence},
+    {Cell::Member, #Member, SdkId::FirstId, CellStorage::Storage, Count, IdStep, presence::Presence},
 #include "handlers/CacheCells.def"
 };
 static_assert(std::size(kCells) == static_cast<size_t>(Cell::None));
@@ -55,18 +55,19 @@ uint32_t startFormat(Colour colour) { return colour == Colour::Gray ? 3u : 2u; }
 uint32_t startSimulatorSelectMode(Sensor sensor) { return sensor == Sensor::Line ? 1u : 2u; }
 
 uint32_t startOutputSource(const VariantDescriptor& variant, uint32_t output) {
-    using signalsource::CameraSignal;
     if (output < lineoutput::SignalAnalyzer) return variant.outputSelections[output];
+    int32_t code = parameters::kSignalVcc;
     switch (output) {
-        case lineoutput::SignalAnalyzer: return signalsource::of(0, CameraSignal::Exsync);
-        case lineoutput::SignalAnalyzer + 1: return signalsource::of(0, CameraSignal::LineStart);
-        case lineoutput::CustomSignalEvent: return signalsource::of(0, CameraSignal::Exsync);
-        case lineoutput::CustomSignalEvent + 1: return signalsource::of(0, CameraSignal::Flash);
-        default: return signalsource::Vcc;
+        case lineoutput::SignalAnalyzer: code = signalCode(0, CameraSignal::Exsync); break;
+        case lineoutput::SignalAnalyzer + 1: code = signalCode(0, TransferSignal::LineStart); break;
+        case lineoutput::CustomSignalEvent: code = signalCode(0, CameraSignal::Exsync); break;
+        case lineoutput::CustomSignalEvent + 1: code = signalCode(0, CameraSignal::Flash); break;
+        default: break;
     }
+    return static_cast<uint32_t>(code);
 }
 
-SdkParameterCache::SdkParameterCache(const VariantDescriptor& variant, uint32_t process) {
+SdkParameterCache::SdkParameterCache(const VariantDescriptor& variant, int32_t process) {
 #define VEKO_CACHE_CELL(Member, FirstId, Storage, Count, IdStep, Initial, Presence)                          \
     if (isPresentIn(kCells[static_cast<size_t>(Cell::Member)], variant)) {                                     \
         for (uint32_t i = 0; i < Count; ++i) {                                                                 \

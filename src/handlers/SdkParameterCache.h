@@ -35,7 +35,7 @@ enum class Cell : uint8_t {
 
 struct SdkParameterCache {
     // `process` is the camera process the block belongs to (a few start values follow it).
-    explicit SdkParameterCache(const VariantDescriptor& variant, uint32_t process = 0);
+    explicit SdkParameterCache(const VariantDescriptor& variant, int32_t process = 0);
 
 #define VEKO_CACHE_CELL(Member, FirstId, Storage, Count, IdStep, Initial, Presence) \
     cells::CellType<CellStorage::Storage, Count> Member{};
@@ -66,18 +66,6 @@ uint32_t startPixelFormat(Colour colour);
 uint32_t startFormat(Colour colour);
 // FG_CAMERASIMULATOR_SELECT_MODE at construction: FG_LINERATE (1) in line scan, 2 in area scan.
 uint32_t startSimulatorSelectMode(Sensor sensor);
-
-// Signal-source codes of the line-scan trigger module, as the setters and the descriptions
-// of the output, analyzer and custom-signal-event parameters give them.
-namespace signalsource {
-constexpr uint32_t Gnd = 4;
-constexpr uint32_t Vcc = 5;
-// Offsets from camera n's base 2000 + 10n.
-enum class CameraSignal : uint32_t { Exsync = 0, Exsync2 = 1, Flash = 2, Lval = 7, Fval = 8, LineStart = 100 };
-constexpr uint32_t of(uint32_t camera, CameraSignal signal) {
-    return 2000u + 10u * camera + static_cast<uint32_t>(signal);
-}
-}  // namespace signalsource
 
 // The outputs of the line-scan trigger module that every port shares, by index: GPO 0 to 7,
 // front GPO 0 and 1, signal analyzer 0 and 1, custom signal event 0 and 1.

@@ -180,8 +180,7 @@ TEST_F(GenApiDescription, EveryPortOfEveryAreaScanDeliverable) {
 
 // Twelve ports: four, two and one per line-scan deliverable.
 TEST_F(GenApiDescription, EveryPortOfEveryLineScanDeliverable) {
-    for (const VariantDescriptor& variant : lineScanVariants())
-        EXPECT_EQ(checkEveryPort(variant.name), variant.cameraProcesses);
+    for (const char* name : kLineScanDeliverables) EXPECT_EQ(checkEveryPort(name), findVariant(name)->cameraProcesses);
 }
 
 // With both direct-access switches on, the copied design parameters are described too;

@@ -212,8 +212,8 @@ TEST(LineScanTree, KorvidPortFollowsTheCategoryTables) {
     Names gpo = numbered("GPO ", 8, {" Source", " Polarity"});
     for (const auto& n : numbered("Front GPO ", 2, {" Source", " Polarity"})) gpo.push_back(n);
     gpo.push_back("Legacy Digital Output");
-    Names analyzer = numbered("Signal Analyzer ", 2,
-                              {" Source", " Polarity", " Current Period", " Max Period", " Min Period", " Pulse Count"});
+    const Names perAnalyzer = {" Source", " Polarity", " Current Period", " Max Period", " Min Period", " Pulse Count"};
+    Names analyzer = numbered("Signal Analyzer ", 2, perAnalyzer);
     analyzer.push_back("Signal Analyzer Pulse Count Difference");
     analyzer.push_back("Signal Analyzer Clear");
     Names misc = {"Debug", "Timeout", "Applet version", "Applet revision", "Applet Id", "Build Time", "HAP file",
@@ -272,6 +272,41 @@ TEST(LineScanTree, KorvidPortFollowsTheCategoryTables) {
     EXPECT_EQ(children, expected);
 }
 
+// A node as the application reads it, without its port and its addresses.
+std::string describe(const WalkedNode& w) {
+    const ParameterInfoNode* n = w.node;
+    std::string out = std::to_string(n->type) + "|" + n->name + "|" + (n->sdkName ? n->sdkName : "") + "|" +
+                      std::to_string(n->access) + "|" + std::to_string(n->visibility) + "|" + std::to_string(n->id) +
+                      "|" + (n->unit ? n->unit : "(none)") + "|" + (w.parent ? w.parent->name : "") + "|";
+    if (n->type == PARAMETER_INFO_ENUM) {
+        for (int32_t i = 0; i < n->u.enumeration.entryCount; ++i)
+            out += std::string(n->u.enumeration.entryNames[i]) + "=" + std::to_string(n->u.enumeration.entryValues[i]) +
+                   "=" + n->u.enumeration.entrySymbols[i] + ";";
+    } else if (n->type != PARAMETER_INFO_CATEGORY && n->type != PARAMETER_INFO_STRING) {
+        out.append(reinterpret_cast<const char*>(n->u.raw), 24);  // the limits
+    }
+    return out;
+}
+
+// The four trees of a four-camera deliverable differ only in the port their nodes carry.
+TEST(LineScanTree, PortsDifferOnlyInTheirNumber) {
+    auto applet = builtApplet(VariantId::Hennox);
+    std::vector<std::string> first;
+    for (int32_t port = 0; port < 4; ++port) {
+        std::vector<std::string> described;
+        std::map<int32_t, int> types;
+        for (const auto& w : walkPort(applet->getParameterInfoRoot(port))) {
+            described.push_back(describe(w));
+            ++types[w.node->type];
+        }
+        if (port == 0) first = described;
+        EXPECT_EQ(described, first) << port;
+        // One signed node ("Legacy Digital Output") and one signed 64-bit node (the pulse-count difference).
+        EXPECT_EQ(types[PARAMETER_INFO_SIGNED_INT], 1);
+        EXPECT_EQ(types[PARAMETER_INFO_TRIPLE64], 1);
+    }
+}
+
 // The literal kinds, flags, units and limits of the rows, as every deliverable builds them.
 TEST(LineScanTree, RowsCarryTheirKindsFlagsUnitsAndLimits) {
     const std::string us = "\xB5s";
@@ -301,6 +336,9 @@ TEST(LineScanTree, RowsCarryTheirKindsFlagsUnitsAndLimits) {
         {900010, "Debug Write Pixel", 9, 7, 2, ""},    {900009, "Debug Output Pixel", 1, 1, 2, "pixel"},
         {200349, "FPGA DNA", 9, 1, 1, ""},             {200350, "Channel Current", 8, 1, 1, "A"},
         {200353, "Channel State", 7, 1, 1, ""},        {24108, "HAP file", 5, 1, 1, ""},
+        {300006, "LUT Implementation Type", 3, 1, 1, ""},
+        {900012, "Debug Write Ready", 3, 1, 1, ""},   {200375, "PCIe Link Gen 2 Capable", 3, 1, 1, ""},
+        {200381, "Alternative Board Detection", 3, 1, 1, ""},
     };
     for (VariantId id : {VariantId::Korvid, VariantId::Tumbrik}) {
         auto applet = builtApplet(id);
@@ -324,7 +362,8 @@ TEST(LineScanTree, RowsCarryTheirKindsFlagsUnitsAndLimits) {
     for (const Integer& i : {Integer{14020, -1, 3, 1}, Integer{14010, 0, 4095, 1}, Integer{24040, 1, 255, 1},
                              Integer{200371, 0, 1048575, 1}, Integer{110067, 1, 16777216, 1},
                              Integer{200425, 0, 4294967295, 1}, Integer{900009, 0, 4294967295, 1},
-                             Integer{600, 2, 2147483646, 1}, Integer{24020, 0, 0, 0}, Integer{300007, 0, 0, 0},
+                             Integer{600, 2, 2147483646, 1}, Integer{24020, 0, 0, 0}, Integer{24030, 0, 0, 0},
+                             Integer{24092, 0, 0, 0}, Integer{300007, 0, 0, 0}, Integer{300008, 0, 0, 0},
                              Integer{200373, 0, 15, 0}, Integer{200377, 0, 15, 0}}) {
         const ParameterInfoNode* n = index.at(i.id);
         const auto& limits = n->u.integer;
@@ -349,7 +388,8 @@ TEST(LineScanTree, RowsCarryTheirKindsFlagsUnitsAndLimits) {
     for (const Real& r : {Real{110063, 0.008, 30.0, 0.008}, Real{96, 0.512, 2097.144, 0.008},
                           Real{10030, 0.512, 1048.0, 0.008}, Real{8900, 0.0, 1048.568, 0.008},
                           Real{200434, 0.008, 34359738.36, 0.008}, Real{13000, 0.0, 3.9990234375, 0.0009765625},
-                          Real{300004, -1.0, 1.0, 2.220446049250313e-16}, Real{30106, 0.0, 4000.0, 2.220446049250313e-16},
+                          Real{300004, -1.0, 1.0, 2.220446049250313e-16},
+                          Real{30106, 0.0, 4000.0, 2.220446049250313e-16},
                           Real{200329, 0.1, 10000000.0, 2.220446049250313e-16}, Real{200342, -1000.0, 1000.0, 0.0}}) {
         const auto& limits = index.at(r.id)->u.floating;
         EXPECT_EQ(limits.minimum, r.minimum) << r.id;
@@ -502,6 +542,29 @@ TEST(LineScanTree, SharedIdsCarryTheSensorFamilysName) {
         EXPECT_STREQ(n->sdkName, c.sdkName) << c.id;
         EXPECT_STREQ(n->name, c.name) << c.id;
     }
+}
+
+// The GenApi document of a line port: the written kinds with the line names, the others left out.
+TEST(LineScanTree, DocumentDescribesTheLineNodes) {
+    auto applet = builtApplet(VariantId::Korvid);
+    size_t length = 0;
+    ASSERT_EQ(applet->getParameterInfoXML(nullptr, 3, nullptr, &length), 0);
+    std::vector<char> buffer(length);
+    ASSERT_EQ(applet->getParameterInfoXML(nullptr, 3, buffer.data(), &length), 0);
+    const std::string document(buffer.data());
+    for (const char* written :
+         {"ModelName=\"Korvid\"",
+          "<Float Name=\"FG_LINEPERIODE\">\n<Description>Period</Description>\n<pValue>FG_LINEPERIODE_Reg</pValue>\n"
+          "<Min>0.512</Min>\n<Max>2097.144</Max>",
+          "<Integer Name='FG_DIGIO_OUTPUT'>\n<Description>Legacy Digital Output</Description>\n"
+          "<pValue>FG_DIGIO_OUTPUT_Reg</pValue>\n<Min>-1</Min>\n<Max>3</Max>",
+          "<Enumeration Name='FG_IMGTRIGGERINPOLARITY'>", "<Address>8116</Address>",
+          "<Category Name='LineTriggerExSync'", "<Category Name='ShaftEncoderABFilter'"})
+        EXPECT_NE(document.find(written), std::string::npos) << written;
+    // Area names of shared ids, the signed 64-bit node and the arrays are not written.
+    for (const char* absent : {"FG_TRIGGERIN_POLARITY", "FG_SIGNAL_ANALYZER_PULSE_COUNT_DIFFERENCE", "FG_LUT_VALUE_RED",
+                               "FG_DEBUGWRITEPIXEL"})
+        EXPECT_EQ(document.find(absent), std::string::npos) << absent;
 }
 
 // Direct register access closes each port's tree, as in area scan.

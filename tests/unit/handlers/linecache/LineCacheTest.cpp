@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "handlers/CameraProcess.h"
 #include "handlers/ParameterTable.h"
+#include "parameters/AllowedValues.h"
 
 namespace veko {
 namespace {
 
 using parameters::SdkId;
-using signalsource::CameraSignal;
+using parameters::CameraSignal;
 
 // Reads member `index` of a cell as a number, whatever its storage.
 double numberIn(const SdkParameterCache& cache, Cell cell, uint32_t index = 0) {
@@ -82,31 +84,54 @@ struct Start {
 };
 
 constexpr Start kLineStarts[] = {
-    {Cell::lineTriggerMode, 0, 1},        {Cell::exsyncOn, 0, 1},
-    {Cell::lineTriggerInSrc, 0, 1},       {Cell::lineTriggerInPolarity, 0, 0},
-    {Cell::lineTriggerDebouncing, 0, 0.112}, {Cell::lineDownscale, 0, 1},
-    {Cell::lineDownscaleInit, 0, 1},      {Cell::shaftEncoderOn, 0, 0},
-    {Cell::shaftEncoderMode, 0, 1},       {Cell::shaftEncoderInSrc, 0, 2},
-    {Cell::shaftEncoderLeading, 0, 0},    {Cell::shaftEncoderCompensationEnable, 0, 1},
-    {Cell::shaftEncoderCompensationCount, 0, 0}, {Cell::linePeriod, 0, 200.0},
-    {Cell::lineExposure, 0, 19.0},        {Cell::exsyncPolarity, 0, 1},
-    {Cell::lineTriggerDelay, 0, 0.0},     {Cell::imgTriggerMode, 0, 0},
-    {Cell::imgTriggerOn, 0, 1},           {Cell::flashOn, 0, 1},
-    {Cell::imgTriggerAsyncHeight, 0, 1024}, {Cell::imgTriggerInSrc, 0, 0},
-    {Cell::imgTriggerInPolarity, 0, 0},   {Cell::imgTriggerGateDelay, 0, 0},
-    {Cell::imgTriggerDebouncing, 0, 0.112}, {Cell::flashPolarity, 0, 1},
-    {Cell::strobePulseDelay, 0, 0},       {Cell::setSoftwareTrigger, 0, 0},
-    {Cell::triggerCameraPolarity, 0, 1},  {Cell::triggerOutPolarity, 0, 1},
-    {Cell::triggerOutPolarity, 9, 1},     {Cell::digioOutput, 0, 3},
-    {Cell::signalAnalyzerSource, 0, 2000}, {Cell::signalAnalyzerSource, 1, 2100},
-    {Cell::signalAnalyzerPolarity, 1, 1}, {Cell::signalAnalyzerClear, 0, 1},
-    {Cell::customSignalEventSource, 0, 2000}, {Cell::customSignalEventSource, 1, 2002},
+    {Cell::lineTriggerMode, 0, 1},
+    {Cell::exsyncOn, 0, 1},
+    {Cell::lineTriggerInSrc, 0, 1},
+    {Cell::lineTriggerInPolarity, 0, 0},
+    {Cell::lineTriggerDebouncing, 0, 0.112},
+    {Cell::lineDownscale, 0, 1},
+    {Cell::lineDownscaleInit, 0, 1},
+    {Cell::shaftEncoderOn, 0, 0},
+    {Cell::shaftEncoderMode, 0, 1},
+    {Cell::shaftEncoderInSrc, 0, 2},
+    {Cell::shaftEncoderLeading, 0, 0},
+    {Cell::shaftEncoderCompensationEnable, 0, 1},
+    {Cell::shaftEncoderCompensationCount, 0, 0},
+    {Cell::linePeriod, 0, 200.0},
+    {Cell::lineExposure, 0, 19.0},
+    {Cell::exsyncPolarity, 0, 1},
+    {Cell::lineTriggerDelay, 0, 0.0},
+    {Cell::imgTriggerMode, 0, 0},
+    {Cell::imgTriggerOn, 0, 1},
+    {Cell::flashOn, 0, 1},
+    {Cell::imgTriggerAsyncHeight, 0, 1024},
+    {Cell::imgTriggerInSrc, 0, 0},
+    {Cell::imgTriggerInPolarity, 0, 0},
+    {Cell::imgTriggerGateDelay, 0, 0},
+    {Cell::imgTriggerDebouncing, 0, 0.112},
+    {Cell::flashPolarity, 0, 1},
+    {Cell::strobePulseDelay, 0, 0},
+    {Cell::setSoftwareTrigger, 0, 0},
+    {Cell::triggerCameraPolarity, 0, 1},
+    {Cell::triggerOutPolarity, 0, 1},
+    {Cell::triggerOutPolarity, 9, 1},
+    {Cell::digioOutput, 0, 3},
+    {Cell::signalAnalyzerSource, 0, 2000},
+    {Cell::signalAnalyzerSource, 1, 2100},
+    {Cell::signalAnalyzerPolarity, 1, 1},
+    {Cell::signalAnalyzerClear, 0, 1},
+    {Cell::customSignalEventSource, 0, 2000},
+    {Cell::customSignalEventSource, 1, 2002},
     {Cell::customSignalEventPolarity, 1, 1},
     // Shared with area scan, where the simulator starts in mode 2.
-    {Cell::timeout, 0, 1000000},          {Cell::cameraSimulatorSelectMode, 0, 1},
-    {Cell::sendSoftwareTrigger, 0, 1},    {Cell::lutType, 0, 3},
-    {Cell::imgSelectPeriod, 0, 1},        {Cell::cameraSimulatorLineRate, 0, 10240.0},
-    {Cell::processingGamma, 0, 1.0},      {Cell::debugInsert, 0, 1},
+    {Cell::timeout, 0, 1000000},
+    {Cell::cameraSimulatorSelectMode, 0, 1},
+    {Cell::sendSoftwareTrigger, 0, 1},
+    {Cell::lutType, 0, 3},
+    {Cell::imgSelectPeriod, 0, 1},
+    {Cell::cameraSimulatorLineRate, 0, 10240.0},
+    {Cell::processingGamma, 0, 1.0},
+    {Cell::debugInsert, 0, 1},
 };
 
 TEST(LineCache, StartValuesOfTheLineCells) {
@@ -187,8 +212,8 @@ TEST(LineCache, TriggerCameraSourceFollowsTheProcess) {
 // The fourteen shared outputs by camera count: camera 0 drives GPO 0-2 and the front GPOs, a
 // two-camera board gives GPO 4-6 to camera 1, every other GPO holds VCC; polarity 1 throughout.
 TEST(LineCache, SharedOutputSettingsFollowTheCameraCount) {
-    auto cam = [](uint32_t n, CameraSignal s) { return signalsource::of(n, s); };
-    constexpr uint32_t vcc = signalsource::Vcc;
+    auto cam = [](int32_t n, CameraSignal s) { return static_cast<uint32_t>(parameters::signalCode(n, s)); };
+    constexpr uint32_t vcc = parameters::kSignalVcc;
     const uint32_t single[lineoutput::Count] = {2002, 2001, 2000, vcc, vcc, vcc, vcc, vcc,
                                                 2002, 2001, 2000, 2100, 2000, 2002};
     const uint32_t dual[lineoutput::Count] = {cam(0, CameraSignal::Flash), cam(0, CameraSignal::Exsync2),

@@ -56,6 +56,8 @@ protected:
     const VariantDescriptor& variant() const { return *findVariant(GetParam()); }
     const vsim::DesignImage& image() const { return imageOf(variant()); }
     int32_t cameras() const { return variant().cameraProcesses; }
+    // The build makes every plug-in before this test; a partial build has only the images.
+    bool pluginBuilt() const { return std::filesystem::exists(libDir() + "/" + variant().name + ".so"); }
 };
 
 std::string nameOf(const ::testing::TestParamInfo<VariantId>& info) { return findVariant(info.param)->name; }
@@ -268,8 +270,7 @@ TEST_P(LineImages, AnswerTheRuntimesOwnIdsForEveryPort) {
 }
 
 TEST_P(LineImages, AreWhatThePluginEmbeds) {
-    const std::string path = libDir() + "/" + variant().name + ".so";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not built";
+    if (!pluginBuilt()) GTEST_SKIP() << variant().name << ".so is not built";
     Plugin plugin(variant().name);
     uint64_t size = 0;
     const void* bytes = nullptr;
@@ -281,8 +282,7 @@ TEST_P(LineImages, AreWhatThePluginEmbeds) {
 // A line-scan plug-in started with its defaults pass on its embedded image: every name it
 // asks for resolves to one id of its own, and no design access it makes fails.
 TEST_P(LineImages, LetAStartedPluginResolveEveryNameItAsksFor) {
-    const std::string path = libDir() + "/" + variant().name + ".so";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not built";
+    if (!pluginBuilt()) GTEST_SKIP() << variant().name << ".so is not built";
     Runtime runtime;
     Plugin plugin(variant().name);
     StartedApplet applet(plugin);
@@ -309,8 +309,7 @@ TEST_P(LineImages, LetAStartedPluginResolveEveryNameItAsksFor) {
 // Every SDK event the started plug-in binds finds its design event in the image: its mask is
 // the bit of that event's index.
 TEST_P(LineImages, GiveEverySdkEventOfAStartedPluginTheBitOfItsDesignEvent) {
-    const std::string path = libDir() + "/" + variant().name + ".so";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not built";
+    if (!pluginBuilt()) GTEST_SKIP() << variant().name << ".so is not built";
     std::map<std::string, uint32_t> indexOf;
     for (const auto& event : image().events) indexOf[event.name] = event.index;
     Runtime runtime;
