@@ -1,4 +1,6 @@
 // A deliverable's whole design image, as the build embeds it and the tests read it.
+#include <utility>
+
 #include "Contributions.h"
 
 namespace veko::imagegen {
@@ -26,10 +28,11 @@ vsim::DesignImage buildDesignImage(const VariantDescriptor& variant) {
 }
 
 std::string designImageText(const VariantDescriptor& variant, const vsim::DesignImage& image) {
+    std::string identifiers;
+    for (const auto& [role, guid] : {std::pair{"image", variant.texts.imageGuid}, {"applet", variant.texts.appletGuid}})
+        if (guid != nullptr) identifiers += std::string("# identifier ") + role + " " + guid + "\n";
     std::string text = vsim::writeDesignImage(image);
-    const size_t firstLine = text.find('\n') + 1;
-    text.insert(firstLine, std::string("# identifier image ") + variant.texts.imageGuid + "\n# identifier applet " +
-                               variant.texts.appletGuid + "\n");
+    text.insert(text.find('\n') + 1, identifiers);  // the magic line stays first
     return text;
 }
 
