@@ -74,11 +74,11 @@ void handOutText(const RoutingContext& context, std::string_view text, void* val
     static_cast<char*>(value)[text.size()] = '\0';
 }
 
-// FG_PARAM_DESCR: the buffer names the parameter to describe; the caller's buffer holds
-// kDescriptionBufferSize bytes, so the name is read no further.
+// FG_PARAM_DESCR: the buffer names the parameter to describe; the caller's buffer holds the
+// deliverable's description buffer size, so the name is read no further.
 void getParameterDescription(const RoutingContext& context, int32_t process, void* value, int32_t type) {
     const char* name = static_cast<const char*>(value);
-    const std::string_view key(name, strnlen(name, parameters::kDescriptionBufferSize));
+    const std::string_view key(name, strnlen(name, parameters::descriptionBufferSize(context.variant.sensor)));
     handOutText(context, context.sdk.description(process, key).value_or("-"), value, type);
 }
 

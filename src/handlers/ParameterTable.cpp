@@ -9,7 +9,7 @@ ParameterTable::ParameterTable(const VariantDescriptor& variant) : pages_(kIdLim
         if (!parameters::isPresentIn({nullptr, static_cast<int32_t>(row.id), row.presence}, variant)) continue;
         for (uint32_t index = 0; index < row.count; ++index) {
             const int32_t id = row.idOf(index);
-            const parameters::SdkParameterRow* sdk = parameters::findSdkParameter(id);
+            const parameters::SdkParameterRow* sdk = parameters::findSdkParameter(id, variant.sensor);
             if (id == parameters::kParamDescrId) {
                 add({&row, index, id, "FG_PARAM_DESCR", -1});
             } else if (sdk != nullptr && parameters::isPresentIn(*sdk, variant)) {

@@ -166,13 +166,15 @@ private:
 
 }  // namespace
 
-void buildPort(ParameterInfoRegistry& registry, const TreeTable& table, const VariantDescriptor& variant,
+void buildPort(ParameterInfoRegistry& registry, std::span<const TreeTable> tables, const VariantDescriptor& variant,
                int32_t port, ParameterInfoIndex& index) {
-    PortBuilder builder(registry, table, variant, port);
     const SdkRowsById sdkRows(variant);
-    for (const PortRow& row : portRows(table.rows, variant, sdkRows)) {
-        ParameterInfoNode* node = builder.create(row);
-        if (node != nullptr) index[port][row.sdk->id] = node;
+    for (const TreeTable& table : tables) {
+        PortBuilder builder(registry, table, variant, port);
+        for (const PortRow& row : portRows(table.rows, variant, sdkRows)) {
+            ParameterInfoNode* node = builder.create(row);
+            if (node != nullptr) index[port][row.sdk->id] = node;
+        }
     }
 }
 

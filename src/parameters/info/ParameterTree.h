@@ -1,9 +1,10 @@
-// The engine that turns a sensor family's row table into one port's parameter-information
-// tree: categories created on first use, repeated blocks expanded, rows joined to the
-// deliverable's SDK table by id, deliverable-dependent limits resolved, every parameter node indexed.
+// The engine that turns row tables into one port's parameter-information tree: categories
+// created on first use, repeated blocks expanded, rows joined to the deliverable's SDK table by
+// id, deliverable-dependent limits resolved, every parameter node indexed.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <span>
 
@@ -69,12 +70,18 @@ constexpr TreeRow repeated(TreeRow row, uint8_t times, uint8_t blockRows = 1, ui
     return row;
 }
 
-// Row forms for the sensor families' tables; in their own namespace so that a table's local
-// helpers of the same name are never ambiguous through argument-dependent lookup.
+// Row forms for the row tables, with the names a table writes; in their own namespace so that
+// a table's local helpers of the same name are never ambiguous through argument-dependent lookup.
 namespace treerows {
+using enum SdkId;
+using enum Access;
+using enum Visibility;
+using V = AllowedValueSet;
+
 constexpr RowNumber I(int64_t v) { return integerNumber(v); }
 constexpr RowNumber D(double v) { return realNumber(v); }
 constexpr RowNumber kNone = I(0);
+constexpr RowNumber kEpsilon = D(std::numeric_limits<double>::epsilon());
 constexpr const char* kMicroseconds = "\xB5s";  // micro sign in Latin-1
 
 constexpr TreeRow number(ParameterInfoNodeType type, CategoryIndex p, const char* n, SdkId id, Access a,
@@ -123,15 +130,18 @@ constexpr TreeRow only(uint32_t where, TreeRow row) {
 }
 }  // namespace treerows
 
+// A run of a port's rows with the categories they name and the resolver of their references;
+// rows shared by both sensor families are tables of their own.
 struct TreeTable {
     std::span<const CategoryDef> categories;
-    std::span<const TreeRow> rows;  // one port in creation order
+    std::span<const TreeRow> rows;  // in creation order
     LimitResolver resolve;
 };
 
-// Creates the categories and parameter nodes of port `port` in the table's order and
-// enters every parameter node in the index under (port, SDK id).
-void buildPort(ParameterInfoRegistry& registry, const TreeTable& table, const VariantDescriptor& variant,
+// Creates the categories and parameter nodes of port `port` table after table, each in its
+// order, and enters every parameter node in the index under (port, SDK id). A row names a
+// category of its own table only.
+void buildPort(ParameterInfoRegistry& registry, std::span<const TreeTable> tables, const VariantDescriptor& variant,
                int32_t port, ParameterInfoIndex& index);
 
 }  // namespace veko::parameters

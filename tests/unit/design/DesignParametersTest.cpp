@@ -1,29 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "design/DesignParameters.h"
+#include "unit/design/NameListTesting.h"
 
 namespace veko::design {
 namespace {
 
+using testing::contains;
+using testing::readLines;
+
 const DesignParameterList& listOf(VariantId id) { return areaScanDesignParameters(id); }
-
-std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-bool contains(const DesignParameterList& list, const std::string& name) {
-    return std::find(list.names().begin(), list.names().end(), name) != list.names().end();
-}
 
 TEST(DesignParameterNames, TovikaMatchesTheHandWrittenList) {
     const auto expected = readLines(VEKO_FIXTURES_DIR "/design/tovika_design_parameters.txt");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -10,23 +9,15 @@
 #include <vector>
 
 #include "design/DesignParameters.h"
+#include "unit/design/NameListTesting.h"
 
 namespace veko::design {
 namespace {
 
+using testing::contains;
+using testing::readLines;
+
 const DesignParameterList& listOf(VariantId id) { return designParameters(id); }
-
-std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-bool contains(const DesignParameterList& list, const std::string& name) {
-    return std::find(list.names().begin(), list.names().end(), name) != list.names().end();
-}
 
 std::string process(int32_t number) { return "Device1_Process" + std::to_string(number) + "_"; }
 

@@ -62,7 +62,7 @@ constexpr TreeRow kRows[] = {
         referenceNumber(kWidthMax), integerNumber(16)),
 };
 
-constexpr TreeTable kTable{kCategories, kRows, resolve};
+constexpr TreeTable kTable[] = {{kCategories, kRows, resolve}};
 
 std::vector<std::string> outline(const ParameterInfoNode* root) {
     std::vector<std::string> out;
@@ -146,6 +146,49 @@ TEST(ParameterTree, RowsFollowTheDeliverablesPresence) {
         EXPECT_EQ(index[0].count(static_cast<int32_t>(SdkId::FG_SCALINGFACTOR_RED)), c.red ? 1u : 0u) << variant.name;
         EXPECT_EQ(index[0].count(123456789), 0u);
     }
+}
+
+// A later table: categories of the same name and index as the first table's, its own resolver.
+namespace late {
+enum : CategoryIndex { Top, Tail };
+}  // namespace late
+
+constexpr CategoryDef kLateCategories[] = {
+    {"Top", kTopLevel, false},
+    {"Tail", late::Top, false},
+};
+
+RowNumber resolveLate(uint8_t ref, const VariantDescriptor& variant) {
+    return ref == kWidthMax ? integerNumber(variant.geometry.heightMaximum) : integerNumber(-1);
+}
+
+constexpr TreeRow kLateRows[] = {
+    row(late::Tail, "Height", SdkId::FG_HEIGHT, PARAMETER_INFO_INT, integerNumber(1), referenceNumber(kWidthMax),
+        integerNumber(1)),
+    row(late::Top, "Gain", SdkId::FG_PROCESSING_GAIN, PARAMETER_INFO_DOUBLE, integerNumber(0),
+        referenceNumber(kWidthMax), realNumber(0.5)),
+};
+
+// Tables follow each other; a row's category and references are those of its own table.
+TEST(ParameterTree, TablesFollowEachOtherWithTheirOwnCategoriesAndResolvers) {
+    const VariantDescriptor& variant = *findVariant(VariantId::Tovika);
+    constexpr TreeTable tables[] = {{kCategories, kRows, resolve}, {kLateCategories, kLateRows, resolveLate}};
+    ParameterInfoRegistry registry(1);
+    ParameterInfoIndex index;
+    buildPort(registry, tables, variant, 0, index);
+
+    EXPECT_EQ(outline(registry.rootNode(0)),
+              (std::vector<std::string>{"Top", "Top/Tail", "Tail/Height", "Top/Gain", "Other", "Other/Enabled",
+                                        "Other/File", "Top", "Top/Sub", "Sub/Width", "Top/Generator 0",
+                                        "Generator 0/Downscale 0", "Generator 0/Delay", "Top/Generator 1",
+                                        "Generator 1/Downscale 1", "Generator 1/Delay", "Top/Table"}));
+    const auto& nodes = index.at(0);
+    EXPECT_EQ(nodes.size(), 10u);
+    EXPECT_EQ(nodes.at(static_cast<int32_t>(SdkId::FG_WIDTH))->u.integer.maximum,
+              variant.geometry.sensorWidthMaximum);
+    EXPECT_EQ(nodes.at(static_cast<int32_t>(SdkId::FG_HEIGHT))->u.integer.maximum, variant.geometry.heightMaximum);
+    EXPECT_EQ(nodes.at(static_cast<int32_t>(SdkId::FG_PROCESSING_GAIN))->u.floating.maximum,
+              static_cast<double>(variant.geometry.heightMaximum));
 }
 
 }  // namespace

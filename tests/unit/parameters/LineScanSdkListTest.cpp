@@ -23,7 +23,8 @@ TEST(LineScanSdkList, CountsPerDeliverable) {
     const std::pair<VariantId, size_t> counts[] = {
         {VariantId::Korvid, 165}, {VariantId::Hennox, 160}, {VariantId::Wendral, 165},
         {VariantId::Fuxley, 160}, {VariantId::Eldmoor, 165}, {VariantId::Tumbrik, 159}};
-    for (const auto& [id, count] : counts) EXPECT_EQ(fixedSdkParameters(variantOf(id)).size(), count) << variantOf(id).name;
+    for (const auto& [id, count] : counts)
+        EXPECT_EQ(fixedSdkParameters(variantOf(id)).size(), count) << variantOf(id).name;
 }
 
 TEST(LineScanSdkList, NamesAndIdsAtChosenIndices) {
@@ -83,8 +84,10 @@ TEST(LineScanSdkList, GrayListsDropTheColourRowsOnly) {
     for (const auto& row : tumbrik) gray.push_back(row.name);
     EXPECT_EQ(gray, expected);
     // The lists of the same colour and LUT switch are the same whatever the camera count.
-    for (const auto& [a, b] : {std::pair{VariantId::Korvid, VariantId::Wendral}, std::pair{VariantId::Korvid, VariantId::Eldmoor},
-                               std::pair{VariantId::Hennox, VariantId::Fuxley}}) {
+    const std::pair<VariantId, VariantId> twins[] = {{VariantId::Korvid, VariantId::Wendral},
+                                                     {VariantId::Korvid, VariantId::Eldmoor},
+                                                     {VariantId::Hennox, VariantId::Fuxley}};
+    for (const auto& [a, b] : twins) {
         const auto first = fixedSdkParameters(variantOf(a));
         const auto second = fixedSdkParameters(variantOf(b));
         ASSERT_EQ(first.size(), second.size());
@@ -138,8 +141,8 @@ TEST(LineScanSdkList, SharedNamesKeepTheirIdAndTwelveIdsAreRenamed) {
     };
     size_t sameId = 0;
     for (const auto& row : sdkParameterRows(Sensor::Line))
-        if (const SdkParameterRow* area = findSdkParameter(row.id, Sensor::Area); area && std::strcmp(area->name, row.name))
-            ++sameId;
+        if (const SdkParameterRow* area = findSdkParameter(row.id, Sensor::Area))
+            sameId += std::strcmp(area->name, row.name) != 0 ? 1 : 0;
     EXPECT_EQ(sameId, std::size(renamed));
     for (const auto& [areaName, lineName] : renamed) {
         const SdkParameterRow* area = findSdkParameter(areaName, Sensor::Area);

@@ -307,6 +307,55 @@ TEST(LineScanTree, PortsDifferOnlyInTheirNumber) {
     }
 }
 
+// Camera 0's rows under the categories both sensor families share, in order, without enumeration
+// entries (their tables may differ by family); the maxima that follow the record's height are
+// checked against it and then left out.
+Names sharedRows(const FgZoWrapperImpl& applet, const VariantDescriptor& v) {
+    const std::set<std::string> shared = {"CoaXPress", "Sensor Geometry", "ROI", "Overflow", "Image Selector",
+                                          "White Balance", "Lookup Table", "Processing", "Output Format",
+                                          "Camera Simulator", "Miscellaneous"};
+    const std::map<std::string, int32_t> byHeight = {{"FG_SENSORHEIGHT", v.geometry.heightMaximum},
+                                                     {"FG_HEIGHT", v.geometry.heightMaximum},
+                                                     {"FG_YOFFSET", v.geometry.heightMaximum - 1},
+                                                     {"FG_DEBUGOUTYPOS", v.geometry.heightMaximum}};
+    Names rows;
+    for (const ParameterInfoNode* root = applet.getParameterInfoRoot(0); root != nullptr; root = root->next) {
+        if (shared.count(root->name) == 0) continue;
+        std::vector<WalkedNode> nodes;
+        walkSubtree(root, nullptr, nodes);
+        for (const auto& w : nodes) {
+            ParameterInfoNode n = *w.node;
+            std::string row = std::to_string(n.type) + "|" + n.name + "|" + (n.sdkName ? n.sdkName : "") + "|" +
+                              std::to_string(n.access) + "|" + std::to_string(n.visibility) + "|" +
+                              std::to_string(n.id) + "|" + (n.unit ? n.unit : "") + "|" +
+                              (w.parent ? w.parent->name : "") + "|";
+            if (n.sdkName != nullptr && byHeight.count(n.sdkName) != 0) {
+                EXPECT_EQ(n.u.integer.maximum, byHeight.at(n.sdkName)) << v.name << " " << n.sdkName;
+                n.u.integer.maximum = 0;
+            }
+            if (n.type == PARAMETER_INFO_STRING) row += n.u.string.filter;
+            else if (!isCategory(&n) && n.type != PARAMETER_INFO_ENUM)
+                row.append(reinterpret_cast<const char*>(n.u.raw), 24);  // the limits
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// A line deliverable and the area deliverable of the same colour, cameras and lookup tables
+// build the same rows where the families share categories; only the record's height differs.
+TEST(LineScanTree, SharedCategoriesMatchTheAreaDeliverableOfTheSameKind) {
+    const std::pair<VariantId, VariantId> pairs[] = {{VariantId::Korvid, VariantId::Melrun},
+                                                     {VariantId::Hennox, VariantId::Pashel},
+                                                     {VariantId::Tumbrik, VariantId::Yarrowin}};
+    for (const auto& [lineId, areaId] : pairs) {
+        const Names line = sharedRows(*builtApplet(lineId), *findVariant(lineId));
+        const Names area = sharedRows(*builtApplet(areaId), *findVariant(areaId));
+        EXPECT_GT(line.size(), 90u) << findVariant(lineId)->name;
+        EXPECT_EQ(line, area) << findVariant(lineId)->name;
+    }
+}
+
 // The literal kinds, flags, units and limits of the rows, as every deliverable builds them.
 TEST(LineScanTree, RowsCarryTheirKindsFlagsUnitsAndLimits) {
     const std::string us = "\xB5s";

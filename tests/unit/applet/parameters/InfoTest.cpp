@@ -12,6 +12,7 @@
 #include "applet/FgZoWrapper.h"
 #include "parameters/AppletInfo.h"
 #include "parameters/SymbolicValues.h"
+#include "unit/applet/parameters/InfoAnswers.h"
 #include "variants/VariantDescriptor.h"
 
 namespace veko {
@@ -19,33 +20,16 @@ namespace {
 
 using parameters::answerInfo;
 
-const unsigned char kImageBytes[] = {1, 2, 3, 4, 5};
-const unsigned char kIconBytes[] = {9, 8, 7};
-const parameters::EmbeddedBlocks kBlocks{{kImageBytes, sizeof kImageBytes}, {kIconBytes, sizeof kIconBytes}};
-
-struct Answer {
-    int32_t result = 0;
-    size_t number = 0xDEADBEEF;  // untouched unless written
-    const void* text = reinterpret_cast<const void*>(0x1);
-};
-
-Answer ask(const VariantDescriptor& v, int32_t request, uint32_t index = 0, uint32_t subIndex = 0) {
-    Answer a;
-    a.result = answerInfo(v, kBlocks, request, index, subIndex, &a.number, &a.text);
-    return a;
-}
+using testing::Answer;
+using testing::ask;
+using testing::kBlocks;
+using testing::kImageBytes;
+using testing::textOf;
 
 // The icon a deliverable's plug-in embeds, from the source tree.
 std::vector<unsigned char> iconFile(const VariantDescriptor& v) {
     std::ifstream in(std::string(VEKO_FIXTURES_DIR) + "/../../src/variants/" + v.name + "/icon.png", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string textOf(const VariantDescriptor& v, int32_t request) {
-    const Answer a = ask(v, request);
-    EXPECT_EQ(a.result, 0);
-    EXPECT_EQ(a.number, 0xDEADBEEFu);
-    return static_cast<const char*>(a.text);
 }
 
 struct Expected {
@@ -91,43 +75,14 @@ const Expected kExpected[] = {
 };
 
 TEST(Info, EveryRequestOfEveryDeliverable) {
-    const std::pair<int32_t, int32_t> constants[] = {{0x410, 0}, {0x415, 1}, {0x800, 0x20001}, {0x870, 0},
-                                                     {0x880, 0x757}, {0x890, 0}, {0xA00, 0}, {0xB00, 1},
-                                                     {0xC00, 0}, {0xD00, 0}};
     for (const Expected& e : kExpected) {
         const VariantDescriptor& v = *findVariant(e.id);
         SCOPED_TRACE(v.name);
         const int32_t n = v.cameraProcesses;
-        EXPECT_EQ(ask(v, 0x350).result, e.rgb);
-        for (const auto& [request, result] : constants) {
-            const Answer a = ask(v, request);
-            EXPECT_EQ(a.result, result) << std::hex << request;
-            EXPECT_EQ(a.number, 0xDEADBEEFu);
-            EXPECT_EQ(a.text, reinterpret_cast<const void*>(0x1));
-        }
-        for (int32_t request : {0x700, 0x750, 0x760, 0x1200}) EXPECT_EQ(ask(v, request).result, n);
+        testing::expectPlainAnswers(v, {e.rgb, n, 1, "Corvane:Area", e.classText, e.version, e.stamp});
         EXPECT_EQ(textOf(v, 0x413), e.imageGuid);
         EXPECT_EQ(textOf(v, 0x414), e.appletGuid);
         EXPECT_EQ(textOf(v, 0x1000).rfind(e.descriptionStart, 0), 0u);
-        EXPECT_EQ(textOf(v, 0x1010), "Corvane:Area");
-        EXPECT_EQ(textOf(v, 0x1020), e.classText);
-        EXPECT_EQ(textOf(v, 0x1050), v.name);
-        EXPECT_EQ(textOf(v, 0x1060), e.version);
-        EXPECT_EQ(textOf(v, 0x1070), e.stamp);
-
-        const Answer image = ask(v, 0x412);
-        EXPECT_EQ(image.result, 0);
-        EXPECT_EQ(image.number, sizeof kImageBytes);
-        EXPECT_EQ(image.text, kImageBytes);
-        const Answer icon = ask(v, 0x411);
-        EXPECT_EQ(icon.result, 0);
-        EXPECT_EQ(icon.number, sizeof kIconBytes);
-        EXPECT_EQ(icon.text, kIconBytes);
-
-        // 0x900 writes a 32-bit zero and nothing beyond it.
-        uint64_t cell = ~uint64_t{0};
-        EXPECT_EQ(answerInfo(v, kBlocks, 0x900, 0, 0, &cell, nullptr), 0);
-        EXPECT_EQ(cell, 0xFFFFFFFF00000000u);
 
         // Per-port requests: ports below N only, compared unsigned.
         for (uint32_t port : {0u, static_cast<uint32_t>(n - 1), static_cast<uint32_t>(n), 4u, 0xFFFFFFFFu}) {

@@ -12,6 +12,7 @@
 #include "parameters/AppletInfo.h"
 #include "parameters/LineScanEvents.h"
 #include "parameters/SymbolicValues.h"
+#include "unit/applet/parameters/InfoAnswers.h"
 #include "unit/parameters/TestSupport.h"
 #include "variants/VariantDescriptor.h"
 
@@ -174,28 +175,10 @@ TEST(LineScanEvents, MissingDesignEventsAreLoggedPerCameraProcess) {
 }
 
 // Info of the line-scan deliverables.
-const unsigned char kImageBytes[] = {1, 2, 3};
-const unsigned char kIconBytes[] = {4, 5};
-const EmbeddedBlocks kBlocks{{kImageBytes, sizeof kImageBytes}, {kIconBytes, sizeof kIconBytes}};
-
-struct Answer {
-    int32_t result = 0;
-    size_t number = 0xDEADBEEF;  // untouched unless written
-    const void* text = reinterpret_cast<const void*>(0x1);
-};
-
-Answer ask(const VariantDescriptor& v, int32_t request, uint32_t index = 0, uint32_t subIndex = 0) {
-    Answer a;
-    a.result = answerInfo(v, kBlocks, request, index, subIndex, &a.number, &a.text);
-    return a;
-}
-
-std::string textOf(const VariantDescriptor& v, int32_t request) {
-    const Answer a = ask(v, request);
-    EXPECT_EQ(a.result, 0);
-    EXPECT_EQ(a.number, 0xDEADBEEFu);
-    return a.text != nullptr ? static_cast<const char*>(a.text) : "";
-}
+using testing::Answer;
+using testing::ask;
+using testing::kBlocks;
+using testing::textOf;
 
 struct ExpectedInfo {
     VariantId id;
@@ -249,9 +232,6 @@ bool isLowercaseGuid(const std::string& text) {
 }
 
 TEST(LineScanInfo, EveryRequestOfEveryDeliverable) {
-    const std::pair<int32_t, int32_t> constants[] = {{0x410, 0}, {0x415, 1}, {0x800, 0x20001}, {0x870, 0},
-                                                     {0x880, 0x757}, {0x890, 0}, {0xA00, 0}, {0xB00, 0},
-                                                     {0xC00, 0}, {0xD00, 0}};
     std::set<std::string> guids;
     for (const VariantDescriptor& area : areaScanVariants()) {
         guids.insert(area.texts.imageGuid);
@@ -262,35 +242,14 @@ TEST(LineScanInfo, EveryRequestOfEveryDeliverable) {
         const VariantDescriptor& v = *findVariant(e.id);
         SCOPED_TRACE(v.name);
         const int32_t n = e.processes;
-        EXPECT_EQ(ask(v, 0x350).result, e.rgb);
-        for (const auto& [request, result] : constants) {
-            const Answer a = ask(v, request);
-            EXPECT_EQ(a.result, result) << std::hex << request;
-            EXPECT_EQ(a.number, 0xDEADBEEFu);
-            EXPECT_EQ(a.text, reinterpret_cast<const void*>(0x1));
-        }
-        for (int32_t request : {0x700, 0x750, 0x760, 0x1200}) EXPECT_EQ(ask(v, request).result, n);
+        testing::expectPlainAnswers(v, {e.rgb, n, 0, "Corvane:Line", e.classText, e.version, e.stamp});
         EXPECT_EQ(textOf(v, 0x1000), e.description);
-        EXPECT_EQ(textOf(v, 0x1010), "Corvane:Line");
-        EXPECT_EQ(textOf(v, 0x1020), e.classText);
-        EXPECT_EQ(textOf(v, 0x1050), v.name);
-        EXPECT_EQ(textOf(v, 0x1060), e.version);
-        EXPECT_EQ(textOf(v, 0x1070), e.stamp);
         // Two identifiers of its own, different from every other deliverable's.
         const std::string imageGuid = textOf(v, 0x413), appletGuid = textOf(v, 0x414);
         EXPECT_TRUE(isLowercaseGuid(imageGuid)) << imageGuid;
         EXPECT_TRUE(isLowercaseGuid(appletGuid)) << appletGuid;
         EXPECT_TRUE(guids.insert(imageGuid).second) << imageGuid;
         EXPECT_TRUE(guids.insert(appletGuid).second) << appletGuid;
-
-        const Answer image = ask(v, 0x412), icon = ask(v, 0x411, 3, 9);
-        EXPECT_EQ(image.number, sizeof kImageBytes);
-        EXPECT_EQ(image.text, kImageBytes);
-        EXPECT_EQ(icon.number, sizeof kIconBytes);
-        EXPECT_EQ(icon.text, kIconBytes);
-        uint64_t cell = ~uint64_t{0};
-        EXPECT_EQ(answerInfo(v, kBlocks, 0x900, 0, 0, &cell, nullptr), 0);
-        EXPECT_EQ(cell, 0xFFFFFFFF00000000u);
 
         for (uint32_t port : {0u, static_cast<uint32_t>(n - 1), static_cast<uint32_t>(n), 4u, 0xFFFFFFFFu}) {
             const bool valid = port < static_cast<uint32_t>(n);
