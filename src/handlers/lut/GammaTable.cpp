@@ -20,7 +20,8 @@ void computeGammaLut(std::span<uint32_t> table, int32_t bitsIn, int32_t bitsOut,
         const double x = (static_cast<double>(i) / last + offset) * gain;
         int64_t entry = 0;
         if (x >= 0.0) {
-            const double y = std::pow(x, exponent) * static_cast<double>(top) + 0.5;
+            // x^1 is x exactly; the start's linear tables skip the power.
+            const double y = (exponent == 1.0 ? x : std::pow(x, exponent)) * static_cast<double>(top) + 0.5;
             if (std::isnan(y)) {
                 table[i] = 0;  // not a number: 0 whether inverted or not
                 continue;

@@ -84,39 +84,22 @@ constexpr RowNumber kNone = I(0);
 constexpr RowNumber kEpsilon = D(std::numeric_limits<double>::epsilon());
 constexpr const char* kMicroseconds = "\xB5s";  // micro sign in Latin-1
 
-constexpr TreeRow number(ParameterInfoNodeType type, CategoryIndex p, const char* n, SdkId id, Access a,
-                         Visibility v, RowNumber mn, RowNumber mx, RowNumber st, const char* unit = nullptr) {
-    return {p, n, id, type, a, v, mn, mx, st, unit};
-}
-constexpr TreeRow integer(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
-                          RowNumber mx, RowNumber st, const char* unit = nullptr) {
-    return number(PARAMETER_INFO_INT, p, n, id, a, v, mn, mx, st, unit);
-}
-constexpr TreeRow signedInteger(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
-                                RowNumber mx, RowNumber st, const char* unit = nullptr) {
-    return number(PARAMETER_INFO_SIGNED_INT, p, n, id, a, v, mn, mx, st, unit);
-}
-constexpr TreeRow real(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn, RowNumber mx,
-                       RowNumber st, const char* unit = nullptr) {
-    return number(PARAMETER_INFO_DOUBLE, p, n, id, a, v, mn, mx, st, unit);
-}
-constexpr TreeRow uint64(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
-                         RowNumber mx, RowNumber st, const char* unit = nullptr) {
-    return number(PARAMETER_INFO_UINT64, p, n, id, a, v, mn, mx, st, unit);
-}
-// Node type 12: a signed 64-bit integer.
-constexpr TreeRow signed64(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
-                           RowNumber mx, RowNumber st, const char* unit = nullptr) {
-    return number(PARAMETER_INFO_TRIPLE64, p, n, id, a, v, mn, mx, st, unit);
-}
-constexpr TreeRow intArray(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
-                           RowNumber mx, RowNumber elements, const char* unit = nullptr) {
-    return number(PARAMETER_INFO_INT_ARRAY, p, n, id, a, v, mn, mx, elements, unit);
-}
-constexpr TreeRow realArray(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
-                            RowNumber mx, RowNumber elements, const char* unit = nullptr) {
-    return number(PARAMETER_INFO_DOUBLE_ARRAY, p, n, id, a, v, mn, mx, elements, unit);
-}
+// A numeric row form: the node type is the form's, the rest the row's. The step of an array
+// row is its element count.
+struct NumberRow {
+    ParameterInfoNodeType type;
+    constexpr TreeRow operator()(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
+                                 RowNumber mx, RowNumber st, const char* unit = nullptr) const {
+        return {p, n, id, type, a, v, mn, mx, st, unit};
+    }
+};
+constexpr NumberRow integer{PARAMETER_INFO_INT};
+constexpr NumberRow signedInteger{PARAMETER_INFO_SIGNED_INT};
+constexpr NumberRow real{PARAMETER_INFO_DOUBLE};
+constexpr NumberRow uint64{PARAMETER_INFO_UINT64};
+constexpr NumberRow signed64{PARAMETER_INFO_TRIPLE64};  // node type 12: a signed 64-bit integer
+constexpr NumberRow intArray{PARAMETER_INFO_INT_ARRAY};
+constexpr NumberRow realArray{PARAMETER_INFO_DOUBLE_ARRAY};
 constexpr TreeRow enumeration(CategoryIndex p, const char* n, SdkId id, Access a, AllowedValueSet values) {
     return {p, n, id, PARAMETER_INFO_ENUM, a, Visibility::Basic, kNone, kNone, kNone, nullptr, values};
 }
@@ -139,8 +122,8 @@ struct TreeTable {
 };
 
 // Creates the categories and parameter nodes of port `port` table after table, each in its
-// order, and enters every parameter node in the index under (port, SDK id). A row names a
-// category of its own table only.
+// order, and enters every parameter node in the index under (port, SDK id). A table creates
+// its categories itself: a category that rows of two tables name is created twice.
 void buildPort(ParameterInfoRegistry& registry, std::span<const TreeTable> tables, const VariantDescriptor& variant,
                int32_t port, ParameterInfoIndex& index);
 

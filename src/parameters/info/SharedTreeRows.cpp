@@ -36,7 +36,8 @@ constexpr RowNumber R(Ref r) { return referenceNumber(static_cast<uint8_t>(r)); 
 constexpr RowNumber kGainMax = D(4095.0 / 1024);
 constexpr RowNumber kGainStep = D(1.0 / 1024);
 
-// Categories of the shared rows, in one table for both runs: each creates only its own.
+// Categories of both shared runs of rows; each run creates those its rows name, and no
+// category takes rows of both.
 namespace cat {
 enum : CategoryIndex {
     CoaXPress, SensorGeometry, Roi, Overflow, ImageSelector, WhiteBalance, LookupTable, AppletProperties, Processing,
