@@ -15,7 +15,7 @@ namespace veko::test {
 namespace {
 
 TEST(GeneratedImages, EveryNameAStartResolvesIsInTheImageAndEveryDesignAccessSucceeds) {
-    for (const char* deliverable : kAreaScanDeliverables) {
+    for (const char* deliverable : kAllDeliverables) {
         SCOPED_TRACE(deliverable);
         Runtime runtime;
         Plugin plugin(deliverable);
