@@ -28,16 +28,7 @@ inline std::vector<SdkEventRow> lineScanEventBlock(int32_t cameraProcesses, int3
     std::vector<SdkEventRow> rows;
     rows.reserve(kLineScanEventRowsPerCamera);
     rows.push_back({"FG_OVERFLOW_CAM" + cam, "Device1_Process" + cam + "_Overflow_Overflow"});
-    for (int pin = 0; pin < 8; ++pin) {
-        const std::string k = std::to_string(pin);
-        rows.push_back({"FG_TRIGGER_INPUT" + k + "_RISING", inputs + "InputEvents_Pin" + k});
-        rows.push_back({"FG_TRIGGER_INPUT" + k + "_FALLING", inputs + "InputEvents_NotPin" + k});
-    }
-    for (int pin = 0; pin < 4; ++pin) {
-        const std::string k = std::to_string(pin);
-        rows.push_back({"FG_TRIGGER_FRONT_GPI" + k + "_RISING", inputs + "InputFrontEvents_FrontPin" + k});
-        rows.push_back({"FG_TRIGGER_FRONT_GPI" + k + "_FALLING", inputs + "InputFrontEvents_FrontNotPin" + k});
-    }
+    addTriggerInputEvents(rows, inputs);
     rows.push_back({"FG_START_OF_FRAME_CAM_PORT_" + cam, signals + "Cam" + cam + "FrameStart"});
     rows.push_back({"FG_END_OF_FRAME_CAM_PORT_" + cam, signals + "Cam" + cam + "FrameEnd"});
     rows.push_back({"FG_START_OF_LINE_CAM_PORT_" + cam, signals + "Cam" + cam + "LineStart"});
@@ -50,12 +41,7 @@ inline std::vector<SdkEventRow> lineScanEventBlock(int32_t cameraProcesses, int3
 // Every camera's block in camera order: the rows buildEventMaps binds after one registration
 // of the design's events, so every bound bit answers its SDK event name.
 inline std::vector<SdkEventRow> lineScanEventRows(int32_t cameraProcesses) {
-    std::vector<SdkEventRow> rows;
-    for (int32_t camera = 0; camera < cameraProcesses; ++camera) {
-        auto block = lineScanEventBlock(cameraProcesses, camera);
-        rows.insert(rows.end(), block.begin(), block.end());
-    }
-    return rows;
+    return eventRowsByCamera(cameraProcesses, lineScanEventBlock);
 }
 
 // The rows of a deliverable of either sensor type, so callers need no choice of their own.

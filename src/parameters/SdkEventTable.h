@@ -16,6 +16,32 @@ struct SdkEventRow {
 
 constexpr int32_t kEventRowsPerCamera = 32;
 
+// Both edges of the eight trigger inputs and the four front inputs, whose design events sit
+// below `inputs` in both sensor families.
+inline void addTriggerInputEvents(std::vector<SdkEventRow>& rows, const std::string& inputs) {
+    for (int pin = 0; pin < 8; ++pin) {
+        const std::string k = std::to_string(pin);
+        rows.push_back({"FG_TRIGGER_INPUT" + k + "_RISING", inputs + "InputEvents_Pin" + k});
+        rows.push_back({"FG_TRIGGER_INPUT" + k + "_FALLING", inputs + "InputEvents_NotPin" + k});
+    }
+    for (int pin = 0; pin < 4; ++pin) {
+        const std::string k = std::to_string(pin);
+        rows.push_back({"FG_TRIGGER_FRONT_GPI" + k + "_RISING", inputs + "InputFrontEvents_FrontPin" + k});
+        rows.push_back({"FG_TRIGGER_FRONT_GPI" + k + "_FALLING", inputs + "InputFrontEvents_FrontNotPin" + k});
+    }
+}
+
+// Every camera's block of `block(cameraProcesses, camera)` in camera order.
+template <typename Block>
+std::vector<SdkEventRow> eventRowsByCamera(int32_t cameraProcesses, Block block) {
+    std::vector<SdkEventRow> rows;
+    for (int32_t camera = 0; camera < cameraProcesses; ++camera) {
+        auto part = block(cameraProcesses, camera);
+        rows.insert(rows.end(), part.begin(), part.end());
+    }
+    return rows;
+}
+
 // The 32 rows of camera `camera` in a deliverable with `cameraProcesses` camera processes.
 // The shared trigger logic is design process `cameraProcesses`.
 inline std::vector<SdkEventRow> sdkEventBlock(int32_t cameraProcesses, int32_t camera) {
@@ -33,16 +59,7 @@ inline std::vector<SdkEventRow> sdkEventBlock(int32_t cameraProcesses, int32_t c
     rows.push_back({"FG_OVERFLOW_CAM" + cam, "Device1_Process" + cam + "_Overflow_Overflow"});
     rows.push_back({"FG_START_OF_FRAME_CAM_PORT_" + cam, fval + "FrameStart"});
     rows.push_back({"FG_END_OF_FRAME_CAM_PORT_" + cam, fval + "FrameEnd"});
-    for (int pin = 0; pin < 8; ++pin) {
-        const std::string k = std::to_string(pin);
-        rows.push_back({"FG_TRIGGER_INPUT" + k + "_RISING", inputs + "InputEvents_Pin" + k});
-        rows.push_back({"FG_TRIGGER_INPUT" + k + "_FALLING", inputs + "InputEvents_NotPin" + k});
-    }
-    for (int pin = 0; pin < 4; ++pin) {
-        const std::string k = std::to_string(pin);
-        rows.push_back({"FG_TRIGGER_FRONT_GPI" + k + "_RISING", inputs + "InputFrontEvents_FrontPin" + k});
-        rows.push_back({"FG_TRIGGER_FRONT_GPI" + k + "_FALLING", inputs + "InputFrontEvents_FrontNotPin" + k});
-    }
+    addTriggerInputEvents(rows, inputs);
     rows.push_back({"FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CAM" + cam, monitoring + "Override"});
     rows.push_back({"FG_MISSING_CAM" + cam + "_FRAME_RESPONSE", missing + "MissingFrame"});
     rows.push_back({"FG_TRIGGER_QUEUE_FILLLEVEL_THRESHOLD_CAM" + cam + "_ON", monitoring + "HysteresisOn"});
@@ -53,12 +70,7 @@ inline std::vector<SdkEventRow> sdkEventBlock(int32_t cameraProcesses, int32_t c
 
 // Every camera's block in camera order.
 inline std::vector<SdkEventRow> sdkEventRows(int32_t cameraProcesses) {
-    std::vector<SdkEventRow> rows;
-    for (int32_t camera = 0; camera < cameraProcesses; ++camera) {
-        auto block = sdkEventBlock(cameraProcesses, camera);
-        rows.insert(rows.end(), block.begin(), block.end());
-    }
-    return rows;
+    return eventRowsByCamera(cameraProcesses, sdkEventBlock);
 }
 
 }  // namespace veko::parameters

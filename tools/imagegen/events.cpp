@@ -7,14 +7,11 @@
 
 #include "Contributions.h"
 #include "parameters/LineScanEvents.h"
-#include "parameters/SdkEventTable.h"
 
 namespace veko::imagegen {
 
 void contributeEvents(const VariantDescriptor& variant, vsim::DesignImage& image) {
-    const std::vector<parameters::SdkEventRow> rows = variant.sensor == Sensor::Line
-                                                          ? parameters::lineScanEventRows(variant.cameraProcesses)
-                                                          : parameters::sdkEventRows(variant.cameraProcesses);
+    const std::vector<parameters::SdkEventRow> rows = parameters::eventRowsOf(variant);
     std::set<std::string> seen;
     for (const auto& event : image.events) seen.insert(event.name);
     for (const auto& row : rows) {
