@@ -4,9 +4,6 @@
 
 #include "applet/FgZoWrapperImpl.h"
 #include "templates/platform/PlatformUtilities.h"
-#include "parameters/LineScanEvents.h"
-#include "parameters/SdkDescriptions.h"
-#include "parameters/SdkEventTable.h"
 #include "parameters/SdkTableBuild.h"
 #include "ravena.h"
 #include "logging/Logger.h"
@@ -14,18 +11,7 @@
 namespace veko {
 void FgZoWrapperImpl::buildParameterTables() {
     using namespace parameters;
-    // The sensor family picks the fixed list, the texts and the event rows; the build is the same.
-    const std::vector<SdkParameterRow> fixed = fixedSdkParameters(variant());
-    const Sensor sensor = variant().sensor;
-    const std::vector<SdkEventRow> events =
-        sensor == Sensor::Line ? lineScanEventRows(cameraProcesses()) : sdkEventRows(cameraProcesses());
-    const Colour colour = variant().colour;
-    TableBuildInput input;
-    input.cameraProcesses = cameraProcesses();
-    input.fixed = fixed;
-    input.description = [sensor, colour](std::string_view name) { return descriptionText(name, sensor, colour); };
-    input.events = events;
-
+    // The deliverable's part was bound at construction; the start adds its own over it.
     TableBuildSettings settings;
     settings.settings = &settingsStore;
     settings.section = appletBaseName;
@@ -36,8 +22,8 @@ void FgZoWrapperImpl::buildParameterTables() {
     design.runtimeIdByName = [this](const char* name) { return runtimeGetParameterIdByName(name); };
     design.runtimeTree = [this]() -> const ParameterInfoNode* { return runtimeGetParameterInfo(); };
 
-    buildSdkTables(sdk, input, settings, design,
-                   [this](const std::string& message) { tools::logging::logMessage(getLogger(), 4, message); });
+    buildStartTables(sdk, settings, design,
+                     [this](const std::string& message) { tools::logging::logMessage(getLogger(), 4, message); });
 }
 
 int32_t FgZoWrapperImpl::getParameterIdByName(const char* name) {
@@ -58,7 +44,7 @@ int32_t FgZoWrapperImpl::getParameterId(int32_t index) {
     return id.value_or(FG_ERR_INVALID);
 }
 
-int32_t FgZoWrapperImpl::getNrOfParameter() { return static_cast<int32_t>(sdk.sdkParameterNames.size()); }
+int32_t FgZoWrapperImpl::getNrOfParameter() { return sdk.parameterCount(); }
 
 int32_t FgZoWrapperImpl::processOfPort(int32_t port) const { return dispatch::processOfPort(sdk, port); }
 

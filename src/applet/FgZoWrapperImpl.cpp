@@ -38,6 +38,7 @@ FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
     : FgZoWrapper(variant.cameraProcesses),
       parameterTable(variant),
       boardCells(variant),
+      sdk(variant),
       variant_(variant),
       routing_{variant,     context(), sdk,    handedOutStrings, [this] { return getLogger(); }, parameterTable,
                cameras,     boardCells, design, getParameterInfoRegistry()} {

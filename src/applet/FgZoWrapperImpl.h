@@ -73,7 +73,7 @@ public:
     handlers::ParameterTable parameterTable;  // the deliverable's SDK parameters by id
     std::vector<CameraProcess> cameras;       // one per camera process
     BoardCells boardCells;                    // shared by every camera process
-    parameters::SdkTables sdk;                // processByPort, names, ids, descriptions, events
+    parameters::AppletSdkTables sdk;          // the deliverable's shared tables under this start's own
 
 private:
     const VariantDescriptor& variant_;

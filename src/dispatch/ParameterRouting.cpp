@@ -166,7 +166,7 @@ int32_t readRegister(const RoutingContext& context, int32_t id, void* value) {
 
 }  // namespace
 
-int32_t processOfPort(const parameters::SdkTables& sdk, int32_t port) {
+int32_t processOfPort(const parameters::AppletSdkTables& sdk, int32_t port) {
     const auto process = sdk.processOfPort(port);
     if (!process) throw int32_t{FG_ERR_INVALID};
     return *process;

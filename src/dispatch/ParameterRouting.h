@@ -24,7 +24,7 @@ namespace veko::dispatch {
 struct RoutingContext {
     const VariantDescriptor& variant;
     const AppletContext& runtime;
-    const parameters::SdkTables& sdk;
+    const parameters::AppletSdkTables& sdk;
     HandedOutStrings& strings;
     std::function<tools::logging::Logger*()> logger;
     const handlers::ParameterTable& table;
@@ -40,7 +40,7 @@ struct RoutingContext {
 };
 
 // The camera process of a port; throws -2070 for a port without one.
-int32_t processOfPort(const parameters::SdkTables& sdk, int32_t port);
+int32_t processOfPort(const parameters::AppletSdkTables& sdk, int32_t port);
 
 // Each returns the status to store (0 or the runtime's answer) or throws the failure.
 int32_t setParameter(const RoutingContext& context, int32_t id, const void* value, uint32_t port, int32_t type);

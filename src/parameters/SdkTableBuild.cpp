@@ -5,8 +5,12 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <mutex>
 
+#include "parameters/LineScanEvents.h"
+#include "parameters/SdkDescriptions.h"
 #include "services/ConfigStore.h"
+#include "variants/VariantDescriptor.h"
 
 namespace veko::parameters {
 namespace {
@@ -67,6 +71,12 @@ std::vector<DirectParameter> listDirectParameters(const TableBuildSettings& sett
     return parameters;
 }
 
+// Step 1, while VEKO_ENABLE_DZOA is on.
+void switchOnWhenAsked(const TableBuildSettings& settings, const DesignSources& design) {
+    if (settings.enableDzoa && settings.settings != nullptr && design.runtimeTree)
+        switchOnDesignParameters(*settings.settings, settings.section, design.runtimeTree());
+}
+
 }  // namespace
 
 bool isDirectlyOfferedType(int32_t type) {
@@ -123,23 +133,34 @@ void buildPortMap(SdkTables& tables, int32_t cameraProcesses) {
     }
 }
 
-void buildNameTables(SdkTables& tables, std::span<const SdkParameterRow> fixed, const TableBuildSettings& settings,
-                     const DesignSources& design, const LogLine& log) {
+void addFixedNames(SdkTables& tables, std::span<const SdkParameterRow> fixed) {
     int32_t index = 0;
     for (const SdkParameterRow& row : fixed) {
         tables.sdkParameterIds[row.name] = row.id;
         tables.sdkParameterNames[index++] = row.name;
     }
+}
+
+void addStartNames(const NameTargets& to, int32_t firstIndex, const TableBuildSettings& settings,
+                   const DesignSources& design, const LogLine& log) {
+    int32_t index = firstIndex;
     if (settings.directRegisterAccess) {
         for (const Register& reg : listRegisters(design, log)) {
-            tables.sdkParameterIds[reg.name] = reg.id;
-            tables.sdkParameterNames[index++] = reg.name;
+            to.ids[reg.name] = reg.id;
+            to.names[index++] = reg.name;
         }
     }
     for (const DirectParameter& parameter : listDirectParameters(settings, design, log)) {
-        tables.directZoParameterIds[parameter.name] = parameter.id;
-        tables.sdkParameterNames[index++] = parameter.name;
+        to.directZo[parameter.name] = parameter.id;
+        to.names[index++] = parameter.name;
     }
+}
+
+void buildNameTables(SdkTables& tables, std::span<const SdkParameterRow> fixed, const TableBuildSettings& settings,
+                     const DesignSources& design, const LogLine& log) {
+    addFixedNames(tables, fixed);
+    addStartNames({tables.sdkParameterIds, tables.sdkParameterNames, tables.directZoParameterIds},
+                  static_cast<int32_t>(fixed.size()), settings, design, log);
 }
 
 void buildDescriptions(SdkTables& tables, const TableBuildInput& input) {
@@ -149,44 +170,127 @@ void buildDescriptions(SdkTables& tables, const TableBuildInput& input) {
             if (auto text = input.description(row.name)) map[row.name] = *text;
 }
 
-void buildEventMaps(SdkTables& tables, std::span<const SdkEventRow> rows, const DesignSources& design,
-                    const LogLine& log) {
-    // Each design event read once; the list ends at the first missing one.
-    std::array<const RavenaDesignEvent*, kMaxDesignEvents> events{};
-    uint32_t count = 0;
+DesignEventList readDesignEvents(const DesignSources& design) {
+    DesignEventList list;
     if (design.designEvent)
-        while (count < kMaxDesignEvents && (events[count] = design.designEvent(count)) != nullptr) ++count;
+        while (list.count < kMaxDesignEvents && (list.events[list.count] = design.designEvent(list.count)) != nullptr)
+            ++list.count;
+    return list;
+}
 
-    for (uint32_t j = 0; j < count; ++j) {
-        const RavenaDesignEvent* event = events[j];
+void buildEventMaps(const EventTargets& to, std::span<const SdkEventRow> rows, const DesignEventList& list,
+                    const LogLine& log) {
+    for (uint32_t j = 0; j < list.count; ++j) {
+        const RavenaDesignEvent* event = list.events[j];
         if (event->name == nullptr || event->kind != 1) continue;
         const uint64_t mask = uint64_t{1} << j;
-        tables.eventMaskByName[event->name] = mask;
-        tables.eventNameByMask[mask] = event->name;
+        to.maskByName[event->name] = mask;
+        to.nameByMask[mask] = event->name;
     }
 
     for (const SdkEventRow& row : rows) {
         bool bound = false;
-        for (uint32_t j = 0; j < count && !bound; ++j) {
-            const RavenaDesignEvent* event = events[j];
+        for (uint32_t j = 0; j < list.count && !bound; ++j) {
+            const RavenaDesignEvent* event = list.events[j];
             if (event->name == nullptr || row.internalName != event->name) continue;
             const uint64_t mask = uint64_t{1} << j;
-            tables.eventMaskByName[row.sdkName] = mask;
-            tables.eventNameByMask[mask] = row.sdkName;
+            to.maskByName[row.sdkName] = mask;
+            to.nameByMask[mask] = row.sdkName;
             bound = true;
         }
         if (!bound) log("cannot retrieve event id for internal event: '" + row.internalName + "'");
     }
 }
 
+void buildEventMaps(SdkTables& tables, std::span<const SdkEventRow> rows, const DesignSources& design,
+                    const LogLine& log) {
+    buildEventMaps({tables.eventMaskByName, tables.eventNameByMask}, rows, readDesignEvents(design), log);
+}
+
 void buildSdkTables(SdkTables& tables, const TableBuildInput& input, const TableBuildSettings& settings,
                     const DesignSources& design, const LogLine& log) {
-    if (settings.enableDzoa && settings.settings != nullptr && design.runtimeTree)
-        switchOnDesignParameters(*settings.settings, settings.section, design.runtimeTree());
+    switchOnWhenAsked(settings, design);
     buildPortMap(tables, input.cameraProcesses);
     buildNameTables(tables, input.fixed, settings, design, log);
     buildDescriptions(tables, input);
     buildEventMaps(tables, input.events, design, log);
+}
+
+}  // namespace veko::parameters
+
+namespace veko::parameters {
+namespace {
+
+bool sameEvents(const std::vector<SeenDesignEvent>& seen, const DesignEventList& list) {
+    if (seen.size() != list.count) return false;
+    for (uint32_t j = 0; j < list.count; ++j) {
+        const RavenaDesignEvent* event = list.events[j];
+        if (seen[j].kind != event->kind || seen[j].name.has_value() != (event->name != nullptr)) return false;
+        if (event->name != nullptr && *seen[j].name != event->name) return false;
+    }
+    return true;
+}
+
+constexpr size_t kVariantIds = static_cast<size_t>(VariantId::Tumbrik) + 1;
+
+}  // namespace
+
+void buildSharedTables(SharedSdkTables& shared, const VariantDescriptor& variant) {
+    shared.fixed = fixedSdkParameters(variant);
+    shared.eventRows = eventRowsOf(variant);
+    const Sensor sensor = variant.sensor;
+    const Colour colour = variant.colour;
+    TableBuildInput input;
+    input.cameraProcesses = variant.cameraProcesses;
+    input.fixed = shared.fixed;
+    input.description = [sensor, colour](std::string_view name) { return descriptionText(name, sensor, colour); };
+    input.events = shared.eventRows;
+    buildPortMap(shared.tables, input.cameraProcesses);
+    addFixedNames(shared.tables, input.fixed);
+    buildDescriptions(shared.tables, input);
+}
+
+const SharedSdkTables& sharedSdkTables(const VariantDescriptor& variant, std::unique_ptr<SharedSdkTables>& owned) {
+    struct Slot {
+        std::once_flag once;
+        SharedSdkTables tables;
+    };
+    static std::array<Slot, kVariantIds> slots;
+    const auto index = static_cast<size_t>(variant.id);
+    if (index >= kVariantIds || findVariant(variant.id) != &variant) {
+        owned = std::make_unique<SharedSdkTables>();
+        buildSharedTables(*owned, variant);
+        return *owned;
+    }
+    Slot& slot = slots[index];
+    std::call_once(slot.once, [&] { buildSharedTables(slot.tables, variant); });
+    return slot.tables;
+}
+
+void buildStartTables(AppletSdkTables& tables, const TableBuildSettings& settings, const DesignSources& design,
+                      const LogLine& log) {
+    const SharedSdkTables& shared = tables.shared;
+    switchOnWhenAsked(settings, design);
+    addStartNames({tables.registerIds, tables.startNames, tables.directZoParameterIds},
+                  static_cast<int32_t>(shared.fixed.size()), settings, design, log);
+
+    const DesignEventList events = readDesignEvents(design);
+    std::call_once(shared.eventsOnce, [&] {
+        DesignEventMaps& maps = shared.events;
+        for (uint32_t j = 0; j < events.count; ++j) {
+            const RavenaDesignEvent* event = events.events[j];
+            maps.design.push_back({event->name ? std::optional<std::string>(event->name) : std::nullopt, event->kind});
+        }
+        buildEventMaps({maps.eventMaskByName, maps.eventNameByMask}, shared.eventRows, events,
+                       [&maps](const std::string& line) { maps.missingEvents.push_back(line); });
+    });
+    if (sameEvents(shared.events.design, events)) {
+        tables.sharedEvents = &shared.events;
+        for (const std::string& line : shared.events.missingEvents) log(line);
+    } else {
+        buildEventMaps({tables.eventMaskByName, tables.eventNameByMask}, shared.eventRows, events, log);
+    }
+    tables.markBuilt();
 }
 
 }  // namespace veko::parameters

@@ -1,5 +1,7 @@
 #include "parameters/SdkTables.h"
 
+#include "parameters/SdkTableBuild.h"
+
 namespace veko::parameters {
 namespace {
 
@@ -18,7 +20,7 @@ std::optional<T> valueOf(const T* value) {
 }  // namespace
 
 std::optional<int32_t> SdkTables::idByName(const char* name) const {
-    return name ? valueOf(lookup(sdkParameterIds, std::string(name))) : std::nullopt;
+    return name ? valueOf(lookup(sdkParameterIds, std::string_view(name))) : std::nullopt;
 }
 
 const std::string* SdkTables::nameByIndex(int32_t index) const { return lookup(sdkParameterNames, index); }
@@ -36,9 +38,53 @@ std::optional<std::string_view> SdkTables::description(int32_t process, std::str
 }
 
 std::optional<uint64_t> SdkTables::eventMask(const char* name) const {
-    return name ? valueOf(lookup(eventMaskByName, std::string(name))) : std::nullopt;
+    return name ? valueOf(lookup(eventMaskByName, std::string_view(name))) : std::nullopt;
 }
 
 const std::string* SdkTables::eventName(uint64_t mask) const { return lookup(eventNameByMask, mask); }
+
+AppletSdkTables::AppletSdkTables(const VariantDescriptor& variant)
+    : shared(sharedSdkTables(variant, owned_)),
+      processByPort(shared.tables.processByPort),
+      parameterDescriptions(shared.tables.parameterDescriptions),
+      sdkParameterIds(shared.tables.sdkParameterIds) {}
+
+void AppletSdkTables::markBuilt() {
+    built_ = true;
+    fixedCount_ = static_cast<int32_t>(shared.fixed.size());
+    firstPorts_ = shared.tables.processOfFirstPorts;
+}
+
+// The start's names and the fixed names never share a key (DRA_ and DZOA_ prefixes), so the
+// order of the two lookups changes no answer.
+std::optional<int32_t> AppletSdkTables::idByName(const char* name) const {
+    if (name == nullptr || !built_) return std::nullopt;
+    const std::string_view key(name);
+    if (const int32_t* id = lookup(sdkParameterIds, key)) return *id;
+    return valueOf(lookup(registerIds, key));
+}
+
+const std::string* AppletSdkTables::nameByIndex(int32_t index) const {
+    if (index >= 0 && index < fixedCount_) return shared.tables.nameByIndex(index);
+    return lookup(startNames, index);
+}
+
+std::optional<int32_t> AppletSdkTables::idByIndex(int32_t index) const {
+    if (index >= 0 && index < fixedCount_) return shared.tables.idByIndex(index);
+    const std::string* name = lookup(startNames, index);
+    return name ? valueOf(lookup(registerIds, *name)) : std::nullopt;
+}
+
+std::optional<uint64_t> AppletSdkTables::eventMask(const char* name) const {
+    if (name == nullptr) return std::nullopt;
+    const std::string_view key(name);
+    if (const uint64_t* mask = lookup(eventMaskByName, key)) return *mask;
+    return sharedEvents ? valueOf(lookup(sharedEvents->eventMaskByName, key)) : std::nullopt;
+}
+
+const std::string* AppletSdkTables::eventName(uint64_t mask) const {
+    if (const std::string* name = lookup(eventNameByMask, mask)) return name;
+    return sharedEvents ? lookup(sharedEvents->eventNameByMask, mask) : nullptr;
+}
 
 }  // namespace veko::parameters
