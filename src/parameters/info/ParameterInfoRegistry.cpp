@@ -6,7 +6,13 @@
 #include <new>
 #include <algorithm>
 #include <cstddef>
+#include <climits>
+#include <functional>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace veko {
 
@@ -157,6 +163,119 @@ void fillTypePart(PortArena& arena, ParameterInfoNode& n, const NodeDescription&
     }
 }
 
+
+// Lays a port's nodes out in one block, texts and arrays beside their node; a pointer field
+// holds its target's offset and its position is recorded for relocation.
+class PortPacker {
+public:
+    std::vector<std::byte> bytes;
+    std::vector<uint32_t> slots;
+    std::vector<std::pair<const ParameterInfoNode*, uint32_t>> placed;  // every node and its offset
+    bool sound = true;  // false once a node would not survive the copy as it is
+    std::unordered_map<std::string_view, size_t> texts;  // text -> offset of its copy
+
+    size_t reserve(size_t size, size_t alignment) {
+        const size_t at = (bytes.size() + alignment - 1) & ~(alignment - 1);
+        bytes.resize(at + size);  // zero-filled
+        return at;
+    }
+
+    void pointer(size_t slot, size_t target) {
+        const uintptr_t value = target;
+        std::memcpy(bytes.data() + slot, &value, sizeof value);
+        slots.push_back(static_cast<uint32_t>(slot));
+    }
+
+    // Equal texts share one copy: the registry replaces a text, never writes into one.
+    void text(size_t slot, const char* text) {
+        if (text == nullptr) return;
+        const auto [kept, added] = texts.try_emplace(text, 0);
+        if (added) {
+            const size_t length = kept->first.size() + 1;
+            kept->second = reserve(length, 1);
+            std::memcpy(bytes.data() + kept->second, text, length);
+        }
+        pointer(slot, kept->second);
+    }
+
+    // The node and everything below it; returns the node's offset.
+    size_t node(const ParameterInfoNode& n, int32_t port, int32_t depthLimit) {
+        if (n.port != port || depthLimit < 0) sound = false;
+        const size_t at = reserve(sizeof(ParameterInfoNode), alignof(ParameterInfoNode));
+        placed.emplace_back(&n, static_cast<uint32_t>(at));
+        ParameterInfoNode copy = n;
+        copy.name = copy.sdkName = copy.parentName = copy.unit = nullptr;
+        copy.next = copy.previous = nullptr;  // the root list is linked by the caller
+        switch (n.type) {
+            case PARAMETER_INFO_CATEGORY: copy.u.category.children = nullptr; break;
+            case PARAMETER_INFO_ENUM:
+                copy.u.enumeration.entryNames = copy.u.enumeration.entrySymbols = nullptr;
+                copy.u.enumeration.entryValues = nullptr;
+                break;
+            case PARAMETER_INFO_STRING: copy.u.string.filter = nullptr; break;
+            default: break;
+        }
+        std::memcpy(bytes.data() + at, &copy, sizeof copy);
+        text(at + offsetof(ParameterInfoNode, name), n.name);
+        text(at + offsetof(ParameterInfoNode, sdkName), n.sdkName);
+        text(at + offsetof(ParameterInfoNode, parentName), n.parentName);
+        text(at + offsetof(ParameterInfoNode, unit), n.unit);
+        switch (n.type) {
+            case PARAMETER_INFO_CATEGORY: children(at, n, port, depthLimit); break;
+            case PARAMETER_INFO_ENUM: entries(at, n); break;
+            case PARAMETER_INFO_STRING:
+                text(at + offsetof(ParameterInfoNode, u.string.filter), n.u.string.filter);
+                break;
+            default: break;
+        }
+        return at;
+    }
+
+private:
+    void children(size_t at, const ParameterInfoNode& n, int32_t port, int32_t depthLimit) {
+        const auto& category = n.u.category;
+        if (category.children == nullptr) return;
+        const auto count = static_cast<size_t>(std::max(category.childCount, 0));
+        // The room the registry gave the list, so that a child added after the copy fits as it
+        // would in the original.
+        const size_t room = std::bit_ceil(std::max<size_t>(count, 1));
+        const size_t list = reserve(sizeof(ParameterInfoNode*) * room, alignof(ParameterInfoNode*));
+        pointer(at + offsetof(ParameterInfoNode, u.category.children), list);
+        for (size_t i = 0; i < count; ++i) {
+            const ParameterInfoNode* child = category.children[i];
+            if (child == nullptr || child->next != nullptr || child->previous != nullptr) {
+                sound = false;
+                continue;
+            }
+            pointer(list + i * sizeof(ParameterInfoNode*), node(*child, port, depthLimit - 1));
+        }
+    }
+
+    void entries(size_t at, const ParameterInfoNode& n) {
+        const auto& e = n.u.enumeration;
+        if (e.entryNames == nullptr || e.entryValues == nullptr || e.entrySymbols == nullptr) {
+            sound = sound && e.entryNames == nullptr && e.entryValues == nullptr && e.entrySymbols == nullptr;
+            return;
+        }
+        const auto count = static_cast<size_t>(std::max(e.entryCount, 0));
+        const size_t room = std::max<size_t>(count, 1);  // as the registry allocates them
+        const size_t names = reserve(sizeof(char*) * room, alignof(char*));
+        const size_t values = reserve(sizeof(int32_t) * room, alignof(int32_t));
+        const size_t symbols = reserve(sizeof(char*) * room, alignof(char*));
+        pointer(at + offsetof(ParameterInfoNode, u.enumeration.entryNames), names);
+        pointer(at + offsetof(ParameterInfoNode, u.enumeration.entryValues), values);
+        pointer(at + offsetof(ParameterInfoNode, u.enumeration.entrySymbols), symbols);
+        if (count > 0) std::memcpy(bytes.data() + values, e.entryValues, sizeof(int32_t) * count);
+        for (size_t i = 0; i < count; ++i) {
+            text(names + i * sizeof(char*), e.entryNames[i]);
+            text(symbols + i * sizeof(char*), e.entrySymbols[i]);
+        }
+    }
+};
+
+// Deeper than any tree the registry builds: a cycle stops here instead of exhausting the stack.
+constexpr int32_t kDepthLimit = 64;
+
 }  // namespace
 
 ParameterInfoRegistry::ParameterInfoRegistry(int32_t portCount)
@@ -294,6 +413,68 @@ void ParameterInfoRegistry::resetPort(int32_t port) {
     releasePort(static_cast<size_t>(port));
     roots_[static_cast<size_t>(port)] = nullptr;
     finished_[static_cast<size_t>(port)] = false;
+}
+
+bool PortImage::sameNodesAs(const PortImage& other) const {
+    return size_ == other.size_ && slots_ == other.slots_ &&
+           (size_ == 0 || std::memcmp(bytes_.get(), other.bytes_.get(), size_) == 0);
+}
+
+PortImage ParameterInfoRegistry::packPort(int32_t port, std::span<const ParameterInfoNode* const> marked,
+                                         std::span<uint32_t> offsets) const {
+    std::shared_lock lock(mutex_);
+    if (port < 0 || port >= portCount_ || marked.size() != offsets.size()) return {};
+    const ParameterInfoNode* newest = roots_[static_cast<size_t>(port)];
+    if (newest == nullptr || newest->previous != nullptr) return {};
+    PortPacker packer;
+    size_t previous = 0;
+    size_t roots = 0;
+    for (const ParameterInfoNode* root = newest; root != nullptr; root = root->next) {
+        if (++roots > 1000000) return {};  // a cycle in the root list
+        const size_t at = packer.node(*root, port, kDepthLimit);
+        if (roots > 1) {
+            packer.pointer(previous + offsetof(ParameterInfoNode, next), at);
+            packer.pointer(at + offsetof(ParameterInfoNode, previous), previous);
+        }
+        previous = at;
+    }
+    if (!packer.sound || packer.bytes.size() > UINT32_MAX) return {};
+    const auto byNode = [](const auto& a, const auto& b) {
+        return std::less<const ParameterInfoNode*>()(a.first, b.first);
+    };
+    std::sort(packer.placed.begin(), packer.placed.end(), byNode);
+    for (size_t i = 0; i < marked.size(); ++i) {
+        const auto found = std::lower_bound(packer.placed.begin(), packer.placed.end(),
+                                            std::pair<const ParameterInfoNode*, uint32_t>{marked[i], 0}, byNode);
+        if (found == packer.placed.end() || found->first != marked[i]) return {};
+        offsets[i] = found->second;
+    }
+    PortImage image;
+    image.size_ = packer.bytes.size();
+    image.bytes_ = std::make_unique<std::byte[]>(image.size_);
+    std::memcpy(image.bytes_.get(), packer.bytes.data(), image.size_);
+    std::sort(packer.slots.begin(), packer.slots.end());  // relocated front to back
+    image.slots_ = std::move(packer.slots);
+    image.changes_ = generation(port);
+    return image;
+}
+
+PortCopy ParameterInfoRegistry::loadPort(int32_t port, const PortImage& image) {
+    std::unique_lock lock(mutex_);
+    if (image.empty() || !acceptsNodes(port) || roots_[static_cast<size_t>(port)] != nullptr) return {};
+    auto* base = static_cast<std::byte*>(arena(port).allocate(image.size_, alignof(std::max_align_t)));
+    if (base == nullptr) throw std::bad_alloc();
+    std::memcpy(base, image.bytes_.get(), image.size_);
+    const auto origin = reinterpret_cast<uintptr_t>(base);
+    for (const uint32_t slot : image.slots_) {
+        uintptr_t value = 0;
+        std::memcpy(&value, base + slot, sizeof value);
+        value += origin;
+        std::memcpy(base + slot, &value, sizeof value);
+    }
+    roots_[static_cast<size_t>(port)] = reinterpret_cast<ParameterInfoNode*>(base);
+    generations_[static_cast<size_t>(port)].fetch_add(image.changes_, std::memory_order_release);
+    return {base};
 }
 
 void ParameterInfoRegistry::releasePort(size_t port) { arenas_[port].reset(); }

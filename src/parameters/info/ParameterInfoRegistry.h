@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,31 @@ struct PortDocument {
 
 class PortArena;
 
+// A port's nodes packed into one block whose internal pointers hold offsets from the block's
+// start, so that loading a copy is one allocation, one copy and a pass over the pointer slots.
+class PortImage {
+public:
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    // The same nodes, texts and layout (the generation aside): two ports packed alike hold
+    // equal trees.
+    bool sameNodesAs(const PortImage& other) const;
+
+private:
+    friend class ParameterInfoRegistry;
+    std::unique_ptr<std::byte[]> bytes_;
+    size_t size_ = 0;
+    std::vector<uint32_t> slots_;  // positions of the non-null pointers
+    uint64_t changes_ = 0;         // the port's generation when packed
+    // The newest root opens the block.
+};
+
+// A loaded copy of a port image: turns the offsets the packing reported into nodes.
+struct PortCopy {
+    std::byte* base = nullptr;  // null: nothing was loaded
+    ParameterInfoNode* node(uint32_t offset) const { return reinterpret_cast<ParameterInfoNode*>(base + offset); }
+};
+
 class ParameterInfoRegistry {
 public:
     explicit ParameterInfoRegistry(int32_t portCount);
@@ -97,6 +123,15 @@ public:
     ParameterInfoNode* nextNode(const ParameterInfoNode* node, int32_t port) const;
     void setPortFinished(int32_t port);
     void resetPort(int32_t port);
+
+    // Packs the port's nodes as they are now; the image is empty when the port has none or
+    // holds a node that is not its own. `offsets` receives the position of each of `marked`
+    // in the block (nodes of the port; a node not in the tree leaves the image empty).
+    PortImage packPort(int32_t port, std::span<const ParameterInfoNode* const> marked,
+                       std::span<uint32_t> offsets) const;
+    // Gives an empty, unfinished port a copy of the image, with the generation the packed port
+    // had; nothing (a null base) for another port or an empty image. Throws std::bad_alloc.
+    PortCopy loadPort(int32_t port, const PortImage& image);
 
     // Changes after start (set path, limit updaters, design metadata). They take the
     // registry's lock, which the XML writer holds while it reads, so a reader never sees a
