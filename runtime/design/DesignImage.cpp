@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
-#include <set>
+
+#include "FlatIndex.h"
 
 namespace vsim {
 namespace {
@@ -80,16 +80,29 @@ std::string doubleText(double value) {
     return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
-// One line split into fields; a field may mix bare and quoted segments (key="a b").
-bool tokenize(std::string_view line, std::vector<std::string>* fields, std::string* error) {
+// One line split into fields; a field may mix bare and quoted segments (key="a b"). A bare
+// field views the line; a field with quotes is unescaped into `scratch`, reserved to the
+// line's length first (a field never grows by unescaping), so that no view into it moves.
+bool tokenize(std::string_view line, std::vector<std::string_view>* fields, std::string* scratch,
+              std::string* error) {
+    fields->clear();
+    scratch->clear();
+    scratch->reserve(line.size());
     size_t i = 0;
     while (true) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         if (i >= line.size()) return true;
-        std::string field;
+        const size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '"') ++i;
+        if (i >= line.size() || line[i] != '"') {
+            fields->push_back(line.substr(start, i - start));
+            continue;
+        }
+        const size_t begin = scratch->size();
+        scratch->append(line.substr(start, i - start));
         while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
             if (line[i] != '"') {
-                field.push_back(line[i++]);
+                scratch->push_back(line[i++]);
                 continue;
             }
             ++i;
@@ -101,17 +114,17 @@ bool tokenize(std::string_view line, std::vector<std::string>* fields, std::stri
                     break;
                 }
                 if (c != '\\') {
-                    field.push_back(c);
+                    scratch->push_back(c);
                     continue;
                 }
                 if (i >= line.size()) break;
                 char e = line[i++];
                 switch (e) {
-                    case '\\': field.push_back('\\'); break;
-                    case '"': field.push_back('"'); break;
-                    case 'n': field.push_back('\n'); break;
-                    case 'r': field.push_back('\r'); break;
-                    case 't': field.push_back('\t'); break;
+                    case '\\': scratch->push_back('\\'); break;
+                    case '"': scratch->push_back('"'); break;
+                    case 'n': scratch->push_back('\n'); break;
+                    case 'r': scratch->push_back('\r'); break;
+                    case 't': scratch->push_back('\t'); break;
                     case 'x': {
                         uint8_t byte = 0;
                         if (i + 2 > line.size() ||
@@ -120,7 +133,7 @@ bool tokenize(std::string_view line, std::vector<std::string>* fields, std::stri
                             return false;
                         }
                         i += 2;
-                        field.push_back(static_cast<char>(byte));
+                        scratch->push_back(static_cast<char>(byte));
                         break;
                     }
                     default: *error = std::string("unknown escape \\") + e; return false;
@@ -131,8 +144,16 @@ bool tokenize(std::string_view line, std::vector<std::string>* fields, std::stri
                 return false;
             }
         }
-        fields->push_back(std::move(field));
+        fields->push_back(std::string_view(*scratch).substr(begin));
     }
+}
+
+// An error text joined from strings and string views.
+template <typename... Texts>
+std::string cat(const Texts&... texts) {
+    std::string out;
+    (out.append(std::string_view(texts)), ...);
+    return out;
 }
 
 std::string quoted(std::string_view text) {
@@ -190,12 +211,43 @@ const char* accessText(Access access) {
     }
 }
 
-std::string categoryKey(const std::string& path, const std::string& name) {
-    return path.empty() ? name : path + "/" + name;
+// Reads an array text's comma-separated numbers into out[0..elements) (out may be null: a
+// check only). How many are listed, or 0 for a text that is no such list or lists too many.
+size_t readArrayNumbers(std::string_view text, uint32_t elements, uint64_t* out) {
+    size_t listed = 0;
+    while (true) {
+        const size_t comma = text.find(',');
+        uint64_t v = 0;
+        if (!parseInteger(text.substr(0, comma), &v) || listed >= elements) return 0;
+        if (out != nullptr) out[listed] = v;
+        ++listed;
+        if (comma == std::string_view::npos) return listed;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// Whether parseArrayText takes the text, without building the values.
+bool arrayTextFits(std::string_view text, uint32_t elements) {
+    if (text.empty()) return true;
+    const size_t listed = readArrayNumbers(text, elements, nullptr);
+    return listed == 1 || (listed != 0 && listed == elements);
+}
+
+// Fields of one line: views into the line or into the tokenizer's scratch text.
+using Fields = std::vector<std::string_view>;
+
+// The attributes a node takes, each at most once.
+constexpr std::string_view kNodeAttributes[] = {"access", "visibility", "exported", "unit",
+                                                "filter", "min",        "max",      "inc"};
+
+uint64_t runtimeValueKey(int32_t id, int32_t port) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32 | static_cast<uint32_t>(port);
 }
 
 class Parser {
 public:
+    Parser() { categories_.insert("", 0); }  // "" stands for "no parent"; nodes may not use it
+
     std::optional<DesignImage> parse(std::string_view text, std::string* error) {
         bool first = true;
         size_t lineNumber = 0;
@@ -222,13 +274,12 @@ public:
 
 private:
     bool parseMagic(std::string_view line, std::string* why) {
-        std::vector<std::string> fields;
-        if (!tokenize(line, &fields, why) || fields.size() != 2 || fields[0] != kMagic) {
+        if (!tokenize(line, &fields_, &scratch_, why) || fields_.size() != 2 || fields_[0] != kMagic) {
             *why = "not a design image: the first line must be \"VSIM-DESIGN 1\"";
             return false;
         }
-        if (!parseInteger(fields[1], &image_.version) || image_.version != kSupportedVersion) {
-            *why = "unsupported design image version '" + fields[1] + "'";
+        if (!parseInteger(fields_[1], &image_.version) || image_.version != kSupportedVersion) {
+            *why = cat("unsupported design image version '", fields_[1], "'");
             return false;
         }
         return true;
@@ -237,9 +288,9 @@ private:
     bool parseLine(std::string_view line, std::string* why) {
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string_view::npos || line[start] == '#') return true;
-        std::vector<std::string> f;
-        if (!tokenize(line, &f, why)) return false;
-        const std::string& kind = f[0];
+        if (!tokenize(line, &fields_, &scratch_, why)) return false;
+        const Fields& f = fields_;
+        const std::string_view kind = f[0];
         if (kind != "entry") lastEnum_ = nullptr;
         if (kind == "design") return parseDesign(f, why);
         if (kind == "parameter") return parseParameter(f, why);
@@ -249,19 +300,19 @@ private:
         if (kind == "node") return parseNode(f, why);
         if (kind == "entry") return parseEntry(f, why);
         if (kind == "runtime") return parseRuntimeValue(f, why);
-        *why = "unknown record '" + kind + "'";
+        *why = cat("unknown record '", kind, "'");
         return false;
     }
 
-    static bool fieldCount(const std::vector<std::string>& f, size_t least, size_t most, std::string* why) {
+    static bool fieldCount(const Fields& f, size_t least, size_t most, std::string* why) {
         if (f.size() >= least && f.size() <= most) return true;
-        *why = "'" + f[0] + "' takes " + std::to_string(least - 1) +
-               (least == most ? "" : " to " + std::to_string(most - 1)) + " fields, found " +
-               std::to_string(f.size() - 1);
+        *why = cat("'", f[0], "' takes ", std::to_string(least - 1),
+                   least == most ? std::string() : " to " + std::to_string(most - 1), " fields, found ",
+                   std::to_string(f.size() - 1));
         return false;
     }
 
-    bool parseDesign(const std::vector<std::string>& f, std::string* why) {
+    bool parseDesign(const Fields& f, std::string* why) {
         if (!fieldCount(f, 2, 2, why)) return false;
         if (seenDesign_) {
             *why = "second 'design' record";
@@ -272,31 +323,31 @@ private:
         return true;
     }
 
-    bool parseParameter(const std::vector<std::string>& f, std::string* why) {
+    bool parseParameter(const Fields& f, std::string* why) {
         if (!fieldCount(f, 6, 7, why)) return false;
         DesignParameter p;
         p.name = f[2];
-        p.initial = f.size() > 6 ? f[6] : std::string();
+        if (f.size() > 6) p.initial = f[6];
         if (!parseInteger(f[1], &p.id) || p.id < 1 || p.id > kMaxParameterId || isRuntimeOwnedId(p.id)) {
-            *why = "parameter id '" + f[1] + "' is not in 1..999999 or is owned by the runtime";
+            *why = cat("parameter id '", f[1], "' is not in 1..999999 or is owned by the runtime");
             return false;
         }
         if (!isPlainName(p.name)) {
-            *why = "parameter name '" + p.name + "' is empty or holds blanks";
+            *why = cat("parameter name '", p.name, "' is empty or holds blanks");
             return false;
         }
         if (!parseInteger(f[3], &p.valueType) || !isValueType(p.valueType)) {
-            *why = "parameter '" + p.name + "': unknown value type '" + f[3] + "'";
+            *why = cat("parameter '", p.name, "': unknown value type '", f[3], "'");
             return false;
         }
         const bool array = p.valueType == kArrayType;
         if (!parseInteger(f[4], &p.elements) || p.elements < 1 || (!array && p.elements != 1) ||
             p.elements > kMaxArrayElements) {
-            *why = "parameter '" + p.name + "': element count '" + f[4] + "' does not fit its type";
+            *why = cat("parameter '", p.name, "': element count '", f[4], "' does not fit its type");
             return false;
         }
         if (!parseAccess(f[5], &p.access)) {
-            *why = "parameter '" + p.name + "': access '" + f[5] + "' is not ro, wo or rw";
+            *why = cat("parameter '", p.name, "': access '", f[5], "' is not ro, wo or rw");
             return false;
         }
         if (array) {
@@ -305,149 +356,160 @@ private:
                 *why = "too many array elements in the image";
                 return false;
             }
-            std::vector<uint64_t> values;
-            if (!parseArrayText(p.initial, p.elements, &values)) {
-                *why = "parameter '" + p.name + "': initial value does not fit " + std::to_string(p.elements) +
-                       " elements";
+            if (!arrayTextFits(p.initial, p.elements)) {
+                *why = cat("parameter '", p.name, "': initial value does not fit ", std::to_string(p.elements),
+                           " elements");
                 return false;
             }
         } else if (p.valueType != 6) {
             uint64_t bits = 0;
             if (!p.initial.empty() && !parseScalarText(p.valueType, p.initial, &bits)) {
-                *why = "parameter '" + p.name + "': initial value '" + p.initial + "' does not fit type " + f[3];
+                *why = cat("parameter '", p.name, "': initial value '", p.initial, "' does not fit type ", f[3]);
                 return false;
             }
         }
-        if (!parameterIds_.insert(p.id).second) {
-            *why = "parameter id " + f[1] + " used twice";
+        if (!parameterIds_.insert(static_cast<uint32_t>(p.id))) {
+            *why = cat("parameter id ", f[1], " used twice");
             return false;
         }
-        if (!parameters_.insert(p.name).second) {
-            *why = "parameter '" + p.name + "' declared twice";
+        if (!parameters_.insert(p.name, 0)) {
+            *why = cat("parameter '", p.name, "' declared twice");
             return false;
         }
         image_.parameters.push_back(std::move(p));
         return true;
     }
 
-    bool parseRegister(const std::vector<std::string>& f, std::string* why) {
+    bool parseRegister(const Fields& f, std::string* why) {
         if (!fieldCount(f, 5, 5, why)) return false;
         DesignRegister r;
         r.name = f[2];
         if (!parseInteger(f[1], &r.address) || r.address < 1 || r.address > kMaxRegisterAddress) {
-            *why = "register address '" + f[1] + "' is not in 1..1000000";
+            *why = cat("register address '", f[1], "' is not in 1..1000000");
             return false;
         }
         if (!isPlainName(r.name)) {
-            *why = "register name '" + r.name + "' is empty or holds blanks";
+            *why = cat("register name '", r.name, "' is empty or holds blanks");
             return false;
         }
         if (!parseInteger(f[3], &r.width) || r.width < 1 || r.width > 64) {
-            *why = "register '" + r.name + "': width '" + f[3] + "' is not in 1..64";
+            *why = cat("register '", r.name, "': width '", f[3], "' is not in 1..64");
             return false;
         }
         if (f[4] != "ro" && f[4] != "rw") {
-            *why = "register '" + r.name + "': access '" + f[4] + "' is not ro or rw";
+            *why = cat("register '", r.name, "': access '", f[4], "' is not ro or rw");
             return false;
         }
         r.writable = f[4] == "rw";
-        if (!registerAddresses_.insert(r.address).second || !registerNames_.insert(r.name).second) {
-            *why = "register '" + r.name + "' or its address declared twice";
+        if (!registerAddresses_.insert(static_cast<uint32_t>(r.address)) || !registerNames_.insert(r.name, 0)) {
+            *why = cat("register '", r.name, "' or its address declared twice");
             return false;
         }
         image_.registers.push_back(std::move(r));
         return true;
     }
 
-    bool parseEvent(const std::vector<std::string>& f, std::string* why) {
+    bool parseEvent(const Fields& f, std::string* why) {
         if (!fieldCount(f, 4, 4, why)) return false;
         DesignEvent e;
         e.name = f[2];
         if (!parseInteger(f[1], &e.index) || e.index > kMaxEventIndex) {
-            *why = "event index '" + f[1] + "' is not in 0..65535";
+            *why = cat("event index '", f[1], "' is not in 0..65535");
             return false;
         }
         if (!isPlainName(e.name)) {
-            *why = "event name '" + e.name + "' is empty or holds blanks";
+            *why = cat("event name '", e.name, "' is empty or holds blanks");
             return false;
         }
         if (!parseInteger(f[3], &e.kind)) {
-            *why = "event '" + e.name + "': kind '" + f[3] + "' is not a 32-bit integer";
+            *why = cat("event '", e.name, "': kind '", f[3], "' is not a 32-bit integer");
             return false;
         }
-        if (!eventIndexes_.insert(e.index).second) {
-            *why = "event index " + f[1] + " used twice";
+        if (!eventIndexes_.insert(e.index)) {
+            *why = cat("event index ", f[1], " used twice");
             return false;
         }
         image_.events.push_back(std::move(e));
         return true;
     }
 
-    bool parseCategory(const std::vector<std::string>& f, std::string* why) {
+    // A category's full path, "parent/name" or the name alone below the root.
+    std::string_view categoryKey(std::string_view path, std::string_view name) {
+        key_.assign(path);
+        if (!path.empty()) key_ += '/';
+        key_ += name;
+        return key_;
+    }
+
+    bool parseCategory(const Fields& f, std::string* why) {
         if (!fieldCount(f, 3, 4, why)) return false;
         TreeNode c;
         c.path = f[1];
         c.name = f[2];
-        if (!c.path.empty() && !categories_.count(c.path)) {
-            *why = "category '" + c.name + "': parent '" + c.path + "' is not declared";
+        if (!c.path.empty() && !categories_.contains(c.path)) {
+            *why = cat("category '", c.name, "': parent '", c.path, "' is not declared");
             return false;
         }
         if (c.name.empty() || c.name.find('/') != std::string::npos) {
-            *why = "category name '" + c.name + "' is empty or holds '/'";
+            *why = cat("category name '", c.name, "' is empty or holds '/'");
             return false;
         }
         if (f.size() == 4) {
             if (f[3].rfind("sdk=", 0) != 0) {
-                *why = "category '" + c.name + "': unknown attribute '" + f[3] + "'";
+                *why = cat("category '", c.name, "': unknown attribute '", f[3], "'");
                 return false;
             }
             c.sdkName = f[3].substr(4);
         }
-        if (!categories_.insert(categoryKey(c.path, c.name)).second) {
-            *why = "category '" + categoryKey(c.path, c.name) + "' declared twice";
+        if (!categories_.insert(categoryKey(c.path, c.name), 0)) {
+            *why = cat("category '", key_, "' declared twice");
             return false;
         }
         image_.tree.push_back(std::move(c));
         return true;
     }
 
-    bool parseNode(const std::vector<std::string>& f, std::string* why) {
+    bool parseNode(const Fields& f, std::string* why) {
         if (!fieldCount(f, 5, 14, why)) return false;
         TreeNode n;
         n.path = f[2];
         n.name = f[3];
         n.parameter = f[4];
         if (!parseInteger(f[1], &n.type) || !isValidNodeType(n.type)) {
-            *why = "node '" + n.name + "': unknown node type '" + f[1] + "'";
+            *why = cat("node '", n.name, "': unknown node type '", f[1], "'");
             return false;
         }
-        if (n.path.empty() || !categories_.count(n.path)) {
-            *why = "node '" + n.name + "': category '" + n.path + "' is not declared";
+        if (n.path.empty() || !categories_.contains(n.path)) {
+            *why = cat("node '", n.name, "': category '", n.path, "' is not declared");
             return false;
         }
-        if (!parameters_.count(n.parameter)) {
-            *why = "node '" + n.name + "': parameter '" + n.parameter + "' is not declared";
+        if (!parameters_.contains(n.parameter)) {
+            *why = cat("node '", n.name, "': parameter '", n.parameter, "' is not declared");
             return false;
         }
-        if (!nodeParameters_.insert(n.parameter).second) {
-            *why = "parameter '" + n.parameter + "' has a second node";
+        if (!nodeParameters_.insert(n.parameter, 0)) {
+            *why = cat("parameter '", n.parameter, "' has a second node");
             return false;
         }
-        std::set<std::string> seen;
+        unsigned seen = 0;
         for (size_t i = 5; i < f.size(); ++i) {
-            size_t eq = f[i].find('=');
-            std::string key = f[i].substr(0, eq);
-            if (eq == std::string::npos || !seen.insert(key).second || !parseAttribute(key, f[i].substr(eq + 1), &n)) {
-                *why = "node '" + n.name + "': bad or repeated attribute '" + f[i] + "'";
+            const size_t eq = f[i].find('=');
+            const std::string_view key = f[i].substr(0, eq);
+            const auto known = std::find(std::begin(kNodeAttributes), std::end(kNodeAttributes), key);
+            const unsigned bit = 1u << (known - std::begin(kNodeAttributes));
+            if (eq == std::string_view::npos || known == std::end(kNodeAttributes) || (seen & bit) != 0 ||
+                !parseAttribute(key, f[i].substr(eq + 1), &n)) {
+                *why = cat("node '", n.name, "': bad or repeated attribute '", f[i], "'");
                 return false;
             }
+            seen |= bit;
         }
         image_.tree.push_back(std::move(n));
         if (image_.tree.back().type == 3) lastEnum_ = &image_.tree.back();
         return true;
     }
 
-    static bool parseAttribute(const std::string& key, const std::string& value, TreeNode* n) {
+    static bool parseAttribute(std::string_view key, std::string_view value, TreeNode* n) {
         if (key == "access") return parseInteger(value, &n->access);
         if (key == "visibility") return parseInteger(value, &n->visibility);
         if (key == "exported") return parseInteger(value, &n->exported);
@@ -473,7 +535,7 @@ private:
         return true;
     }
 
-    bool parseEntry(const std::vector<std::string>& f, std::string* why) {
+    bool parseEntry(const Fields& f, std::string* why) {
         if (!fieldCount(f, 3, 4, why)) return false;
         if (lastEnum_ == nullptr) {
             *why = "'entry' does not follow an enumeration node";
@@ -481,7 +543,7 @@ private:
         }
         int32_t value = 0;
         if (!parseInteger(f[1], &value)) {
-            *why = "entry value '" + f[1] + "' is not a 32-bit integer";
+            *why = cat("entry value '", f[1], "' is not a 32-bit integer");
             return false;
         }
         if (f[2].empty() || lastEnum_->entries.size() >= kMaxEnumEntries) {
@@ -489,27 +551,27 @@ private:
             return false;
         }
         lastEnum_->entries.emplace_back(f[2], value);
-        lastEnum_->entrySymbols.push_back(f.size() > 3 ? f[3] : std::string());
+        lastEnum_->entrySymbols.emplace_back(f.size() > 3 ? f[3] : std::string_view());
         return true;
     }
 
-    bool parseRuntimeValue(const std::vector<std::string>& f, std::string* why) {
+    bool parseRuntimeValue(const Fields& f, std::string* why) {
         if (!fieldCount(f, 4, 4, why)) return false;
         RuntimeValue v;
         if (!parseInteger(f[1], &v.id) || !isRuntimeOwnedId(v.id)) {
-            *why = "runtime value for '" + f[1] + "', which is not a runtime-owned id";
+            *why = cat("runtime value for '", f[1], "', which is not a runtime-owned id");
             return false;
         }
         if (!parseInteger(f[2], &v.port) || v.port < -1 || v.port > 255) {
-            *why = "runtime value port '" + f[2] + "' is not in -1..255";
+            *why = cat("runtime value port '", f[2], "' is not in -1..255");
             return false;
         }
         if (!parseInteger(f[3], &v.value)) {
-            *why = "runtime value '" + f[3] + "' is not a 64-bit integer";
+            *why = cat("runtime value '", f[3], "' is not a 64-bit integer");
             return false;
         }
-        if (!runtimeValues_.insert({v.id, v.port}).second) {
-            *why = "runtime value for id " + f[1] + " port " + f[2] + " given twice";
+        if (!runtimeValues_.insert(runtimeValueKey(v.id, v.port))) {
+            *why = cat("runtime value for id ", f[1], " port ", f[2], " given twice");
             return false;
         }
         image_.runtimeValues.push_back(v);
@@ -520,16 +582,20 @@ private:
     bool seenDesign_ = false;
     uint64_t totalElements_ = 0;
     TreeNode* lastEnum_ = nullptr;
-    std::set<int32_t> parameterIds_, registerAddresses_;
-    std::set<uint32_t> eventIndexes_;
-    std::set<std::string> parameters_, registerNames_, nodeParameters_;
-    std::set<std::string> categories_{""};  // "" stands for "no parent"; nodes may not use it
-    std::set<std::pair<int32_t, int32_t>> runtimeValues_;
+    // Reused for every line, so that reading a line allocates nothing once they are grown.
+    Fields fields_;
+    std::string scratch_, key_;
+    NumberSet parameterIds_, registerAddresses_, eventIndexes_, runtimeValues_;
+    TextIndex parameters_, registerNames_, nodeParameters_, categories_;
 };
 
 }  // namespace
 
+static_assert(std::is_sorted(std::begin(kRuntimeOwnedIds), std::end(kRuntimeOwnedIds)));
+
 bool isRuntimeOwnedId(int32_t id) {
+    // Every typed access asks: most ids lie outside the owned range.
+    if (id < kRuntimeOwnedIds[0] || id > std::end(kRuntimeOwnedIds)[-1]) return false;
     return std::find(std::begin(kRuntimeOwnedIds), std::end(kRuntimeOwnedIds), id) != std::end(kRuntimeOwnedIds);
 }
 
@@ -580,19 +646,14 @@ std::string scalarText(int32_t valueType, uint64_t bits) {
 bool parseArrayText(std::string_view text, uint32_t elements, std::vector<uint64_t>* values) {
     values->assign(elements, 0);
     if (text.empty()) return true;
-    std::vector<uint64_t> listed;
-    while (true) {
-        size_t comma = text.find(',');
-        uint64_t v = 0;
-        if (!parseInteger(text.substr(0, comma), &v) || listed.size() >= elements) return false;
-        listed.push_back(v);
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
+    const size_t listed = readArrayNumbers(text, elements, values->data());
+    if (listed == 1) {
+        std::fill(values->begin() + 1, values->end(), (*values)[0]);
+        return true;
     }
-    if (listed.size() == 1) std::fill(values->begin(), values->end(), listed[0]);
-    else if (listed.size() == elements) *values = std::move(listed);
-    else return false;
-    return true;
+    if (listed != 0 && listed == elements) return true;
+    std::fill(values->begin(), values->end(), 0);  // a refused text leaves zeros
+    return false;
 }
 
 std::optional<DesignImage> parseDesignImage(std::string_view text, std::string* error) {

@@ -2,12 +2,13 @@
 // or from a file and answers register and event queries on the handle.
 #include "ravena.h"
 
+#include <algorithm>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "vsim/ravena_access.h"
 
@@ -19,8 +20,10 @@ namespace {
 constexpr size_t kMaxImageBytes = 64u << 20;
 
 struct OpenImage {
-    vsim::DesignImage design;
-    std::map<uint32_t, RavenaDesignEvent> events;  // records handed out; names point into design
+    // Shared with the runtime handles made from it, which may outlive the image handle.
+    std::shared_ptr<const vsim::DesignImage> design;
+    // Records handed out, sorted by index; names point into design.
+    std::vector<std::pair<uint32_t, RavenaDesignEvent>> events;
 };
 
 std::mutex gMutex;
@@ -46,9 +49,13 @@ void* openFromText(std::string_view text) {
         return nullptr;
     }
     auto image = std::make_unique<OpenImage>();
-    image->design = std::move(*design);
-    for (const auto& e : image->design.events)
-        image->events[e.index] = RavenaDesignEvent{0, e.name.c_str(), 0, e.kind};
+    image->design = std::make_shared<const vsim::DesignImage>(std::move(*design));
+    image->events.reserve(image->design->events.size());
+    for (const auto& e : image->design->events)
+        image->events.emplace_back(e.index, RavenaDesignEvent{0, e.name.c_str(), 0, e.kind});
+    // Indexes are unique in a parsed image.
+    std::sort(image->events.begin(), image->events.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::lock_guard lock(gMutex);
     gImages.insert(image.get());
     tLastError.clear();
@@ -63,7 +70,7 @@ OpenImage* findImage(void* handle) {
 
 const vsim::DesignRegister* findRegister(OpenImage* image, int32_t address) {
     if (image == nullptr) return nullptr;
-    for (const auto& r : image->design.registers)
+    for (const auto& r : image->design->registers)
         if (r.address == address) return &r;
     return nullptr;
 }
@@ -122,21 +129,21 @@ RAVENA_EXPORT int32_t closeDesignImage(void* image) {
 RAVENA_EXPORT int32_t getRegisterCount(void* image) {
     std::lock_guard lock(gMutex);
     OpenImage* open = findImage(image);
-    return open == nullptr ? -1 : static_cast<int32_t>(open->design.registers.size());
+    return open == nullptr ? -1 : static_cast<int32_t>(open->design->registers.size());
 }
 
 RAVENA_EXPORT const char* getRegisterName(void* image, uint32_t number) {
     std::lock_guard lock(gMutex);
     OpenImage* open = findImage(image);
-    if (open == nullptr || number < 1 || number > open->design.registers.size()) return nullptr;
-    return open->design.registers[number - 1].name.c_str();
+    if (open == nullptr || number < 1 || number > open->design->registers.size()) return nullptr;
+    return open->design->registers[number - 1].name.c_str();
 }
 
 RAVENA_EXPORT int32_t getRegisterAddress(void* image, const char* name) {
     std::lock_guard lock(gMutex);
     OpenImage* open = findImage(image);
     if (open == nullptr || name == nullptr) return -1;
-    for (const auto& r : open->design.registers)
+    for (const auto& r : open->design->registers)
         if (r.name == name) return r.address;
     return -1;
 }
@@ -157,14 +164,23 @@ RAVENA_EXPORT const RavenaDesignEvent* getDesignEvent(void* image, uint32_t inde
     std::lock_guard lock(gMutex);
     OpenImage* open = findImage(image);
     if (open == nullptr) return nullptr;
-    auto it = open->events.find(index);
-    return it == open->events.end() ? nullptr : &it->second;
+    auto it = std::lower_bound(open->events.begin(), open->events.end(), index,
+                               [](const auto& event, uint32_t wanted) { return event.first < wanted; });
+    return it == open->events.end() || it->first != index ? nullptr : &it->second;
 }
 
 RAVENA_EXPORT const vsim::DesignImage* rvsim_designImage(void* image) {
     std::lock_guard lock(gMutex);
     OpenImage* open = findImage(image);
-    return open == nullptr ? nullptr : &open->design;
+    return open == nullptr ? nullptr : open->design.get();
+}
+
+RAVENA_EXPORT bool rvsim_shareDesign(void* image, std::shared_ptr<const vsim::DesignImage>* design) {
+    std::lock_guard lock(gMutex);
+    OpenImage* open = findImage(image);
+    if (open == nullptr || design == nullptr) return false;
+    *design = open->design;
+    return true;
 }
 
 RAVENA_EXPORT const char* rvsim_lastOpenError(void) { return tLastError.c_str(); }

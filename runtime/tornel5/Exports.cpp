@@ -179,12 +179,12 @@ private:
         if (call.injected(&code)) return call.finishPointer<void>(nullptr, code);
         if (rt.initFails) return call.finishPointer<void>(nullptr, rt.initError);
         if (hapName == nullptr) return call.finishPointer<void>(nullptr, T5SIM_ERR_INVALID_PARAMETER);
-        const DesignImage* design = rvsim_designImage(image);
-        if (design == nullptr) return call.finishPointer<void>(nullptr, T5SIM_ERR_NO_IMAGE);
-        std::unique_ptr<Handle> handle = createHandle(*design);
+        std::shared_ptr<const DesignImage> design;
+        if (!rvsim_shareDesign(image, &design)) return call.finishPointer<void>(nullptr, T5SIM_ERR_NO_IMAGE);
+        std::unique_ptr<Handle> handle = createHandle(std::move(design));
         for (const auto& [name, text] : rt.seeds) {
-            auto it = handle->byName.find(name);
-            if (it != handle->byName.end()) applyText(*handle, it->second, text);
+            const uint32_t known = handle->byName.find(name);
+            if (known != TextIndex::kNone) applyText(*handle, known, text);
         }
         for (const auto& [key, value] : rt.runtimeValues) handle->runtimeValues[key] = value;
         handle->serial = rt.nextSerial++;
@@ -281,10 +281,11 @@ int32_t configFile(const char* function, void* fg, const char* fileName, bool sa
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             const size_t eq = line.find('=');
-            auto it = eq == std::string::npos ? h.byName.end() : h.byName.find(line.substr(0, eq));
-            if (it == h.byName.end()) return call.finish(T5SIM_ERR_INVALID_PARAMETER);
-            if (h.design.parameters[it->second].access == Access::ReadOnly) continue;
-            if (int32_t rc = applyText(h, it->second, std::string_view(line).substr(eq + 1))) return call.finish(rc);
+            const uint32_t known =
+                eq == std::string::npos ? TextIndex::kNone : h.byName.find(std::string_view(line).substr(0, eq));
+            if (known == TextIndex::kNone) return call.finish(T5SIM_ERR_INVALID_PARAMETER);
+            if (h.design.parameters[known].access == Access::ReadOnly) continue;
+            if (int32_t rc = applyText(h, known, std::string_view(line).substr(eq + 1))) return call.finish(rc);
         }
         return call.finish(0);
     } catch (...) {
@@ -334,9 +335,9 @@ T5_EXPORT int32_t Fg_getParameterIdByName(void* fg, const char* name) {
         if (name == nullptr) return call.finish(T5SIM_ERR_INVALID_PARAMETER);
         int32_t id = 0;
         auto override = runtime().nameOverrides.find(name);
-        auto known = call.handle()->byName.find(name);
+        const uint32_t known = call.handle()->byName.find(name);
         if (override != runtime().nameOverrides.end()) id = override->second;
-        else if (known != call.handle()->byName.end()) id = call.handle()->design.parameters[known->second].id;
+        else if (known != vsim::TextIndex::kNone) id = call.handle()->design.parameters[known].id;
         call.entry().call.id = id;
         return call.finish(id, id > 0 ? 0 : T5SIM_ERR_INVALID_PARAMETER);
     } catch (...) {
@@ -610,8 +611,8 @@ T5_EXPORT int32_t t5sim_seedValue(const char* name, const char* text) {
         Runtime& rt = runtime();
         int32_t result = 0;
         for (Handle* h : rt.handles) {
-            auto it = h->byName.find(name);
-            if (it == h->byName.end() || applyText(*h, it->second, text) != 0) result = T5SIM_ERR_INVALID_PARAMETER;
+            const uint32_t known = h->byName.find(name);
+            if (known == vsim::TextIndex::kNone || applyText(*h, known, text) != 0) result = T5SIM_ERR_INVALID_PARAMETER;
         }
         rt.seeds.emplace_back(name, text);
         return result;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../common/CallFailures.h"
+#include "../design/FlatIndex.h"
 #include "tornel5.h"
 #include "vsim/design_image.h"
 #include "vsim/tornel5_control.h"
@@ -60,9 +61,11 @@ private:
 };
 
 struct Handle {
-    DesignImage design;
+    explicit Handle(std::shared_ptr<const DesignImage> shared) : image(std::move(shared)), design(*image) {}
+    std::shared_ptr<const DesignImage> image;  // the open image's design, shared, never copied
+    const DesignImage& design;
     IdTable byId;
-    std::map<std::string, size_t, std::less<>> byName;
+    TextIndex byName;  // position in design.parameters
     std::vector<Value> values;  // beside design.parameters
     std::map<std::pair<int32_t, int32_t>, int64_t> runtimeValues;  // (id, port or -1)
     std::set<int32_t> acquiring;
@@ -161,7 +164,7 @@ bool journalAtLoad();
 
 // The live handle behind a pointer, or null.
 Handle* findHandle(void* fg);
-std::unique_ptr<Handle> createHandle(const DesignImage& design);
+std::unique_ptr<Handle> createHandle(std::shared_ptr<const DesignImage> design);
 // Applies a seed (image text form) to a parameter of a handle: 0 or -2070.
 int32_t applyText(Handle& handle, size_t parameter, std::string_view text);
 

@@ -114,9 +114,9 @@ ParameterInfoNode* buildInfoTree(Handle& handle, int32_t port) {
             childLists[&n] = tree->children.size();
             tree->children.emplace_back();
         } else {
-            auto p = handle.byName.find(source.parameter);
-            if (parent == nullptr || p == handle.byName.end()) continue;
-            const DesignParameter& parameter = handle.design.parameters[p->second];
+            const uint32_t known = handle.byName.find(source.parameter);
+            if (parent == nullptr || known == TextIndex::kNone) continue;
+            const DesignParameter& parameter = handle.design.parameters[known];
             n.sdkName = ownText(*tree, parameter.name);
             n.id = parameter.id;
             n.access = source.access;

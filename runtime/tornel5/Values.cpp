@@ -167,14 +167,17 @@ void IdTable::build(const std::vector<DesignParameter>& parameters) {
         if (parameters[i].id >= 0) dense_[parameters[i].id] = static_cast<uint32_t>(i);
 }
 
-std::unique_ptr<Handle> createHandle(const DesignImage& design) {
-    auto handle = std::make_unique<Handle>();
-    handle->design = design;
+std::unique_ptr<Handle> createHandle(std::shared_ptr<const DesignImage> image) {
+    auto handle = std::make_unique<Handle>(std::move(image));
+    const DesignImage& design = handle->design;
     handle->values.resize(design.parameters.size());
     handle->byId.build(design.parameters);
+    size_t nameBytes = 0;
+    for (const auto& p : design.parameters) nameBytes += p.name.size();
+    handle->byName.reserve(design.parameters.size(), nameBytes);
     for (size_t i = 0; i < design.parameters.size(); ++i) {
         const auto& p = design.parameters[i];
-        handle->byName[p.name] = i;
+        handle->byName.assign(p.name, static_cast<uint32_t>(i));
         if (applyText(*handle, i, p.initial) != 0) applyText(*handle, i, "");
     }
     for (const auto& v : design.runtimeValues) handle->runtimeValues[{v.id, v.port}] = v.value;

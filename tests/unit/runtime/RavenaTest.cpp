@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <cstdio>
+#include <memory>
 
 #include "RuntimeTestSupport.h"
 #include "vsim/ravena_access.h"
@@ -113,6 +114,23 @@ TEST(RavenaOpen, ClosedAndForeignHandlesAnswerNothing) {
         EXPECT_EQ(getRegisterName(handle, 1), nullptr);
         EXPECT_EQ(getDesignEvent(handle, 0), nullptr);
         EXPECT_EQ(rvsim_designImage(handle), nullptr);
+    }
+}
+
+TEST(RavenaOpen, SharesItsDesignBeyondTheClose) {
+    void* image = test::openText(test::fixtureText("small.vsim"));
+    ASSERT_NE(image, nullptr);
+    std::shared_ptr<const DesignImage> shared;
+    ASSERT_TRUE(rvsim_shareDesign(image, &shared));
+    EXPECT_EQ(shared.get(), rvsim_designImage(image)) << "one design, not a copy";
+    ASSERT_EQ(closeDesignImage(image), 0);
+    EXPECT_EQ(shared->name, "Small");
+    EXPECT_EQ(shared->registers.size(), 4u);
+    int foreign = 0;
+    for (void* handle : {image, static_cast<void*>(&foreign), static_cast<void*>(nullptr)}) {
+        std::shared_ptr<const DesignImage> kept = shared;
+        EXPECT_FALSE(rvsim_shareDesign(handle, &kept));
+        EXPECT_EQ(kept, shared) << "a refusal leaves the holder as it was";
     }
 }
 

@@ -473,6 +473,27 @@ TEST_F(Tornel5, SeedsReachLiveAndLaterHandles) {
     t5.freeGrabber(later);
 }
 
+// Handles share their image's design but keep values of their own, and outlive the image.
+TEST_F(Tornel5, HandlesOfOneImageKeepTheirOwnValuesAfterTheImageCloses) {
+    void* second = t5.init("Small.hap", board_, image_);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(closeDesignImage(image_), 0);
+    image_ = nullptr;
+    const uint32_t written = 77;
+    ASSERT_EQ(t5.set(fg_, kXLength, &written, 0, 2), 0);
+    EXPECT_EQ(read<uint32_t>(t5, fg_, kXLength, 2), written);
+    EXPECT_EQ(read<uint32_t>(t5, second, kXLength, 2), 1024u);
+    EXPECT_EQ(t5.idByName(second, "Device1_Process0_Debug_File"), kDebugFile);
+    ArrayElementRecord element{0, 7};
+    ASSERT_EQ(t5.get(second, kLut, &element, 0, FG_VALUE_TYPE_ARRAY_ELEMENT), 0);
+    EXPECT_EQ(element.value, 16383u);
+    ParameterInfoNode* root = t5.info(second, 0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->name, nullptr);
+    EXPECT_EQ(t5.freeGrabber(second), 0);
+    EXPECT_EQ(read<uint32_t>(t5, fg_, kXLength, 2), written) << "the other handle still reads its design";
+}
+
 TEST_F(Tornel5, PassThroughCallsAnswerTheirConfiguredResults) {
     t5sim_setResult("Fg_getAppletId", 0x1234);
     t5sim_setResult("Fg_getStatusEx", int64_t(1) << 33);
