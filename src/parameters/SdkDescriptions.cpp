@@ -51,8 +51,4 @@ std::optional<std::string_view> descriptionText(std::string_view name, Sensor se
     return find(kTexts, name);
 }
 
-std::optional<std::string_view> descriptionText(std::string_view name, Colour colour) {
-    return descriptionText(name, Sensor::Area, colour);
-}
-
 }  // namespace veko::parameters

@@ -21,7 +21,5 @@ constexpr size_t descriptionBufferSize(Sensor sensor) {
 // The text of a fixed SDK parameter name for a sensor family and colour, or nothing for a
 // name without one.
 std::optional<std::string_view> descriptionText(std::string_view name, Sensor sensor, Colour colour);
-// The same for an area-scan deliverable.
-std::optional<std::string_view> descriptionText(std::string_view name, Colour colour);
 
 }  // namespace veko::parameters

@@ -73,18 +73,6 @@ std::vector<SdkParameterRow> fixedSdkParameters(const VariantDescriptor& variant
     return list;
 }
 
-const SdkParameterRow* findSdkParameter(const char* name) {
-    if (const SdkParameterRow* row = findIn(kRows, name)) return row;
-    const SdkParameterRow* row = findIn(kLineRows, name);
-    return row != nullptr && (row->presence & presence::LineSensor) != 0 ? row : nullptr;
-}
-
-const SdkParameterRow* findSdkParameter(int32_t id) {
-    if (const SdkParameterRow* row = findIn(kRows, id)) return row;
-    const SdkParameterRow* row = findIn(kLineRows, id);
-    return row != nullptr && (row->presence & presence::LineSensor) != 0 ? row : nullptr;
-}
-
 const SdkParameterRow* findSdkParameter(const char* name, Sensor sensor) {
     return findIn(sdkParameterRows(sensor), name);
 }

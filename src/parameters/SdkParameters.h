@@ -53,9 +53,6 @@ bool isPresentIn(const SdkParameterRow& row, const VariantDescriptor& variant);
 // The deliverable's fixed list, in its own order (index = position).
 std::vector<SdkParameterRow> fixedSdkParameters(const VariantDescriptor& variant);
 
-// The area master row of a name or an id, else the line-only row of it, or null.
-const SdkParameterRow* findSdkParameter(const char* name);
-const SdkParameterRow* findSdkParameter(int32_t id);
 // The row of a name or an id in the sensor family's own list, or null: for a line-scan
 // deliverable 8116 is FG_IMGTRIGGERINPOLARITY.
 const SdkParameterRow* findSdkParameter(const char* name, Sensor sensor);

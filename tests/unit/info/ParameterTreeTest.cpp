@@ -90,7 +90,7 @@ TEST(ParameterTree, CategoriesOnFirstUseRepeatedBlocksAndResolvedLimits) {
     for (const auto& [id, node] : nodes) {
         EXPECT_EQ(node->id, id);
         EXPECT_EQ(node->port, 1);
-        EXPECT_STREQ(node->sdkName, findSdkParameter(id)->name);
+        EXPECT_STREQ(node->sdkName, findSdkParameter(id, variant.sensor)->name);
         EXPECT_NE(node->unit, nullptr) << node->sdkName;
     }
     struct Generated {

@@ -153,7 +153,7 @@ TEST(LineScanSdkList, SharedNamesKeepTheirIdAndTwelveIdsAreRenamed) {
         EXPECT_EQ(findSdkParameter(lineName, Sensor::Area), nullptr);
         EXPECT_EQ(findSdkParameter(areaName, Sensor::Line), nullptr);
         EXPECT_STREQ(findSdkParameter(line->id, Sensor::Line)->name, lineName);
-        EXPECT_STREQ(findSdkParameter(line->id)->name, areaName);  // the sensor-blind lookup stays on area
+        EXPECT_STREQ(findSdkParameter(line->id, Sensor::Area)->name, areaName);
     }
     static_assert(SdkId::FG_IMGTRIGGERINPOLARITY == SdkId::FG_TRIGGERIN_POLARITY);
     static_assert(static_cast<int32_t>(SdkId::FG_LINEPERIODE) == 96);
@@ -174,7 +174,7 @@ TEST(LineScanSdkList, SensorBitsKeepEachFamilyToItsOwnRows) {
         {"FG_IMGTRIGGERINPOLARITY", false, true},
     };
     for (const auto& c : cases) {
-        const SdkParameterRow* row = findSdkParameter(c.name);
+        const SdkParameterRow* row = findSdkParameter(c.name, c.inArea ? Sensor::Area : Sensor::Line);
         ASSERT_NE(row, nullptr) << c.name;
         EXPECT_EQ(isPresentIn(*row, melrun), c.inArea) << c.name;
         EXPECT_EQ(isPresentIn(*row, korvid), c.inLine) << c.name;
@@ -243,7 +243,7 @@ TEST(LineScanDescriptions, TextsVerbatim) {
         EXPECT_EQ(*found, text) << name;
     }
     EXPECT_EQ(std::string_view(kCompensation).size(), 880u);
-    EXPECT_EQ(*descriptionText("FG_APPLET_VERSION", Colour::Rgb), "Returns the version of the applet.");
+    EXPECT_EQ(*descriptionText("FG_APPLET_VERSION", Sensor::Area, Colour::Rgb), "Returns the version of the applet.");
     EXPECT_EQ(*descriptionText("FG_LUT_VALUE", Sensor::Line, Colour::Gray), "Field with LUT Values.");
     for (const char* name : {"FG_PARAM_DESCR", "FG_AREATRIGGERMODE", "fg_width", "FG_WIDTH ", ""})
         EXPECT_FALSE(descriptionText(name, Sensor::Line, Colour::Rgb)) << name;

@@ -75,11 +75,11 @@ TEST(SdkTables, NameHasTheSameIdInEveryDeliverable) {
         {"FG_NR_OF_PROCESSES", 3070}, {"FG_VANTAGEPOINT", 300112}, {"FG_TRIGGERCAMERA_GPO7", 200337}};
     for (const VariantDescriptor& v : areaScanVariants())
         for (const auto& row : parameters::fixedSdkParameters(v)) {
-            const auto* master = parameters::findSdkParameter(row.name);
+            const auto* master = parameters::findSdkParameter(row.name, Sensor::Area);
             ASSERT_NE(master, nullptr);
             EXPECT_EQ(master->id, row.id);
         }
-    for (const auto& [name, id] : known) EXPECT_EQ(parameters::findSdkParameter(name)->id, id) << name;
+    for (const auto& [name, id] : known) EXPECT_EQ(parameters::findSdkParameter(name, Sensor::Area)->id, id) << name;
     // Names and ids of the master list are unique.
     std::set<std::string> names;
     std::set<int32_t> ids;
