@@ -156,13 +156,6 @@ void addStartNames(const NameTargets& to, int32_t firstIndex, const TableBuildSe
     }
 }
 
-void buildNameTables(SdkTables& tables, std::span<const SdkParameterRow> fixed, const TableBuildSettings& settings,
-                     const DesignSources& design, const LogLine& log) {
-    addFixedNames(tables, fixed);
-    addStartNames({tables.sdkParameterIds, tables.sdkParameterNames, tables.directZoParameterIds},
-                  static_cast<int32_t>(fixed.size()), settings, design, log);
-}
-
 void buildDescriptions(SdkTables& tables, const TableBuildInput& input) {
     tables.parameterDescriptions.assign(static_cast<size_t>(std::max(input.cameraProcesses, 0)), {});
     for (DescriptionMap& map : tables.parameterDescriptions)
@@ -200,20 +193,6 @@ void buildEventMaps(const EventTargets& to, std::span<const SdkEventRow> rows, c
         }
         if (!bound) log("cannot retrieve event id for internal event: '" + row.internalName + "'");
     }
-}
-
-void buildEventMaps(SdkTables& tables, std::span<const SdkEventRow> rows, const DesignSources& design,
-                    const LogLine& log) {
-    buildEventMaps({tables.eventMaskByName, tables.eventNameByMask}, rows, readDesignEvents(design), log);
-}
-
-void buildSdkTables(SdkTables& tables, const TableBuildInput& input, const TableBuildSettings& settings,
-                    const DesignSources& design, const LogLine& log) {
-    switchOnWhenAsked(settings, design);
-    buildPortMap(tables, input.cameraProcesses);
-    buildNameTables(tables, input.fixed, settings, design, log);
-    buildDescriptions(tables, input);
-    buildEventMaps(tables, input.events, design, log);
 }
 
 }  // namespace veko::parameters

@@ -96,18 +96,9 @@ void addFixedNames(SdkTables& tables, std::span<const SdkParameterRow> fixed);
 // Steps 3 and 4 for what a start adds: DRA_ registers, then DZOA_ switches, from index firstIndex.
 void addStartNames(const NameTargets& to, int32_t firstIndex, const TableBuildSettings& settings,
                    const DesignSources& design, const LogLine& log);
-// Steps 3 and 4: name and index tables over the fixed list, DRA_ registers and DZOA_ switches.
-void buildNameTables(SdkTables& tables, std::span<const SdkParameterRow> fixed, const TableBuildSettings& settings,
-                     const DesignSources& design, const LogLine& log);
 // Step 6: event masks of the design's events and the SDK event names bound to them.
 void buildEventMaps(const EventTargets& to, std::span<const SdkEventRow> rows, const DesignEventList& events,
                     const LogLine& log);
-void buildEventMaps(SdkTables& tables, std::span<const SdkEventRow> rows, const DesignSources& design,
-                    const LogLine& log);
-
-// All six steps in order.
-void buildSdkTables(SdkTables& tables, const TableBuildInput& input, const TableBuildSettings& settings,
-                    const DesignSources& design, const LogLine& log);
 
 // The part of a deliverable that no start changes: steps 2, 3 and 4 over the fixed list, 5.
 void buildSharedTables(SharedSdkTables& shared, const VariantDescriptor& variant);

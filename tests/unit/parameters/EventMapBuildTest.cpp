@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "parameters/SdkTableBuild.h"
+#include "support/SdkTableReference.h"
 #include "unit/parameters/TestSupport.h"
 
 namespace veko {

@@ -6,6 +6,7 @@
 
 #include "services/ConfigStore.h"
 #include "parameters/SdkTableBuild.h"
+#include "support/SdkTableReference.h"
 #include "unit/parameters/TestSupport.h"
 
 namespace veko {

@@ -8,6 +8,7 @@
 #include "parameters/LineScanEvents.h"
 #include "parameters/SdkDescriptions.h"
 #include "parameters/SdkTableBuild.h"
+#include "support/SdkTableReference.h"
 #include "services/ConfigStore.h"
 #include "unit/parameters/TestSupport.h"
 

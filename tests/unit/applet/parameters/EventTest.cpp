@@ -10,6 +10,7 @@
 #include <string>
 
 #include "parameters/SdkEventTable.h"
+#include "support/SdkTableReference.h"
 #include "lvsim.h"
 #include "ravena.h"
 #include "vsim/design_image.h"

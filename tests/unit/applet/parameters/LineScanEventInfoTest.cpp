@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "parameters/AppletInfo.h"
+#include "support/SdkTableReference.h"
 #include "parameters/LineScanEvents.h"
 #include "parameters/SymbolicValues.h"
 #include "unit/applet/parameters/InfoAnswers.h"
