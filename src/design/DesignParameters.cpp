@@ -345,11 +345,6 @@ const DesignNameSettings* designNameSettings(VariantId id) {
     return index < settings.size() && findVariant(id) != nullptr ? &settings[index] : nullptr;
 }
 
-const DesignNameSettings* areaScanNameSettings(VariantId id) {
-    const VariantDescriptor* v = findVariant(id);
-    return v != nullptr && v->sensor == Sensor::Area ? designNameSettings(id) : nullptr;
-}
-
 const DesignParameterList& designParameters(VariantId id) {
     // Each list is built on its first use only: a plug-in needs just its own.
     static std::array<std::once_flag, kVariantCount> built;
@@ -365,10 +360,6 @@ const DesignParameterList& designParameters(VariantId id) {
         lists[index] = builder.finish();
     });
     return lists[index];
-}
-
-const DesignParameterList& areaScanDesignParameters(VariantId id) {
-    return areaScanNameSettings(id) != nullptr ? designParameters(id) : noDesignParameters();
 }
 
 const DesignParameterList& noDesignParameters() {

@@ -117,14 +117,10 @@ void addLineScanNames(DesignNameBuilder& builder, const DesignNameSettings& sett
 
 // Settings of a deliverable, taken from its record; null for an id without one.
 const DesignNameSettings* designNameSettings(VariantId id);
-// Settings of an area-scan deliverable; null for any other.
-const DesignNameSettings* areaScanNameSettings(VariantId id);
 
 // The list of any deliverable (area or line rule set by its sensor), built once on first
 // use, safe to call from several threads; empty for an id without a record.
 const DesignParameterList& designParameters(VariantId id);
-// The list of an area-scan deliverable; empty for any other.
-const DesignParameterList& areaScanDesignParameters(VariantId id);
 // A list without names (a state not yet prepared for a deliverable).
 const DesignParameterList& noDesignParameters();
 

@@ -33,7 +33,7 @@ TEST(AppletObject, ConstantAnswersPerDeliverable) {
         EXPECT_EQ(object.getVendorName(), object.getVendorName());
         EXPECT_EQ(object.getLastError(), 0);
         EXPECT_EQ(object.cameras.size(), static_cast<size_t>(v.cameraProcesses));
-        EXPECT_EQ(object.design.zoParameterIds.size(), design::areaScanDesignParameters(v.id).size());
+        EXPECT_EQ(object.design.zoParameterIds.size(), design::designParameters(v.id).size());
         EXPECT_EQ(object.getParameterInfoRegistry()->portCount(), v.cameraProcesses);
     }
 }

@@ -14,7 +14,7 @@ namespace {
 using testing::contains;
 using testing::readLines;
 
-const DesignParameterList& listOf(VariantId id) { return areaScanDesignParameters(id); }
+const DesignParameterList& listOf(VariantId id) { return designParameters(id); }
 
 TEST(DesignParameterNames, TovikaMatchesTheHandWrittenList) {
     const auto expected = readLines(VEKO_FIXTURES_DIR "/design/tovika_design_parameters.txt");

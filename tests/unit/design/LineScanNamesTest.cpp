@@ -217,10 +217,7 @@ TEST(LineScanCells, EveryCellIsFoundByItsKindCameraAndIndex) {
 
 TEST(LineScanCells, OneEntryPointForEveryDeliverable) {
     for (const VariantDescriptor& v : allVariants()) {
-        const bool area = v.sensor == Sensor::Area;
-        EXPECT_EQ(&areaScanDesignParameters(v.id), area ? &designParameters(v.id) : &noDesignParameters()) << v.name;
         EXPECT_NE(designParameters(v.id).size(), 0u) << v.name;
-        EXPECT_EQ(areaScanNameSettings(v.id) != nullptr, area) << v.name;
         ASSERT_NE(designNameSettings(v.id), nullptr);
         EXPECT_EQ(designNameSettings(v.id)->cameras, v.cameraProcesses);
     }
