@@ -12,15 +12,10 @@ FixedPortBuilder fixedPortBuilder(const VariantDescriptor& variant) {
     return variant.sensor == Sensor::Line ? buildLineScanPort : buildAreaScanPort;
 }
 
-bool sameAtEveryStart(const VariantDescriptor& variant, int32_t port) {
-    return port >= 0 && port < variant.cameraProcesses;
-}
-
 TreePrototype::TreePrototype(const VariantDescriptor& variant, FixedPortBuilder build)
     : variant_(variant), build_(build), ports_(static_cast<size_t>(std::max(variant.cameraProcesses, 0))) {
     ParameterInfoRegistry registry(variant.cameraProcesses);
     for (int32_t port = 0; port < variant.cameraProcesses; ++port) {
-        if (!sameAtEveryStart(variant, port)) continue;
         ParameterInfoIndex index;
         build_(registry, variant_, port, index);
         const auto& byId = index[port];

@@ -19,10 +19,6 @@ using FixedPortBuilder = void (*)(ParameterInfoRegistry& registry, const Variant
 // The row tables of the deliverable's sensor family.
 FixedPortBuilder fixedPortBuilder(const VariantDescriptor& variant);
 
-// Whether the port's fixed tree is the same at every start: every camera port's is (the rows
-// read only the record); the direct-access categories are added per start after it.
-bool sameAtEveryStart(const VariantDescriptor& variant, int32_t port);
-
 class TreePrototype {
 public:
     // Builds the ports that are the same at every start into a registry of its own and packs

@@ -38,7 +38,7 @@ TEST_P(EveryDeliverable, CopiedPortsEqualBuiltPorts) {
     ASSERT_NE(prototype, nullptr);
     for (int32_t port = 0; port < variant.cameraProcesses; ++port) {
         SCOPED_TRACE(port);
-        EXPECT_EQ(prototype->packed(port), sameAtEveryStart(variant, port));
+        EXPECT_TRUE(prototype->packed(port));
         ParameterInfoRegistry built(variant.cameraProcesses);
         ParameterInfoRegistry copied(variant.cameraProcesses);
         ParameterInfoIndex builtIndex;
@@ -83,7 +83,7 @@ TEST(TreePrototype, EveryCameraPortIsCopiedAndNoOtherPort) {
         {VariantId::Korvid, 3, true},  {VariantId::Tumbrik, 0, true},   {VariantId::Tumbrik, 1, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sameAtEveryStart(*findVariant(c.id), c.port), c.same) << findVariant(c.id)->name << " " << c.port;
+        EXPECT_EQ(treePrototype(*findVariant(c.id))->packed(c.port), c.same) << findVariant(c.id)->name << " " << c.port;
 }
 
 TEST(TreePrototype, OneForEachDeliverableRecordAndNoneForACopy) {
