@@ -7,6 +7,7 @@
 
 #include "templates/platform/PlatformLibrary.h"
 #include "templates/platform/PlatformUtilities.h"
+#include "applet/SensorFamily.h"
 #include "dispatch/DefaultsPass.h"
 #include "logging/Logger.h"
 
@@ -36,7 +37,7 @@ ModuleName ownModuleName() {
 
 FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
     : FgZoWrapper(variant.cameraProcesses),
-      parameterTable(variant),
+      parameterTable(variant, sensorFamily(variant).topics),
       boardCells(variant),
       sdk(variant),
       variant_(variant),
@@ -109,7 +110,7 @@ void FgZoWrapperImpl::resolveParameterNodes() {
 }
 
 void FgZoWrapperImpl::resetParametersToDefaults() {
-    const std::vector<dispatch::DefaultCall> calls = dispatch::defaultCalls(variant_, parameterTable);
+    const std::vector<dispatch::DefaultCall> calls = dispatch::defaultCalls(variant_, parameterTable, sensorFamily(variant_).defaults);
     dispatch::runDefaultsPass(variant_, parameterTable, calls, cameras,
                               [this](CameraProcess& camera) { return routing_.cameraContext(camera); });
 }
