@@ -70,10 +70,9 @@ TEST_P(LineDispatch, ColourAndEnableParametersFollowTheDeliverable) {
     start(d.name);
     int32_t status = 0;
     // Gray deliverables have one table and no white balance; the colour ones the reverse.
-    get(300001, 0, &status);
-    EXPECT_EQ(status == 0, d.gray) << status;
-    get(300009, 0, &status);
-    EXPECT_EQ(status == 0, !d.gray) << status;
+    ArrayElementRecord element{0, 0};
+    EXPECT_EQ(api().Fg_getParameterWithType(applet_->handle(), 300001, &element, 0, FG_VALUE_TYPE_UINT32) == 0, d.gray);
+    EXPECT_EQ(api().Fg_getParameterWithType(applet_->handle(), 300009, &element, 0, FG_VALUE_TYPE_UINT32) == 0, !d.gray);
     double gain = 0.0;
     EXPECT_EQ(api().Fg_getParameterWithType(applet_->handle(), 13000, &gain, 0, FG_VALUE_TYPE_DOUBLE) == 0, !d.gray);
     get(12030, 0, &status);
