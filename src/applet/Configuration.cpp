@@ -1,11 +1,13 @@
 // The object's port sections of a configuration file, over the deliverable's key table.
 #include "applet/FgZoWrapperImpl.h"
+#include "applet/SensorFamily.h"
 #include "dispatch/ConfigurationFile.h"
 
 namespace veko {
 
 void FgZoWrapperImpl::writeConfiguration(Fg_ConfigFileParser& parser) {
-    const std::vector<dispatch::ConfigurationKey> keys = dispatch::configurationKeys(variant_, parameterTable_);
+    const std::vector<dispatch::ConfigurationKey> keys =
+        dispatch::configurationKeys(variant_, parameterTable_, sensorFamily(variant_).configurationKeys);
     const int32_t status = dispatch::writeConfigurationSections(
         parser, keys, cameras, [this](CameraProcess& camera) { return routing_.cameraContext(camera); });
     // The save turns the code into its result and keeps the previous file.
@@ -13,7 +15,8 @@ void FgZoWrapperImpl::writeConfiguration(Fg_ConfigFileParser& parser) {
 }
 
 bool FgZoWrapperImpl::applyConfiguration(Fg_ConfigFileParser& parser) {
-    const std::vector<dispatch::ConfigurationKey> keys = dispatch::configurationKeys(variant_, parameterTable_);
+    const std::vector<dispatch::ConfigurationKey> keys =
+        dispatch::configurationKeys(variant_, parameterTable_, sensorFamily(variant_).configurationKeys);
     return dispatch::applyConfigurationSections(
         parser, keys, cameras, [this](CameraProcess& camera) { return routing_.cameraContext(camera); }, getLogger());
 }

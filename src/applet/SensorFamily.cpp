@@ -8,8 +8,10 @@ namespace {
 
 // The area trigger unit is left in its start state after each camera's metadata; the line
 // trigger module has no such step.
-const SensorFamily kAreaScan{handlers::areaScanTopics(), dispatch::areaScanDefaults(), resetTriggerAfterMetadata};
-const SensorFamily kLineScan{handlers::lineScanTopics(), {}, nullptr};
+const SensorFamily kAreaScan{handlers::areaScanTopics(), dispatch::areaScanDefaults(), dispatch::kAreaScanKeyRows,
+                             resetTriggerAfterMetadata};
+const SensorFamily kLineScan{handlers::lineScanTopics(), dispatch::lineScanDefaults(), dispatch::kLineScanKeyRows,
+                             nullptr};
 
 }  // namespace
 

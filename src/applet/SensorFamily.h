@@ -5,6 +5,7 @@
 #include <span>
 
 #include "design/DesignState.h"
+#include "dispatch/ConfigurationKeys.h"
 #include "dispatch/DefaultsPass.h"
 #include "handlers/CameraProcess.h"
 #include "handlers/ParameterRow.h"
@@ -15,6 +16,7 @@ namespace veko {
 struct SensorFamily {
     std::span<const handlers::RowsFunction> topics;  // the features whose rows the table takes
     std::span<const dispatch::DefaultCall> defaults;  // the start's defaults pass, in order
+    std::span<const dispatch::ConfigurationKeyRow> configurationKeys;  // the port sections' key table
     // Run after the metadata pass has read a camera; null when the family has no such step.
     void (*afterCameraMetadata)(const design::DesignState& design, CameraProcess& camera);
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "handlers/ParameterRow.h"
+#include "dispatch/ConfigurationKeys.h"
 #include "handlers/ParameterTable.h"
 
 class Fg_ConfigFileParser;
@@ -21,11 +22,12 @@ namespace veko::dispatch {
 // One key line of a port section.
 struct ConfigurationKey {
     const handlers::TableEntry* entry;
-    uint8_t config;  // handlers::config bits of its row
+    uint8_t config;  // keypass bits of its key
 };
 
-// The deliverable's keys of a port section, in file order (the same for every port).
-std::vector<ConfigurationKey> configurationKeys(const VariantDescriptor& variant, const handlers::ParameterTable& table);
+// The deliverable's keys of its family's key table, in file order (the same for every port).
+std::vector<ConfigurationKey> configurationKeys(const VariantDescriptor& variant, const handlers::ParameterTable& table,
+                                                std::span<const ConfigurationKeyRow> rows);
 
 using ContextOf = std::function<handlers::CameraContext(CameraProcess&)>;
 

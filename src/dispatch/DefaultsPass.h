@@ -1,5 +1,5 @@
-// The defaults pass at start: a fixed list of setters per camera process, in order, with
-// the deliverable's default values and throwing off.
+// The defaults pass at start: a fixed list of setters per camera process, in order, each with
+// its parameter's start value and throwing off.
 #pragma once
 
 #include <cstdint>
@@ -12,18 +12,16 @@
 
 namespace veko::dispatch {
 
-// Where a default comes from besides a literal.
-enum class DefaultSource : uint8_t { Literal, PixelFormat, Format, OutputSelection, EmptyText };
-
+// One call of a family's list: the parameter, set to its cell's start value.
 struct DefaultCall {
     parameters::SdkId id;
-    DefaultSource source;
-    double value;           // Literal: the value (integers exactly)
-    uint32_t colours;       // parameters::presence bits of the deliverables whose list has the call here
+    uint32_t presence;  // parameters::presence bits of the deliverables whose list has the call here
 };
 
-// The area-scan deliverables' list, in order; a call a deliverable lacks is left out.
+// The area-scan deliverables' list, in order.
 std::span<const DefaultCall> areaScanDefaults();
+// The line-scan deliverables' list: the keys their loads read in both passes, in key order.
+std::span<const DefaultCall> lineScanDefaults();
 
 // The deliverable's calls of its family's list for one camera process, in order (the same for
 // every process).

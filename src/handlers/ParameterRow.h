@@ -60,13 +60,14 @@ using GetFunction = void (*)(CameraContext& context, void* out, uint32_t index, 
 // The text of a text parameter.
 using TextFunction = std::string_view (*)(CameraContext& context, uint32_t index);
 
-// Configuration column: what the configuration files do with the parameter.
-namespace config {
-constexpr uint8_t Saved = 1;  // written by a save
-constexpr uint8_t Pass1 = 2;  // a load stores the file's value into the cell
-constexpr uint8_t Pass2 = 4;  // a load calls the setter with it
-constexpr uint8_t Loaded = Saved | Pass1 | Pass2;
-}  // namespace config
+// What a configuration load does with the parameter beyond its key's passes.
+struct LoadHook {
+    // A value read from a file, before the parameter's own check: adjusts it (a limit written
+    // rounded) or refuses it (false).
+    bool (*accept)(const CameraContext& context, SetValue& value) = nullptr;
+    // True when the load runs the setter although the key is stored only.
+    bool (*setsAfterStore)(const CameraContext& context) = nullptr;
+};
 
 struct ParameterRow {
     parameters::SdkId id;     // the first id of a repeated group
@@ -88,7 +89,7 @@ struct ParameterRow {
     Get get = Get::Cached;
     GetFunction getFunction = nullptr;
     TextFunction textFunction = nullptr;
-    uint8_t config = 0;
+    const LoadHook* load = nullptr;
     // parameters::presence: the deliverables that have the row, besides the SDK parameter's
     // own presence; a row of one sensor family carries its sensor bit.
     uint32_t presence = parameters::presence::All;

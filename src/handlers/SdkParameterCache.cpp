@@ -78,6 +78,18 @@ SdkParameterCache::SdkParameterCache(const VariantDescriptor& variant, int32_t p
 #include "handlers/CacheCells.def"
 }
 
+double startValue(Cell cell, const VariantDescriptor& variant, int32_t process, uint32_t i) {
+    static_cast<void>(process);
+    static_cast<void>(i);
+    switch (cell) {
+#define VEKO_CACHE_CELL(Member, FirstId, Storage, Count, IdStep, Initial, Presence) \
+    case Cell::Member: return static_cast<double>(Initial);
+#include "handlers/CacheCells.def"
+        case Cell::None: break;
+    }
+    return 0.0;
+}
+
 std::span<const CellInfo> cacheCells() { return kCells; }
 
 const CellInfo& cellInfo(Cell cell) { return kCells[static_cast<size_t>(cell)]; }

@@ -62,6 +62,10 @@ bool isPresentIn(const CellInfo& cell, const VariantDescriptor& variant);
 void* cellAddress(SdkParameterCache& cache, Cell cell, uint32_t index);
 const void* cellAddress(const SdkParameterCache& cache, Cell cell, uint32_t index);
 
+// The value a cell holds at construction, for member `index` of camera process `process`; 0 for
+// a text (empty) or a table.
+double startValue(Cell cell, const VariantDescriptor& variant, int32_t process, uint32_t index);
+
 uint32_t startPixelFormat(Colour colour);
 uint32_t startFormat(Colour colour);
 // FG_CAMERASIMULATOR_SELECT_MODE at construction: FG_LINERATE (1) in line scan, 2 in area scan.

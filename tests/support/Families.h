@@ -14,7 +14,7 @@ inline std::span<const handlers::RowsFunction> topicsOf(const VariantDescriptor&
 }
 
 inline std::span<const dispatch::DefaultCall> defaultsOf(const VariantDescriptor& variant) {
-    return variant.sensor == Sensor::Line ? std::span<const dispatch::DefaultCall>{} : dispatch::areaScanDefaults();
+    return variant.sensor == Sensor::Line ? dispatch::lineScanDefaults() : dispatch::areaScanDefaults();
 }
 
 }  // namespace veko::test

@@ -11,10 +11,10 @@ using parameters::SdkId;
 constexpr ParameterRow kRows[] = {
     // The runtime's own parameter, with the camera as DMA index; reads answer from the cell.
     {.id = SdkId::FG_TIMEOUT, .cell = Cell::timeout, .check = Check::Range, .minimum = 2, .maximum = 2147483646,
-     .apply = Apply::RuntimeParameter, .runtimeId = 600, .config = config::Loaded},
+     .apply = Apply::RuntimeParameter, .runtimeId = 600},
     {.id = SdkId::FG_CXP_TRIGGER_PACKET_MODE, .cell = Cell::cxpTriggerPacketMode, .check = Check::Allowed,
      .allowed = AllowedValueSet::CxpTriggerPacketMode, .apply = Apply::DesignWrite,
-     .zo = design::Zo::Camera_Camera_TxTriggerPacketMode, .config = config::Loaded},
+     .zo = design::Zo::Camera_Camera_TxTriggerPacketMode},
 };
 
 }  // namespace

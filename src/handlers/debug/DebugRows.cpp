@@ -14,15 +14,14 @@ using parameters::SdkId;
 // every get; only the last insert, write-pixel and write-flag values answer from the cell.
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_DEBUGSOURCE, .cell = Cell::debugSource, .apply = Apply::Function,
-     .applyFunction = debug::applySource, .config = config::Saved},
+     .applyFunction = debug::applySource},
     {.id = SdkId::FG_DEBUGSOURCENAME, .settable = false, .form = ValueForm::Text, .get = Get::Function,
      .textFunction = debug::sourceName},
     {.id = SdkId::FG_DEBUGINENABLE, .cell = Cell::debugInEnable, .check = Check::Allowed,
      .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = debug::applyInEnable,
-     .get = Get::Function, .getFunction = debug::getInEnable, .config = config::Saved},
+     .get = Get::Function, .getFunction = debug::getInEnable},
     {.id = SdkId::FG_DEBUGFILE, .form = ValueForm::Text, .cell = Cell::debugFile, .apply = Apply::Function,
-     .applyFunction = debug::applyFile, .get = Get::Function, .textFunction = debug::fileText,
-     .config = config::Loaded},
+     .applyFunction = debug::applyFile, .get = Get::Function, .textFunction = debug::fileText},
     {.id = SdkId::FG_DEBUGINSERT, .cell = Cell::debugInsert, .check = Check::Allowed, .allowed = AllowedValueSet::Apply,
      .apply = Apply::Function, .applyFunction = debug::applyInsert},
     // The 2^57 - 1 bound is checked by the apply step, before any write.
@@ -32,7 +31,7 @@ constexpr ParameterRow kRows[] = {
      .allowed = AllowedValueSet::DebugWriteFlag, .apply = Apply::Function, .applyFunction = debug::applyWriteFlag},
     {.id = SdkId::FG_DEBUGOUTENABLE, .cell = Cell::debugOutEnable, .check = Check::Allowed,
      .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = debug::applyOutEnable,
-     .get = Get::Function, .getFunction = debug::getOutEnable, .config = config::Saved},
+     .get = Get::Function, .getFunction = debug::getOutEnable},
     {.id = SdkId::FG_DEBUGOUTXPOS, .settable = false, .get = Get::Function, .getFunction = debug::getOutXPosition},
     {.id = SdkId::FG_DEBUGOUTYPOS, .settable = false, .get = Get::Function, .getFunction = debug::getOutYPosition},
     {.id = SdkId::FG_DEBUGOUTPIXEL, .settable = false, .get = Get::Function, .getFunction = debug::getOutPixel},

@@ -24,10 +24,9 @@ void applySelection(CameraContext& context, const SetValue& value, uint32_t) {
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_IMG_SELECT_PERIOD, .cell = Cell::imgSelectPeriod, .check = Check::Range, .minimum = 1,
      .maximum = 256, .apply = Apply::Function,
-     .applyFunction = applySelection<design::Zo::ImageSelector_FG_IMG_SELECT_PERIOD_Divisor>, .config = config::Loaded},
+     .applyFunction = applySelection<design::Zo::ImageSelector_FG_IMG_SELECT_PERIOD_Divisor>},
     {.id = SdkId::FG_IMG_SELECT, .cell = Cell::imgSelect, .check = Check::Range, .minimum = 0, .maximum = 255,
-     .apply = Apply::Function, .applyFunction = applySelection<design::Zo::ImageSelector_FG_IMG_SELECT_PHASE_Number>,
-     .config = config::Loaded},
+     .apply = Apply::Function, .applyFunction = applySelection<design::Zo::ImageSelector_FG_IMG_SELECT_PHASE_Number>},
 };
 
 }  // namespace

@@ -39,16 +39,14 @@ void applyCustomBitShiftSetter(CameraContext& context, const SetValue& value, ui
 
 inline constexpr ParameterRow kFormatRow{.id = parameters::SdkId::FG_FORMAT, .cell = Cell::format,
                                          .check = Check::Allowed, .allowed = parameters::AllowedValueSet::Format,
-                                         .apply = Apply::Function, .applyFunction = applyFormatSetter,
-                                         .config = config::Loaded};
+                                         .apply = Apply::Function, .applyFunction = applyFormatSetter};
 inline constexpr ParameterRow kBitAlignmentRow{.id = parameters::SdkId::FG_BITALIGNMENT, .cell = Cell::bitAlignment,
                                                .check = Check::Allowed,
                                                .allowed = parameters::AllowedValueSet::BitAlignment,
-                                               .apply = Apply::Function, .applyFunction = applyBitAlignmentSetter,
-                                               .config = config::Loaded};
+                                               .apply = Apply::Function, .applyFunction = applyBitAlignmentSetter};
 inline constexpr ParameterRow kCustomBitShiftRow{.id = parameters::SdkId::FG_CUSTOM_BIT_SHIFT_RIGHT,
                                                  .cell = Cell::customBitShiftRight, .apply = Apply::Function,
-                                                 .applyFunction = applyCustomBitShiftSetter, .config = config::Loaded};
+                                                 .applyFunction = applyCustomBitShiftSetter};
 
 // The maximum of FG_CUSTOM_BIT_SHIFT_RIGHT: the cached format's width - 1 (-2031 without one).
 void updateCustomBitShiftRight(CameraContext& context, uint32_t index);

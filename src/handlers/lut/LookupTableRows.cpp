@@ -77,13 +77,12 @@ void getImplementationType(CameraContext&, void* out, uint32_t, int32_t) { write
 void getInBits(CameraContext& context, void* out, uint32_t, int32_t) { writeInt(out, context.variant.lut.bitsIn); }
 void getOutBits(CameraContext& context, void* out, uint32_t, int32_t) { writeInt(out, context.variant.lut.bitsOut); }
 
-constexpr uint8_t kCachedOnLoad = config::Saved | config::Pass1;
 
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_LUT_ENABLE, .cell = Cell::lutEnable, .check = Check::Allowed, .allowed = AllowedValueSet::OnOff,
-     .apply = Apply::Function, .applyFunction = applyEnable, .config = config::Loaded},
+     .apply = Apply::Function, .applyFunction = applyEnable},
     {.id = SdkId::FG_LUT_TYPE, .cell = Cell::lutType, .check = Check::Allowed, .allowed = AllowedValueSet::LutType,
-     .apply = Apply::Function, .applyFunction = applyType, .config = config::Loaded},
+     .apply = Apply::Function, .applyFunction = applyType},
     {.id = SdkId::FG_LUT_IMPLEMENTATION_TYPE, .settable = false, .get = Get::Function,
      .getFunction = getImplementationType},
     {.id = SdkId::FG_LUT_IN_BITS, .settable = false, .get = Get::Function, .getFunction = getInBits},
@@ -97,22 +96,21 @@ constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_LUT_VALUE_BLUE, .form = ValueForm::LutRecord, .cell = Cell::lutValueBlue,
      .apply = Apply::Function, .applyFunction = setChannel<2>, .get = Get::Function, .getFunction = getChannel<2>},
     {.id = SdkId::FG_LUT_CUSTOM_FILE, .form = ValueForm::Text, .cell = Cell::lutCustomFile, .apply = Apply::Function,
-     .applyFunction = applyCustomFile, .config = kCachedOnLoad},
+     .applyFunction = applyCustomFile},
     {.id = SdkId::FG_LUT_SAVE_FILE, .form = ValueForm::Text, .cell = Cell::lutSaveFile, .apply = Apply::Function,
      .applyFunction = applySaveFile},
     {.id = SdkId::FG_PROCESSING_OFFSET, .form = ValueForm::Double, .cell = Cell::processingOffset,
      .check = Check::DoubleRange, .realMinimum = -1.0, .realMaximum = 1.0, .apply = Apply::Function,
-     .applyFunction = applyProcessing, .config = kCachedOnLoad},
+     .applyFunction = applyProcessing},
     // The largest table's size here; applyGain holds the deliverable to its own.
     {.id = SdkId::FG_PROCESSING_GAIN, .form = ValueForm::Double, .cell = Cell::processingGain,
      .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = 65536.0, .apply = Apply::Function,
-     .applyFunction = applyGain, .config = kCachedOnLoad},
+     .applyFunction = applyGain},
     {.id = SdkId::FG_PROCESSING_GAMMA, .form = ValueForm::Double, .cell = Cell::processingGamma,
      .check = Check::DoubleRange, .realMinimum = -1000.0, .realMaximum = 1000.0, .apply = Apply::Function,
-     .applyFunction = applyProcessing, .config = kCachedOnLoad},
+     .applyFunction = applyProcessing},
     {.id = SdkId::FG_PROCESSING_INVERT, .cell = Cell::processingInvert, .check = Check::Allowed,
-     .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = applyProcessing,
-     .config = kCachedOnLoad},
+     .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = applyProcessing},
 };
 
 }  // namespace

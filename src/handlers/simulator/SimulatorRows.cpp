@@ -212,55 +212,51 @@ void updateFrameRate(CameraContext& context, uint32_t) {
 }
 
 constexpr double kNoUpperRate = std::numeric_limits<double>::max();
-constexpr uint8_t kCacheOnly = config::Saved | config::Pass1;  // a load stores; the select mode applies
 
 // Sizes and rates are checked against limits that follow from the other settings, in their
 // apply functions; the rows refuse what no setting admits. Integers compare as unsigned.
+// A loaded frame rate takes effect as a set would, where the select mode uses it.
+bool setsFrameRateAfterStore(const CameraContext& context) { return cachedMode(context) == sim::kFrameRateMode; }
+constexpr LoadHook kFrameRateLoad{.setsAfterStore = setsFrameRateAfterStore};
+
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_CAMERASIMULATOR_ENABLE, .cell = Cell::cameraSimulatorEnable, .check = Check::Allowed,
      .allowed = AllowedValueSet::SimulatorEnable, .apply = Apply::DesignWrite,
-     .zo = Zo::CameraSimulator_Enable_SelectSource, .config = config::Loaded},
+     .zo = Zo::CameraSimulator_Enable_SelectSource},
     {.id = SdkId::FG_CAMERASIMULATOR_WIDTH, .cell = Cell::cameraSimulatorWidth, .check = Check::Range, .minimum = 1,
      .maximum = sim::kLineLimit, .apply = Apply::Function, .applyFunction = applyWidth, .get = Get::Function,
-     .getFunction = getWidth, .config = kCacheOnly},
+     .getFunction = getWidth},
     {.id = SdkId::FG_CAMERASIMULATOR_LINE_GAP, .cell = Cell::cameraSimulatorLineGap, .check = Check::Range,
      .minimum = 0, .maximum = sim::kLineLimit, .apply = Apply::Function, .applyFunction = applyLineGap,
-     .get = Get::Function, .getFunction = getLineGap, .config = kCacheOnly},
+     .get = Get::Function, .getFunction = getLineGap},
     {.id = SdkId::FG_CAMERASIMULATOR_HEIGHT, .cell = Cell::cameraSimulatorHeight, .check = Check::Range, .minimum = 1,
-     .maximum = sim::kFrameLimit, .apply = Apply::Function, .applyFunction = applyHeight, .config = kCacheOnly},
+     .maximum = sim::kFrameLimit, .apply = Apply::Function, .applyFunction = applyHeight},
     {.id = SdkId::FG_CAMERASIMULATOR_FRAME_GAP, .cell = Cell::cameraSimulatorFrameGap, .check = Check::Range,
      .minimum = 0, .maximum = sim::kFrameLimit, .apply = Apply::Function, .applyFunction = applyFrameGap,
-     .get = Get::Function, .getFunction = getFrameGap, .config = kCacheOnly},
+     .get = Get::Function, .getFunction = getFrameGap},
     {.id = SdkId::FG_CAMERASIMULATOR_PATTERN, .cell = Cell::cameraSimulatorPattern, .check = Check::Allowed,
-     .allowed = AllowedValueSet::SimulatorPattern, .apply = Apply::Function, .applyFunction = applyPattern,
-     .config = config::Loaded},
+     .allowed = AllowedValueSet::SimulatorPattern, .apply = Apply::Function, .applyFunction = applyPattern},
     {.id = SdkId::FG_CAMERASIMULATOR_PATTERN_OFFSET, .cell = Cell::cameraSimulatorPatternOffset, .check = Check::Range,
-     .minimum = 0, .maximum = 255, .apply = Apply::DesignWrite, .zo = Zo::CameraSimulator_Offset_Value,
-     .config = config::Loaded},
+     .minimum = 0, .maximum = 255, .apply = Apply::DesignWrite, .zo = Zo::CameraSimulator_Offset_Value},
     {.id = SdkId::FG_CAMERASIMULATOR_ROLL, .cell = Cell::cameraSimulatorRoll, .check = Check::Allowed,
-     .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = applyRoll, .config = config::Loaded},
+     .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = applyRoll},
     {.id = SdkId::FG_CAMERASIMULATOR_SELECT_MODE, .cell = Cell::cameraSimulatorSelectMode, .check = Check::Allowed,
-     .allowed = AllowedValueSet::SimulatorSelectMode, .apply = Apply::Function, .applyFunction = applySelectMode,
-     .config = config::Loaded},
+     .allowed = AllowedValueSet::SimulatorSelectMode, .apply = Apply::Function, .applyFunction = applySelectMode},
     {.id = SdkId::FG_CAMERASIMULATOR_PIXEL_FREQUENCY, .form = ValueForm::Double,
      .cell = Cell::cameraSimulatorPixelFrequency, .check = Check::DoubleRange, .realMinimum = 0.0,
      .realMaximum = 4000.0, .apply = Apply::Function, .applyFunction = applyPixelFrequency, .get = Get::Function,
-     .getFunction = getPixelFrequency, .config = kCacheOnly},
+     .getFunction = getPixelFrequency},
     {.id = SdkId::FG_CAMERASIMULATOR_LINERATE, .form = ValueForm::Double, .cell = Cell::cameraSimulatorLineRate,
      .check = Check::DoubleRange, .realMinimum = sim::kLeastRate, .realMaximum = kNoUpperRate,
-     .apply = Apply::Function, .applyFunction = applyLineRate, .get = Get::Function, .getFunction = getLineRate,
-     .config = kCacheOnly},
+     .apply = Apply::Function, .applyFunction = applyLineRate, .get = Get::Function, .getFunction = getLineRate},
     {.id = SdkId::FG_CAMERASIMULATOR_FRAMERATE, .form = ValueForm::Double, .cell = Cell::cameraSimulatorFrameRate,
      .check = Check::DoubleRange, .realMinimum = sim::kLeastRate, .realMaximum = kNoUpperRate,
      .apply = Apply::Function, .applyFunction = applyFrameRate, .get = Get::Function, .getFunction = getFrameRate,
-     .config = kCacheOnly},
+     .load = &kFrameRateLoad},
     {.id = SdkId::FG_CAMERASIMULATOR_TRIGGER_MODE, .cell = Cell::cameraSimulatorTriggerMode, .check = Check::Allowed,
-     .allowed = AllowedValueSet::SimulatorTriggerMode, .apply = Apply::Function, .applyFunction = applyTriggerMode,
-     .config = config::Loaded},
-    {.id = SdkId::FG_CAMERASIMULATOR_ACTIVE, .settable = false, .get = Get::Function, .getFunction = getActive,
-     .config = config::Saved},
-    {.id = SdkId::FG_CAMERASIMULATOR_PASSIVE, .settable = false, .get = Get::Function, .getFunction = getPassive,
-     .config = config::Saved},
+     .allowed = AllowedValueSet::SimulatorTriggerMode, .apply = Apply::Function, .applyFunction = applyTriggerMode},
+    {.id = SdkId::FG_CAMERASIMULATOR_ACTIVE, .settable = false, .get = Get::Function, .getFunction = getActive},
+    {.id = SdkId::FG_CAMERASIMULATOR_PASSIVE, .settable = false, .get = Get::Function, .getFunction = getPassive},
 };
 
 static_assert(kRows[kPixelFrequencyRow].id == SdkId::FG_CAMERASIMULATOR_PIXEL_FREQUENCY);

@@ -49,10 +49,10 @@ TEST(ParameterCounts, PerDeliverable) {
 }
 
 // The line-scan deliverables: their cells (shadows included), and the rows of the features
-// both families share; no defaults call yet.
+// both families share, and the calls of its defaults list those rows serve.
 constexpr Counts kLineCounts[] = {
-    {VariantId::Korvid, 111, 94, 50, 0}, {VariantId::Hennox, 106, 89, 45, 0}, {VariantId::Wendral, 111, 94, 50, 0},
-    {VariantId::Fuxley, 106, 89, 45, 0}, {VariantId::Eldmoor, 111, 94, 50, 0}, {VariantId::Tumbrik, 105, 88, 44, 0},
+    {VariantId::Korvid, 111, 94, 50, 27}, {VariantId::Hennox, 106, 89, 45, 24}, {VariantId::Wendral, 111, 94, 50, 27},
+    {VariantId::Fuxley, 106, 89, 45, 24}, {VariantId::Eldmoor, 111, 94, 50, 27}, {VariantId::Tumbrik, 105, 88, 44, 23},
 };
 
 TEST(ParameterCounts, PerLineScanDeliverable) {

@@ -213,47 +213,53 @@ constexpr UpdaterBinding kUpdaters[] = {
     {Updater::PulseFormGeneratorDownscalePhase, updateDownscalePhase},
 };
 
+// A file holds the frequency to 12 digits, which can land a limit just outside it; the fixed
+// limits, checked by its apply, are checked before the store too.
+bool acceptLoadedFrequency(const CameraContext& context, SetValue& value) {
+    const trigger::FrequencyLimits limits = trigger::frequencyLimits(period(context));
+    constexpr double kRounding = 1e-11;
+    if (std::fabs(value.real - limits.minimum) <= limits.minimum * kRounding) value.real = limits.minimum;
+    if (std::fabs(value.real - limits.maximum) <= limits.maximum * kRounding) value.real = limits.maximum;
+    return value.real >= limits.minimum && value.real <= limits.maximum;
+}
+
+constexpr LoadHook kFrequencyLoad{.accept = acceptLoadedFrequency};
+
 // --- rows ------------------------------------------------------------------------------
 
 constexpr ParameterRow kFamilyRows[] = {
     // The frequency's limits follow the trigger clock: checked in its apply, before any write.
     {.id = SdkId::FG_TRIGGER_FRAMESPERSECOND, .form = ValueForm::Double, .cell = Cell::triggerFramesPerSecond,
      .apply = Apply::Function, .applyFunction = applyFrequency, .get = Get::Function, .getFunction = getFrequency,
-     .config = config::Loaded},
+     .load = &kFrequencyLoad},
     {.id = SdkId::FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, .cell = Cell::triggerExceededPeriodLimitsClear,
      .check = Check::Allowed, .allowed = AllowedValueSet::Apply, .apply = Apply::Function,
      .applyFunction = applyClear<Zo::Trigger_Monitoring_ClearOverrideCam_Mode>},
     {.id = SdkId::FG_SENDSOFTWARETRIGGER, .cell = Cell::sendSoftwareTrigger, .apply = Apply::Function,
      .applyFunction = applySoftwareTrigger},
     {.id = SdkId::FG_TRIGGER_MULTIPLY_PULSES, .cell = Cell::triggerMultiplyPulses, .check = Check::Range,
-     .minimum = 1, .maximum = 65535, .apply = Apply::Function, .applyFunction = applyMultiplyPulses,
-     .config = config::Loaded},
+     .minimum = 1, .maximum = 65535, .apply = Apply::Function, .applyFunction = applyMultiplyPulses},
     {.id = SdkId::FG_TRIGGERQUEUE_MODE, .cell = Cell::triggerQueueMode, .check = Check::Allowed,
-     .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = applyQueueMode,
-     .config = config::Loaded},
+     .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = applyQueueMode},
     {.id = SdkId::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, .cell = Cell::triggerQueueFillLevelEventOnThreshold,
      .check = Check::Range, .minimum = 2, .maximum = 2047, .apply = Apply::DesignWrite,
-     .zo = Zo::Trigger_TriggerCam_Hysteresis_OnLevel_Number, .config = config::Loaded},
+     .zo = Zo::Trigger_TriggerCam_Hysteresis_OnLevel_Number},
     {.id = SdkId::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, .cell = Cell::triggerQueueFillLevelEventOffThreshold,
      .check = Check::Range, .minimum = 2, .maximum = 2047, .apply = Apply::DesignWrite,
-     .zo = Zo::Trigger_TriggerCam_Hysteresis_OffLevel_Number, .config = config::Loaded},
+     .zo = Zo::Trigger_TriggerCam_Hysteresis_OffLevel_Number},
     // The pair's bounds follow the partner's cell: checked in the apply, before any write.
     {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, .count = 4, .idStep = 4, .cell = Cell::pulseFormGeneratorDownscale,
-     .apply = Apply::Function, .applyFunction = applyDownscale, .config = config::Loaded},
+     .apply = Apply::Function, .applyFunction = applyDownscale},
     {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, .count = 4, .idStep = 4,
-     .cell = Cell::pulseFormGeneratorDownscalePhase, .apply = Apply::Function, .applyFunction = applyDownscalePhase,
-     .config = config::Loaded},
+     .cell = Cell::pulseFormGeneratorDownscalePhase, .apply = Apply::Function, .applyFunction = applyDownscalePhase},
     {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DELAY, .count = 4, .idStep = 4, .form = ValueForm::Double,
      .cell = Cell::pulseFormGeneratorDelay, .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = 3.4e7,
-     .apply = Apply::Function, .applyFunction = applyDelay, .get = Get::Function, .getFunction = getDelay,
-     .config = config::Loaded},
+     .apply = Apply::Function, .applyFunction = applyDelay, .get = Get::Function, .getFunction = getDelay},
     {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_WIDTH, .count = 4, .idStep = 4, .form = ValueForm::Double,
      .cell = Cell::pulseFormGeneratorWidth, .check = Check::DoubleRange, .realMinimum = 1.0, .realMaximum = 6.8e7,
-     .apply = Apply::Function, .applyFunction = applyWidth, .get = Get::Function, .getFunction = getWidth,
-     .config = config::Loaded},
+     .apply = Apply::Function, .applyFunction = applyWidth, .get = Get::Function, .getFunction = getWidth},
     {.id = SdkId::FG_TRIGGERCAMERA_OUT_SELECT, .cell = Cell::triggerCameraOutSelect, .check = Check::Allowed,
-     .allowed = AllowedValueSet::OutputSource, .apply = Apply::Function, .applyFunction = applyCameraOutSelect,
-     .config = config::Loaded},
+     .allowed = AllowedValueSet::OutputSource, .apply = Apply::Function, .applyFunction = applyCameraOutSelect},
     {.id = SdkId::FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, .cell = Cell::missingCameraFrameResponseClear,
      .check = Check::Allowed, .allowed = AllowedValueSet::Apply, .apply = Apply::Function,
      .applyFunction = applyClear<Zo::Trigger_Monitoring_ClearMissingFrame_Cam_Mode>},

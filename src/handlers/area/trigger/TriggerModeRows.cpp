@@ -28,11 +28,9 @@ void applyState(CameraContext& context, const SetValue& value, uint32_t) {
 
 constexpr ParameterRow kFamilyRows[] = {
     {.id = SdkId::FG_AREATRIGGERMODE, .cell = Cell::areaTriggerMode, .check = Check::Allowed,
-     .allowed = AllowedValueSet::AreaTriggerMode, .apply = Apply::Function, .applyFunction = applyMode,
-     .config = config::Saved | config::Pass2},
+     .allowed = AllowedValueSet::AreaTriggerMode, .apply = Apply::Function, .applyFunction = applyMode},
     {.id = SdkId::FG_TRIGGERSTATE, .cell = Cell::triggerState, .check = Check::Allowed,
-     .allowed = AllowedValueSet::TriggerState, .apply = Apply::Function, .applyFunction = applyState,
-     .config = config::Saved | config::Pass2},
+     .allowed = AllowedValueSet::TriggerState, .apply = Apply::Function, .applyFunction = applyState},
 };
 // Only the area trigger unit has these.
 constexpr auto kRows = onlyIn(parameters::presence::AreaSensor, kFamilyRows);
