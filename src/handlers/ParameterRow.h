@@ -110,6 +110,9 @@ std::span<const ParameterRow> triggerStatusRows();
 std::span<const ParameterRow> lookupTableRows();
 std::span<const ParameterRow> debugRows();
 std::span<const ParameterRow> statusRows();
+std::span<const ParameterRow> lineTriggerRows();
+std::span<const ParameterRow> shaftEncoderRows();
+std::span<const ParameterRow> exsyncFlashRows();
 
 }  // namespace handlers
 }  // namespace veko

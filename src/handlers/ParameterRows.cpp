@@ -13,12 +13,14 @@ struct Topic {
     uint32_t sensor;  // parameters::presence sensor bit the topic's rows carry
 };
 
-// These rows set and read the area-scan design, so no line-scan deliverable has them.
+// Each topic sets and reads one sensor family's design, so only that family has its rows.
 constexpr uint32_t kArea = parameters::presence::AreaSensor;
+constexpr uint32_t kLine = parameters::presence::LineSensor;
 constexpr Topic kTopics[] = {
     {cameraLinkRows, kArea},   {imageSelectorRows, kArea},    {imagePathRows, kArea},    {simulatorRows, kArea},
     {triggerInputRows, kArea}, {triggerGeneratorRows, kArea}, {triggerModeRows, kArea},  {triggerStatusRows, kArea},
     {lookupTableRows, kArea},  {debugRows, kArea},            {statusRows, kArea},
+    {lineTriggerRows, kLine},  {shaftEncoderRows, kLine},     {exsyncFlashRows, kLine},
 };
 
 // Rows of those topics that both families have: the dispatcher answers them from the

@@ -47,11 +47,12 @@ TEST(ParameterCounts, PerDeliverable) {
     }
 }
 
-// The line-scan deliverables: their cells (shadows included), and as yet only the
-// description parameter and no defaults call, so no area setter answers for them.
+// The line-scan deliverables: their cells (shadows included), and as yet the description
+// parameter and the line trigger, shaft encoder, ExSync and flash (20 settable), and no
+// defaults call, so no area setter answers for them.
 constexpr Counts kLineCounts[] = {
-    {VariantId::Korvid, 111, 1, 0, 0}, {VariantId::Hennox, 106, 1, 0, 0}, {VariantId::Wendral, 111, 1, 0, 0},
-    {VariantId::Fuxley, 106, 1, 0, 0}, {VariantId::Eldmoor, 111, 1, 0, 0}, {VariantId::Tumbrik, 105, 1, 0, 0},
+    {VariantId::Korvid, 111, 21, 20, 0}, {VariantId::Hennox, 106, 21, 20, 0}, {VariantId::Wendral, 111, 21, 20, 0},
+    {VariantId::Fuxley, 106, 21, 20, 0}, {VariantId::Eldmoor, 111, 21, 20, 0}, {VariantId::Tumbrik, 105, 21, 20, 0},
 };
 
 TEST(ParameterCounts, PerLineScanDeliverable) {

@@ -243,23 +243,29 @@ TEST(LineCache, SharedOutputSettingsFollowTheCameraCount) {
     EXPECT_EQ(board.lineOutputs[0], OutputSetting{});
 }
 
-// Until the line-scan rows exist, a line deliverable's table holds only the description
-// parameter, which the dispatcher answers: every other fixed id there is unknown. The area
-// tables still hold theirs.
+// A line deliverable's table holds the description parameter, which the dispatcher answers,
+// and the rows of the line-scan features built so far; no area row: the area parameters not
+// yet served by a line row are unknown there. The area tables still hold theirs.
 TEST(LineCache, LineParameterTableHoldsNoAreaRow) {
     for (const VariantDescriptor& variant : lineScanVariants()) {
         SCOPED_TRACE(variant.name);
         const handlers::ParameterTable table(variant);
-        ASSERT_EQ(table.entries().size(), 1u);
-        EXPECT_EQ(table.entries().front().id, parameters::kParamDescrId);
-        EXPECT_FALSE(table.entries().front().row->settable);
+        ASSERT_GE(table.find(parameters::kParamDescrId), 0);
+        EXPECT_FALSE(table.entry(table.find(parameters::kParamDescrId)).row->settable);
+        for (const handlers::TableEntry& entry : table.entries())
+            EXPECT_EQ(entry.row->presence & parameters::presence::AreaSensor, 0u) << entry.name;
         for (int32_t id : {static_cast<int32_t>(SdkId::FG_TIMEOUT), static_cast<int32_t>(SdkId::FG_WIDTH),
-                           static_cast<int32_t>(SdkId::FG_APPLET_VERSION), static_cast<int32_t>(SdkId::FG_LINEPERIODE)})
+                           static_cast<int32_t>(SdkId::FG_APPLET_VERSION)})
             EXPECT_LT(table.find(id), 0) << id;
+        EXPECT_GE(table.find(static_cast<int32_t>(SdkId::FG_LINEPERIODE)), 0);
     }
+    // Every row is of one sensor family, but the description parameter's, which is of both.
     for (const handlers::ParameterRow& row : handlers::parameterRows()) {
         const bool shared = static_cast<int32_t>(row.id) == parameters::kParamDescrId;
-        EXPECT_EQ((row.presence & parameters::presence::AreaSensor) != 0, !shared) << static_cast<int32_t>(row.id);
+        const bool area = (row.presence & parameters::presence::AreaSensor) != 0;
+        const bool line = (row.presence & parameters::presence::LineSensor) != 0;
+        EXPECT_EQ(area || line, !shared) << static_cast<int32_t>(row.id);
+        EXPECT_FALSE(area && line) << static_cast<int32_t>(row.id);
     }
     const handlers::ParameterTable area(*findVariant(VariantId::Yarrowin));
     EXPECT_GE(area.find(parameters::kParamDescrId), 0);
