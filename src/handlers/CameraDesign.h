@@ -18,6 +18,11 @@ inline void writeDesignSignedWord(const CameraContext& context, design::Zo kind,
                            static_cast<uint32_t>(context.camera.index), FG_VALUE_TYPE_INT32, true);
 }
 
+inline void writeDesignReal(const CameraContext& context, design::Zo kind, double value, int32_t index = 0) {
+    context.design.writeZo(context.design.cell(kind, context.camera.index, index), &value,
+                           static_cast<uint32_t>(context.camera.index), FG_VALUE_TYPE_DOUBLE, true);
+}
+
 inline uint32_t readDesignWord(const CameraContext& context, design::Zo kind, int32_t index = 0) {
     uint32_t value = 0;
     context.design.readZo(context.design.cell(kind, context.camera.index, index), &value,

@@ -5,6 +5,7 @@
 #include "handlers/camera/CameraLinkRows.h"
 #include "handlers/debug/DebugModules.h"
 #include "handlers/imagepath/ImagePathRows.h"
+#include "handlers/line/trigger/LineTriggerRows.h"
 #include "handlers/lut/LutOperations.h"
 #include "handlers/simulator/SimulatorOperations.h"
 #include "handlers/status/StatusReadings.h"
@@ -20,6 +21,7 @@ constexpr RowsFunction kAreaScan[] = {
 // The features both families share come first, in the area order.
 constexpr RowsFunction kLineScan[] = {
     cameraLinkRows, imageSelectorRows, imagePathRows, simulatorRows, lookupTableRows, debugRows, statusRows,
+    lineTriggerRows, shaftEncoderRows, exsyncFlashRows,
 };
 
 }  // namespace

@@ -48,6 +48,9 @@ constexpr RunOrder kRunOrder[] = {
     {SdkId::FG_TRIGGERQUEUE_MODE, 1, 0, {at(U::SendSoftwareTrigger)}, 1},
     {SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, 4, 4, {same(U::PulseFormGeneratorDownscalePhase)}, 1},
     {SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, 4, 4, {same(U::PulseFormGeneratorDownscale)}, 1},
+    {SdkId::FG_LINETRIGGERMODE, 1, 0, {at(U::LineExposure)}, 1},
+    {SdkId::FG_LINEPERIODE, 1, 0, {at(U::LineExposure), at(U::LineTriggerDelay)}, 2},
+    {SdkId::FG_LINEEXPOSURE, 1, 0, {at(U::LineExposure)}, 1},
 };
 
 // The member index of `setterId` within a run-order row, or -1.
@@ -64,7 +67,7 @@ const std::array<UpdaterFunction, static_cast<size_t>(U::Count)>& functions() {
     static const auto table = [] {
         std::array<UpdaterFunction, static_cast<size_t>(U::Count)> all{};
         for (auto topic : {imagePathUpdaters, simulatorUpdaters, triggerInputUpdaters, triggerGeneratorUpdaters,
-                           debugUpdaters})
+                           debugUpdaters, lineTriggerUpdaters})
             for (const UpdaterBinding& binding : topic()) all[static_cast<size_t>(binding.updater)] = binding.function;
         return all;
     }();
@@ -124,6 +127,13 @@ void writeField(const CameraContext& context, int32_t sdkId, bool (ParameterInfo
 }
 
 }  // namespace
+
+int32_t readAccess(const CameraContext& context, int32_t sdkId, int32_t absent) {
+    const ParameterInfoNode* node = nodeOf(context, sdkId);
+    if (node == nullptr || context.registry == nullptr) return absent;
+    const auto lock = context.registry->readLock();
+    return node->access;
+}
 
 void writeIntMaximum(const CameraContext& context, int32_t sdkId, int32_t maximum) {
     writeField(context, sdkId, &ParameterInfoRegistry::setIntMaximum, maximum);

@@ -15,7 +15,7 @@ enum class Updater : uint8_t {
     DebugOutPixel, SensorWidth, SensorHeight, Width, Height, XOffset, YOffset, CustomBitShiftRight,
     SimulatorWidth, SimulatorLineGap, SimulatorHeight, SimulatorFrameGap, SimulatorLineRate, SimulatorFrameRate,
     TriggerInDownscale, TriggerInDownscalePhase, SendSoftwareTrigger, PulseFormGeneratorDownscale,
-    PulseFormGeneratorDownscalePhase,
+    PulseFormGeneratorDownscalePhase, LineExposure, LineTriggerDelay,
     Count
 };
 
@@ -46,6 +46,7 @@ std::span<const UpdaterBinding> simulatorUpdaters();
 std::span<const UpdaterBinding> triggerInputUpdaters();
 std::span<const UpdaterBinding> triggerGeneratorUpdaters();
 std::span<const UpdaterBinding> debugUpdaters();
+std::span<const UpdaterBinding> lineTriggerUpdaters();
 
 // Where an updater writes: the node of `id` on this camera's port (null when the port has none).
 ParameterInfoNode* nodeOf(const CameraContext& context, int32_t id);
@@ -54,5 +55,7 @@ void writeIntMaximum(const CameraContext& context, int32_t id, int32_t maximum);
 void writeIntMinimum(const CameraContext& context, int32_t id, int32_t minimum);
 void writeDoubleMaximum(const CameraContext& context, int32_t id, double maximum);
 void writeAccess(const CameraContext& context, int32_t id, int32_t access);
+// The access flags the node of `id` on this camera's port reports now; `absent` without a node.
+int32_t readAccess(const CameraContext& context, int32_t id, int32_t absent);
 
 }  // namespace veko::handlers

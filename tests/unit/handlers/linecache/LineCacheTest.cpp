@@ -252,6 +252,7 @@ TEST(LineCache, LineParameterTableHoldsNoAreaRow) {
         const handlers::ParameterTable table(variant, test::topicsOf(variant));
         EXPECT_GE(table.find(parameters::kParamDescrId), 0);
         EXPECT_GE(table.find(static_cast<int32_t>(SdkId::FG_TIMEOUT)), 0);
+        EXPECT_GE(table.find(static_cast<int32_t>(SdkId::FG_LINEPERIODE)), 0);
         for (const handlers::TableEntry& entry : table.entries())
             EXPECT_EQ(entry.row->presence & parameters::presence::AreaSensor, 0u) << entry.name;
     }
