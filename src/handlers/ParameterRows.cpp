@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "handlers/ParameterRow.h"
+#include "handlers/line/trigger/ImageTrigger.h"
+#include "handlers/line/trigger/SoftwareTrigger.h"
 
 namespace veko::handlers {
 
@@ -19,6 +21,7 @@ constexpr Topic kTopics[] = {
     {cameraLinkRows, kArea},   {imageSelectorRows, kArea},    {imagePathRows, kArea},    {simulatorRows, kArea},
     {triggerInputRows, kArea}, {triggerGeneratorRows, kArea}, {triggerModeRows, kArea},  {triggerStatusRows, kArea},
     {lookupTableRows, kArea},  {debugRows, kArea},            {statusRows, kArea},
+    {imageTriggerRows, parameters::presence::LineSensor}, {softwareTriggerRows, parameters::presence::LineSensor},
 };
 
 // Rows of those topics that both families have: the dispatcher answers them from the

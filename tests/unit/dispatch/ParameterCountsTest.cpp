@@ -47,11 +47,12 @@ TEST(ParameterCounts, PerDeliverable) {
     }
 }
 
-// The line-scan deliverables: their cells (shadows included), and as yet only the
-// description parameter and no defaults call, so no area setter answers for them.
+// The line-scan deliverables: their cells (shadows included), and as yet the description
+// parameter, the image trigger (seven setters and the busy reading) and the software trigger
+// (two setters), and no defaults call, so no area setter answers for them.
 constexpr Counts kLineCounts[] = {
-    {VariantId::Korvid, 111, 1, 0, 0}, {VariantId::Hennox, 106, 1, 0, 0}, {VariantId::Wendral, 111, 1, 0, 0},
-    {VariantId::Fuxley, 106, 1, 0, 0}, {VariantId::Eldmoor, 111, 1, 0, 0}, {VariantId::Tumbrik, 105, 1, 0, 0},
+    {VariantId::Korvid, 111, 11, 9, 0}, {VariantId::Hennox, 106, 11, 9, 0}, {VariantId::Wendral, 111, 11, 9, 0},
+    {VariantId::Fuxley, 106, 11, 9, 0}, {VariantId::Eldmoor, 111, 11, 9, 0}, {VariantId::Tumbrik, 105, 11, 9, 0},
 };
 
 TEST(ParameterCounts, PerLineScanDeliverable) {
