@@ -5,7 +5,9 @@
 #include "handlers/camera/CameraLinkRows.h"
 #include "handlers/debug/DebugModules.h"
 #include "handlers/imagepath/ImagePathRows.h"
+#include "handlers/line/trigger/ImageTrigger.h"
 #include "handlers/line/trigger/LineTriggerRows.h"
+#include "handlers/line/trigger/SoftwareTrigger.h"
 #include "handlers/lut/LutOperations.h"
 #include "handlers/simulator/SimulatorOperations.h"
 #include "handlers/status/StatusReadings.h"
@@ -21,7 +23,7 @@ constexpr RowsFunction kAreaScan[] = {
 // The features both families share come first, in the area order.
 constexpr RowsFunction kLineScan[] = {
     cameraLinkRows, imageSelectorRows, imagePathRows, simulatorRows, lookupTableRows, debugRows, statusRows,
-    lineTriggerRows, shaftEncoderRows, exsyncFlashRows,
+    lineTriggerRows, shaftEncoderRows, exsyncFlashRows, imageTriggerRows, softwareTriggerRows,
 };
 
 }  // namespace

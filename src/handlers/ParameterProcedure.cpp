@@ -60,9 +60,13 @@ void apply(CameraContext& context, const ParameterRow& row, uint32_t index, cons
     switch (row.apply) {
         case Apply::CacheOnly: return;
         case Apply::DesignWrite: {
+            const int32_t cell = context.design.cell(row.zo, context.camera.index, static_cast<int32_t>(index));
+            if (row.form == ValueForm::Double) {
+                context.design.writeZo(cell, &value.real, port, FG_VALUE_TYPE_DOUBLE, true);
+                return;
+            }
             const auto bits = static_cast<uint32_t>(value.integer);
-            context.design.writeZo(context.design.cell(row.zo, context.camera.index, static_cast<int32_t>(index)), &bits,
-                                   port, FG_VALUE_TYPE_UINT32, true);
+            context.design.writeZo(cell, &bits, port, FG_VALUE_TYPE_UINT32, true);
             return;
         }
         case Apply::RuntimeParameter: {

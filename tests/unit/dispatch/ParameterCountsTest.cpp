@@ -51,8 +51,8 @@ TEST(ParameterCounts, PerDeliverable) {
 // The line-scan deliverables: their cells (shadows included), and the rows of the features
 // both families share, and the calls of its defaults list those rows serve.
 constexpr Counts kLineCounts[] = {
-    {VariantId::Korvid, 111, 114, 70, 47}, {VariantId::Hennox, 106, 109, 65, 44}, {VariantId::Wendral, 111, 114, 70, 47},
-    {VariantId::Fuxley, 106, 109, 65, 44}, {VariantId::Eldmoor, 111, 114, 70, 47}, {VariantId::Tumbrik, 105, 108, 64, 43},
+    {VariantId::Korvid, 111, 124, 79, 55}, {VariantId::Hennox, 106, 119, 74, 52}, {VariantId::Wendral, 111, 124, 79, 55},
+    {VariantId::Fuxley, 106, 119, 74, 52}, {VariantId::Eldmoor, 111, 124, 79, 55}, {VariantId::Tumbrik, 105, 118, 73, 51},
 };
 
 TEST(ParameterCounts, PerLineScanDeliverable) {

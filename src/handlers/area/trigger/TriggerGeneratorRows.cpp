@@ -235,8 +235,9 @@ constexpr ParameterRow kFamilyRows[] = {
     {.id = SdkId::FG_TRIGGER_EXCEEDED_PERIOD_LIMITS_CLEAR, .cell = Cell::triggerExceededPeriodLimitsClear,
      .check = Check::Allowed, .allowed = AllowedValueSet::Apply, .apply = Apply::Function,
      .applyFunction = applyClear<Zo::Trigger_Monitoring_ClearOverrideCam_Mode>},
+    // Line scan fires its pulse through a row of its own.
     {.id = SdkId::FG_SENDSOFTWARETRIGGER, .cell = Cell::sendSoftwareTrigger, .apply = Apply::Function,
-     .applyFunction = applySoftwareTrigger},
+     .applyFunction = applySoftwareTrigger, .presence = parameters::presence::AreaOnly},
     {.id = SdkId::FG_TRIGGER_MULTIPLY_PULSES, .cell = Cell::triggerMultiplyPulses, .check = Check::Range,
      .minimum = 1, .maximum = 65535, .apply = Apply::Function, .applyFunction = applyMultiplyPulses},
     {.id = SdkId::FG_TRIGGERQUEUE_MODE, .cell = Cell::triggerQueueMode, .check = Check::Allowed,
