@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "handlers/Updaters.h"
+#include "handlers/line/image/FrameWindow.h"
+
 namespace veko::handlers::imagepath {
 namespace {
 
 using design::Zo;
-
+using parameters::SdkId;
 
 uint32_t readUnsigned(const CameraContext& context, Zo kind) { return readDesignWord(context, kind); }
 void writeUnsigned(const CameraContext& context, Zo kind, uint32_t value) { writeDesignWord(context, kind, value); }
@@ -16,7 +19,21 @@ void writeSigned(const CameraContext& context, Zo kind, int32_t value) { writeDe
 
 uint32_t unsignedOf(int32_t value) { return static_cast<uint32_t>(value); }
 
+constexpr GeometryFamily kAreaScanGeometry{.boundsVerticalSum = true, .readsFrameBoundAlways = false,
+                                           .verticalWindow = nullptr};
+constexpr GeometryFamily kLineScanGeometry{.boundsVerticalSum = false, .readsFrameBoundAlways = true,
+                                           .verticalWindow = line::applyFrameWindow};
+
+// Whether y offset and height share the vertical extent.
+bool sharesExtentY(const CameraContext& context, const Geometry& g) {
+    return mirroredY(g.vantagePoint) || geometryFamily(context.variant).boundsVerticalSum;
+}
+
 }  // namespace
+
+const GeometryFamily& geometryFamily(const VariantDescriptor& variant) {
+    return variant.sensor == Sensor::Line ? kLineScanGeometry : kAreaScanGeometry;
+}
 
 void pixelFormatBitDepth(int32_t code, uint32_t& bits, bool& threeComponents) {
     const int32_t depth = code & 0xf;
@@ -95,18 +112,19 @@ uint32_t linkPixelParallelism(const CameraContext& context) {
 uint32_t sensorWidthLimit(const CameraContext& context, const Geometry& g, uint32_t bpp) {
     const GeometryLimits& limits = context.variant.geometry;
     uint32_t limit = unsignedOf(mirroredX(g.vantagePoint) ? limits.mirroredWidthMaximum : limits.sensorWidthMaximum);
-    if (mirroredY(g.vantagePoint)) {
+    if (mirroredY(g.vantagePoint) || geometryFamily(context.variant).readsFrameBoundAlways) {
         const uint32_t bound = maxHeightFromFrameBuffer(context, g.sensorHeight, bpp);
         const uint32_t p = linkPixelParallelism(context);
-        limit = std::min(limit, bound / p * p);
+        if (mirroredY(g.vantagePoint)) limit = std::min(limit, bound / p * p);
     }
     return limit;
 }
 
 uint32_t sensorHeightLimit(const CameraContext& context, const Geometry& g, uint32_t bpp) {
     const uint32_t maximum = unsignedOf(context.variant.geometry.heightMaximum);
-    if (!mirroredY(g.vantagePoint)) return maximum;
-    return std::min(maxHeightFromFrameBuffer(context, g.sensorWidth, bpp), maximum);
+    if (!mirroredY(g.vantagePoint) && !geometryFamily(context.variant).readsFrameBoundAlways) return maximum;
+    const uint32_t bound = maxHeightFromFrameBuffer(context, g.sensorWidth, bpp);
+    return mirroredY(g.vantagePoint) ? std::min(bound, maximum) : maximum;
 }
 
 uint32_t extentX(const CameraContext& context, const Geometry& g, uint32_t bpp) {
@@ -120,6 +138,14 @@ uint32_t extentY(const CameraContext& context, const Geometry& g) {
     return mirroredY(g.vantagePoint) ? g.sensorHeight : unsignedOf(context.variant.geometry.heightMaximum);
 }
 
+uint32_t heightLimit(const CameraContext& context, const Geometry& g) {
+    return extentY(context, g) - (sharesExtentY(context, g) ? g.yOffset : 0);
+}
+
+uint32_t yOffsetLimit(const CameraContext& context, const Geometry& g) {
+    return extentY(context, g) - (sharesExtentY(context, g) ? g.height : 0);
+}
+
 void testRegionX(const CameraContext& context, const Geometry& g) {
     const uint32_t limit =
         mirroredX(g.vantagePoint) ? g.sensorWidth : unsignedOf(context.variant.geometry.sensorWidthMaximum);
@@ -127,7 +153,7 @@ void testRegionX(const CameraContext& context, const Geometry& g) {
 }
 
 void testRegionY(const CameraContext& context, const Geometry& g) {
-    if (uint64_t{g.yOffset} + g.height > extentY(context, g)) throw kValueError;
+    if (sharesExtentY(context, g) && uint64_t{g.yOffset} + g.height > extentY(context, g)) throw kValueError;
 }
 
 void applyBufferGeometry(const CameraContext& context, const Geometry& g, int32_t previousVantagePoint,
@@ -150,7 +176,8 @@ void applyBufferGeometry(const CameraContext& context, const Geometry& g, int32_
     writeUnsigned(context, Zo::Buffer_0_XLength, g.width);
     writeUnsigned(context, Zo::Buffer_0_XOffset, g.xOffset);
     writeUnsigned(context, Zo::Buffer_0_YLength, g.height);
-    writeUnsigned(context, Zo::Buffer_0_YOffset, g.yOffset);
+    if (context.design.cell(Zo::Buffer_0_YOffset, context.camera.index) >= 0)
+        writeUnsigned(context, Zo::Buffer_0_YOffset, g.yOffset);
 }
 
 void applyBayerInit(CameraContext& context, int32_t phase, int32_t vantagePoint) {
@@ -162,8 +189,48 @@ void applyBayerInit(CameraContext& context, int32_t phase, int32_t vantagePoint)
     writeSigned(context, Zo::Bayer_Bayer_BayerInit, start);
 }
 
+namespace {
+
+uint32_t cachedBitsPerPixel(const CameraContext& context) {
+    return bitsPerPixel(static_cast<int32_t>(context.camera.cache.pixelFormat));
+}
+
+// The buffer writes from the cache, then the Bayer start from the applied phase.
+void applyGeometry(CameraContext& context, int32_t previousVantagePoint) {
+    const Geometry g = geometryOf(context.camera.cache);
+    uint32_t bits = 0;
+    bool three = false;
+    pixelFormatBitDepth(static_cast<int32_t>(context.camera.cache.pixelFormat), bits, three);
+    applyBufferGeometry(context, g, previousVantagePoint, bits);
+    if (context.variant.colour == Colour::Bayer)
+        applyBayerInit(context, context.camera.applied.bayerPhase, g.vantagePoint);
+}
+
+// The buffer, then the vertical window the family cuts outside it.
+void applyVerticalGeometry(CameraContext& context) {
+    applyGeometry(context, static_cast<int32_t>(context.camera.cache.vantagePoint));
+    if (const VerticalWindow window = geometryFamily(context.variant).verticalWindow) window(context);
+}
+
+bool misaligned(const CameraContext& context, uint32_t value) {
+    const uint32_t step = unsignedOf(context.variant.geometry.widthIncrement);
+    return step != 0 && value % step != 0;
+}
+
+// RGB and gray pixel formats: the code's second byte names the colour (4 RGB, 1 gray), its
+// low four bits the depth.
+void testPixelFormatFamily(const CameraContext& context, int32_t code) {
+    const Colour colour = context.variant.colour;
+    if (colour == Colour::Bayer) return;
+    const int32_t family = colour == Colour::Rgb ? 4 : 1;
+    if (((code >> 8) & 0xff) != family || depthOfCode(code) == 0) throw kFamilyError;
+}
+
+}  // namespace
+
 void applyPixelFormatSetter(CameraContext& context, const SetValue& value, uint32_t) {
     const int32_t code = value.integer;
+    testPixelFormatFamily(context, code);
     const uint32_t depth = depthOfCode(code);
     writeUnsigned(context, Zo::Buffer_0_PixelFormat, depth);
     const Geometry g = geometryOf(context.camera.cache);
@@ -184,5 +251,107 @@ void applyPixelFormatSetter(CameraContext& context, const SetValue& value, uint3
         throw;
     }
 }
+
+void setVantagePoint(CameraContext& context, const SetValue& value, uint32_t) {
+    const Geometry g = geometryOf(context.camera.cache);
+    testRegionX(context, g);
+    testRegionY(context, g);
+    // The replaced vantage point orders the height around the mirror flags.
+    applyGeometry(context, static_cast<int32_t>(static_cast<uint32_t>(value.previous)));
+}
+
+namespace {
+
+using SizeLimit = uint32_t (*)(const CameraContext& context, const Geometry& g, uint32_t bitsPerPixel);
+using RegionTest = void (*)(const CameraContext& context, const Geometry& g);
+
+// A sensor size: its least value, its limit, then the region within the new size.
+void applySensorSize(CameraContext& context, uint32_t Geometry::*size, int32_t GeometryLimits::*minimum,
+                     SizeLimit limit, RegionTest testRegion) {
+    const Geometry g = geometryOf(context.camera.cache);
+    if (g.*size < unsignedOf(context.variant.geometry.*minimum)) throw kValueError;
+    if (g.*size > limit(context, g, cachedBitsPerPixel(context))) throw kValueError;
+    testRegion(context, g);
+    applyGeometry(context, g.vantagePoint);
+}
+
+// Width or x offset: x offset + width within the horizontal extent, then the value's step.
+void applyRegionX(CameraContext& context, uint32_t Geometry::*value) {
+    const Geometry g = geometryOf(context.camera.cache);
+    if (uint64_t{g.xOffset} + g.width > extentX(context, g, cachedBitsPerPixel(context))) throw kValueError;
+    if (misaligned(context, g.*value)) throw kAlignmentError;
+    applyGeometry(context, g.vantagePoint);
+}
+
+// Height or y offset within the vertical extent, beside the other where the two share it.
+void applyRegionY(CameraContext& context, uint32_t Geometry::*value, uint32_t Geometry::*other) {
+    const Geometry g = geometryOf(context.camera.cache);
+    const uint64_t beside = sharesExtentY(context, g) ? g.*other : 0;
+    if (beside + g.*value > extentY(context, g)) throw kValueError;
+    applyVerticalGeometry(context);
+}
+
+}  // namespace
+
+void setSensorWidth(CameraContext& context, const SetValue&, uint32_t) {
+    applySensorSize(context, &Geometry::sensorWidth, &GeometryLimits::sensorWidthMinimum, sensorWidthLimit,
+                    testRegionX);
+}
+
+void setSensorHeight(CameraContext& context, const SetValue&, uint32_t) {
+    applySensorSize(context, &Geometry::sensorHeight, &GeometryLimits::heightMinimum, sensorHeightLimit, testRegionY);
+}
+
+void setWidth(CameraContext& context, const SetValue&, uint32_t) {
+    if (context.camera.cache.width < unsignedOf(context.variant.geometry.sensorWidthMinimum)) throw kValueError;
+    applyRegionX(context, &Geometry::width);
+}
+
+void setXOffset(CameraContext& context, const SetValue&, uint32_t) { applyRegionX(context, &Geometry::xOffset); }
+
+void setHeight(CameraContext& context, const SetValue&, uint32_t) {
+    if (context.camera.cache.height < unsignedOf(context.variant.geometry.heightMinimum)) throw kValueError;
+    applyRegionY(context, &Geometry::height, &Geometry::yOffset);
+}
+
+void setYOffset(CameraContext& context, const SetValue&, uint32_t) {
+    applyRegionY(context, &Geometry::yOffset, &Geometry::height);
+}
+
+namespace {
+
+int32_t sdk(SdkId id) { return static_cast<int32_t>(id); }
+
+// The maximum of `id` as the cache gives it, wrapped differences included.
+template <uint32_t (*kLimit)(const CameraContext&, const Geometry&)>
+void updateMaximum(CameraContext& context, SdkId id) {
+    writeIntMaximum(context, sdk(id), static_cast<int32_t>(kLimit(context, geometryOf(context.camera.cache))));
+}
+
+uint32_t sensorWidthMaximum(const CameraContext& context, const Geometry& g) {
+    return sensorWidthLimit(context, g, cachedBitsPerPixel(context));
+}
+uint32_t sensorHeightMaximum(const CameraContext& context, const Geometry& g) {
+    return sensorHeightLimit(context, g, cachedBitsPerPixel(context));
+}
+uint32_t widthMaximum(const CameraContext& context, const Geometry& g) {
+    return extentX(context, g, cachedBitsPerPixel(context)) - g.xOffset;
+}
+uint32_t xOffsetMaximum(const CameraContext& context, const Geometry& g) {
+    return extentX(context, g, cachedBitsPerPixel(context)) - g.width;
+}
+
+}  // namespace
+
+void updateSensorWidth(CameraContext& context, uint32_t) {
+    updateMaximum<sensorWidthMaximum>(context, SdkId::FG_SENSORWIDTH);
+}
+void updateSensorHeight(CameraContext& context, uint32_t) {
+    updateMaximum<sensorHeightMaximum>(context, SdkId::FG_SENSORHEIGHT);
+}
+void updateWidth(CameraContext& context, uint32_t) { updateMaximum<widthMaximum>(context, SdkId::FG_WIDTH); }
+void updateHeight(CameraContext& context, uint32_t) { updateMaximum<heightLimit>(context, SdkId::FG_HEIGHT); }
+void updateXOffset(CameraContext& context, uint32_t) { updateMaximum<xOffsetMaximum>(context, SdkId::FG_XOFFSET); }
+void updateYOffset(CameraContext& context, uint32_t) { updateMaximum<yOffsetLimit>(context, SdkId::FG_YOFFSET); }
 
 }  // namespace veko::handlers::imagepath

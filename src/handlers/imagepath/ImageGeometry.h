@@ -1,7 +1,8 @@
 // Image buffer geometry of a camera process: pixel-format depth, the frame-buffer bound,
-// the region-of-interest limits, the nine buffer writes and the Bayer start value.
-// Written against the camera context and the deliverable record, so that every sensor
-// family with the same buffer module uses the same code.
+// the region-of-interest limits, the buffer writes, the Bayer start value, and the setters
+// and limit updaters of the eight geometry parameters. Written against the camera context
+// and the deliverable record, so that every sensor family with the same buffer module uses
+// the same code; where the families' images differ, their geometry record says how.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,26 @@ namespace veko::handlers::imagepath {
 
 constexpr int32_t kValueError = FG_ERR_VALUE;
 constexpr int32_t kAlignmentError = -7080;
+constexpr int32_t kFamilyError = FG_ERR_INVALID_SELECTION;  // -2075
+
+// Writes the vertical window that a sensor family cuts outside the buffer, from the cached
+// y offset and height (and whatever else of the cache the family's window depends on);
+// throws the runtime's code.
+using VerticalWindow = void (*)(CameraContext& context);
+
+// How a sensor family's image differs around the shared buffer geometry.
+struct GeometryFamily {
+    // Without a vertical mirror, y offset + height is bounded by the height maximum (rows of
+    // an area image); false: each of them is bounded alone (a line image is a count of lines
+    // that the trigger cuts from the stream).
+    bool boundsVerticalSum;
+    // The sensor-size limits read the frame memory at every vantage point, so a failing
+    // read refuses a sensor size even where the bound does not apply.
+    bool readsFrameBoundAlways;
+    // Run by FG_HEIGHT and FG_YOFFSET after the buffer; null for none.
+    VerticalWindow verticalWindow;
+};
+const GeometryFamily& geometryFamily(const VariantDescriptor& variant);
 
 // --- Pure arithmetic ---
 
@@ -58,34 +79,62 @@ uint32_t maxHeightFromFrameBuffer(const CameraContext& context, uint32_t length,
 uint32_t linkPixelParallelism(const CameraContext& context);
 
 // Largest sensor width: H, or M when mirrored in x; when mirrored in y at most the frame
-// bound of the sensor height rounded down to the parallelism.
+// bound of the sensor height rounded down to the parallelism (read at every vantage point
+// where the family says so).
 uint32_t sensorWidthLimit(const CameraContext& context, const Geometry& g, uint32_t bitsPerPixel);
 // Largest sensor height: the height maximum, at most the frame bound of the sensor width
-// when mirrored in y.
+// when mirrored in y (read at every vantage point where the family says so).
 uint32_t sensorHeightLimit(const CameraContext& context, const Geometry& g, uint32_t bitsPerPixel);
 // Horizontal extent: the sensor width when mirrored in x, the frame bound of the sensor
 // height (at most H) for bottom-left, H for top-left.
 uint32_t extentX(const CameraContext& context, const Geometry& g, uint32_t bitsPerPixel);
 // Vertical extent: the sensor height when mirrored in y, else the height maximum.
 uint32_t extentY(const CameraContext& context, const Geometry& g);
+// Largest height beside the cached y offset, and largest y offset beside the cached height:
+// the vertical extent less the other value where the two share it (always when mirrored
+// in y), else the extent itself.
+uint32_t heightLimit(const CameraContext& context, const Geometry& g);
+uint32_t yOffsetLimit(const CameraContext& context, const Geometry& g);
 
 // The region tests after a store: x offset + width within the sensor width (mirrored in x)
-// or H, y offset + height within the sensor height (mirrored in y) or the height maximum.
+// or H, y offset + height within the sensor height (mirrored in y) or, where the family
+// bounds the sum, the height maximum.
 void testRegionX(const CameraContext& context, const Geometry& g);
 void testRegionY(const CameraContext& context, const Geometry& g);
 
-// The nine buffer writes. The previous vantage point orders the sensor height around the
-// mirrors: a vertical mirror is switched on only after the full height is in place, and off
-// before the height drops to 1.
+// The buffer writes the camera's design has (the line-scan buffer has no y offset). The
+// previous vantage point orders the sensor height around the mirrors: a vertical mirror is
+// switched on only after the full height is in place, and off before the height drops to 1.
 void applyBufferGeometry(const CameraContext& context, const Geometry& g, int32_t previousVantagePoint,
                          uint32_t bitDepth);
 // Stores `phase` as the applied Bayer phase, then writes the start value to the white-balance
 // and demosaic stages.
 void applyBayerInit(CameraContext& context, int32_t phase, int32_t vantagePoint);
 
-// The apply step of the pixel-format setter (the new code is stored): its depth, in Bayer
-// deliverables the start value of its arrangement, then the whole buffer. A failure puts
-// the applied Bayer phase back, as the procedure puts the cell back.
+// The apply steps of the geometry setters (the new value is stored; a thrown code puts the
+// cell back). Each tests the value against the limits of the other cached values and the
+// region rules, then writes the whole buffer from the cache (and, in Bayer deliverables,
+// the Bayer start); FG_HEIGHT and FG_YOFFSET then the family's vertical window.
+// The pixel format writes its depth and, in Bayer deliverables, the start value of its
+// arrangement before the buffer; a failure puts the applied Bayer phase back too. A format
+// change tests no stored size: only the limits follow.
 void applyPixelFormatSetter(CameraContext& context, const SetValue& value, uint32_t index);
+void setVantagePoint(CameraContext& context, const SetValue& value, uint32_t index);
+void setSensorWidth(CameraContext& context, const SetValue& value, uint32_t index);
+void setSensorHeight(CameraContext& context, const SetValue& value, uint32_t index);
+void setWidth(CameraContext& context, const SetValue& value, uint32_t index);
+void setHeight(CameraContext& context, const SetValue& value, uint32_t index);
+void setXOffset(CameraContext& context, const SetValue& value, uint32_t index);
+void setYOffset(CameraContext& context, const SetValue& value, uint32_t index);
+
+// The limit updaters: each writes one maximum computed from the cache into the camera's
+// node (a design read or a zero divisor inside throws, and the frame keeps the node as it
+// was). Differences are written as they come out, negative ones included.
+void updateSensorWidth(CameraContext& context, uint32_t index);
+void updateSensorHeight(CameraContext& context, uint32_t index);
+void updateWidth(CameraContext& context, uint32_t index);
+void updateHeight(CameraContext& context, uint32_t index);
+void updateXOffset(CameraContext& context, uint32_t index);
+void updateYOffset(CameraContext& context, uint32_t index);
 
 }  // namespace veko::handlers::imagepath
