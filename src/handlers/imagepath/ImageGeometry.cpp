@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "handlers/Updaters.h"
-#include "handlers/line/image/FrameWindow.h"
+#include "handlers/line/trigger/ImageTrigger.h"
 
 namespace veko::handlers::imagepath {
 namespace {
@@ -19,10 +19,17 @@ void writeSigned(const CameraContext& context, Zo kind, int32_t value) { writeDe
 
 uint32_t unsignedOf(int32_t value) { return static_cast<uint32_t>(value); }
 
+// Line scan: the image trigger's frame window follows the height and the y offset.
+void applyLineFrameWindow(CameraContext& context) {
+    const SdkParameterCache& cache = context.camera.cache;
+    line::applyImageHeightWindow(context, static_cast<int32_t>(cache.yOffset), static_cast<int32_t>(cache.height),
+                                 static_cast<int32_t>(cache.imgTriggerMode));
+}
+
 constexpr GeometryFamily kAreaScanGeometry{.boundsVerticalSum = true, .readsFrameBoundAlways = false,
                                            .verticalWindow = nullptr};
 constexpr GeometryFamily kLineScanGeometry{.boundsVerticalSum = false, .readsFrameBoundAlways = true,
-                                           .verticalWindow = line::applyFrameWindow};
+                                           .verticalWindow = applyLineFrameWindow};
 
 // Whether y offset and height share the vertical extent.
 bool sharesExtentY(const CameraContext& context, const Geometry& g) {
