@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "handlers/ParameterRow.h"
+#include "handlers/line/io/SignalRouting.h"
 
 namespace veko::handlers {
 
@@ -19,6 +20,7 @@ constexpr Topic kTopics[] = {
     {cameraLinkRows, kArea},   {imageSelectorRows, kArea},    {imagePathRows, kArea},    {simulatorRows, kArea},
     {triggerInputRows, kArea}, {triggerGeneratorRows, kArea}, {triggerModeRows, kArea},  {triggerStatusRows, kArea},
     {lookupTableRows, kArea},  {debugRows, kArea},            {statusRows, kArea},
+    {line::signalRoutingRows, parameters::presence::LineSensor},
 };
 
 // Rows of those topics that both families have: the dispatcher answers them from the

@@ -47,11 +47,12 @@ TEST(ParameterCounts, PerDeliverable) {
     }
 }
 
-// The line-scan deliverables: their cells (shadows included), and as yet only the
-// description parameter and no defaults call, so no area setter answers for them.
+// The line-scan deliverables: their cells (shadows included), and as yet the description
+// parameter and the signal routing (32 settable, 10 read-only) and no defaults call, so no
+// area setter answers for them.
 constexpr Counts kLineCounts[] = {
-    {VariantId::Korvid, 111, 1, 0, 0}, {VariantId::Hennox, 106, 1, 0, 0}, {VariantId::Wendral, 111, 1, 0, 0},
-    {VariantId::Fuxley, 106, 1, 0, 0}, {VariantId::Eldmoor, 111, 1, 0, 0}, {VariantId::Tumbrik, 105, 1, 0, 0},
+    {VariantId::Korvid, 111, 43, 32, 0}, {VariantId::Hennox, 106, 43, 32, 0}, {VariantId::Wendral, 111, 43, 32, 0},
+    {VariantId::Fuxley, 106, 43, 32, 0}, {VariantId::Eldmoor, 111, 43, 32, 0}, {VariantId::Tumbrik, 105, 43, 32, 0},
 };
 
 TEST(ParameterCounts, PerLineScanDeliverable) {

@@ -243,23 +243,29 @@ TEST(LineCache, SharedOutputSettingsFollowTheCameraCount) {
     EXPECT_EQ(board.lineOutputs[0], OutputSetting{});
 }
 
-// Until the line-scan rows exist, a line deliverable's table holds only the description
-// parameter, which the dispatcher answers: every other fixed id there is unknown. The area
-// tables still hold theirs.
+// A line deliverable's table holds the description parameter, which the dispatcher answers,
+// and line-scan rows only: no area row answers there, and a fixed id whose line-scan row is
+// not built yet is unknown. The area tables still hold theirs.
 TEST(LineCache, LineParameterTableHoldsNoAreaRow) {
     for (const VariantDescriptor& variant : lineScanVariants()) {
         SCOPED_TRACE(variant.name);
         const handlers::ParameterTable table(variant);
-        ASSERT_EQ(table.entries().size(), 1u);
-        EXPECT_EQ(table.entries().front().id, parameters::kParamDescrId);
-        EXPECT_FALSE(table.entries().front().row->settable);
+        ASSERT_GE(table.find(parameters::kParamDescrId), 0);
+        EXPECT_FALSE(table.entry(table.find(parameters::kParamDescrId)).row->settable);
+        for (const handlers::TableEntry& entry : table.entries()) {
+            if (entry.id == parameters::kParamDescrId) continue;
+            EXPECT_NE(entry.row->presence & parameters::presence::LineSensor, 0u) << entry.name;
+        }
         for (int32_t id : {static_cast<int32_t>(SdkId::FG_TIMEOUT), static_cast<int32_t>(SdkId::FG_WIDTH),
                            static_cast<int32_t>(SdkId::FG_APPLET_VERSION), static_cast<int32_t>(SdkId::FG_LINEPERIODE)})
             EXPECT_LT(table.find(id), 0) << id;
     }
     for (const handlers::ParameterRow& row : handlers::parameterRows()) {
         const bool shared = static_cast<int32_t>(row.id) == parameters::kParamDescrId;
-        EXPECT_EQ((row.presence & parameters::presence::AreaSensor) != 0, !shared) << static_cast<int32_t>(row.id);
+        const bool area = (row.presence & parameters::presence::AreaSensor) != 0;
+        const bool line = (row.presence & parameters::presence::LineSensor) != 0;
+        EXPECT_EQ(area || line, !shared) << static_cast<int32_t>(row.id);
+        EXPECT_FALSE(area && line) << static_cast<int32_t>(row.id);
     }
     const handlers::ParameterTable area(*findVariant(VariantId::Yarrowin));
     EXPECT_GE(area.find(parameters::kParamDescrId), 0);
