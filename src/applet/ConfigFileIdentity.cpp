@@ -3,26 +3,14 @@
 // Both hold the wrapper lock, so no set or get interleaves with them; the process locale is
 // left alone: the parser converts numbers in the "C" locale itself.
 #include <cstring>
-#include <memory>
 
 #include "applet/FgZoWrapper.h"
-#include "applet/FgZoWrapperImpl.h"
 #include "services/ConfigFileParser.h"
 
 namespace veko {
-namespace {
-
-// The wrapper lock of the applet object, held for a whole save or load.
-std::unique_ptr<templates::platform::CriticalSectionGuard> holdWrapperLock(FgZoWrapper& applet) {
-    auto* impl = dynamic_cast<FgZoWrapperImpl*>(&applet);
-    if (impl == nullptr) return nullptr;
-    return std::make_unique<templates::platform::CriticalSectionGuard>(impl->wrapperLock);
-}
-
-}  // namespace
 
 int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
-    const auto lock = holdWrapperLock(*this);
+    const templates::platform::CriticalSectionGuard lock(wrapperLock);
     Fg_ConfigFileParser parser(nullptr, nullptr, false);
     if (!parser.setSaveFile(fileName)) return setLastError(FG_ERR_CONFIG_IO);
     parser.writeConfigFileHeader();
@@ -42,7 +30,7 @@ int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
 }
 
 int32_t FgZoWrapper::loadConfig(void* /*runtimeHandle*/, const char* fileName) {
-    const auto lock = holdWrapperLock(*this);
+    const templates::platform::CriticalSectionGuard lock(wrapperLock);
     // The parser opens the name once and reads it whole; nothing opens the name again, so a
     // FIFO or device renamed into place is refused at that one open instead of blocking.
     Fg_ConfigFileParser parser(nullptr, fileName, true);

@@ -5,7 +5,7 @@
 namespace veko {
 
 void FgZoWrapperImpl::writeConfiguration(Fg_ConfigFileParser& parser) {
-    const std::vector<dispatch::ConfigurationKey> keys = dispatch::configurationKeys(variant_, parameterTable);
+    const std::vector<dispatch::ConfigurationKey> keys = dispatch::configurationKeys(variant_, parameterTable_);
     const int32_t status = dispatch::writeConfigurationSections(
         parser, keys, cameras, [this](CameraProcess& camera) { return routing_.cameraContext(camera); });
     // The save turns the code into its result and keeps the previous file.
@@ -13,7 +13,7 @@ void FgZoWrapperImpl::writeConfiguration(Fg_ConfigFileParser& parser) {
 }
 
 bool FgZoWrapperImpl::applyConfiguration(Fg_ConfigFileParser& parser) {
-    const std::vector<dispatch::ConfigurationKey> keys = dispatch::configurationKeys(variant_, parameterTable);
+    const std::vector<dispatch::ConfigurationKey> keys = dispatch::configurationKeys(variant_, parameterTable_);
     return dispatch::applyConfigurationSections(
         parser, keys, cameras, [this](CameraProcess& camera) { return routing_.cameraContext(camera); }, getLogger());
 }

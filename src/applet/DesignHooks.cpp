@@ -1,8 +1,8 @@
 // The applet object's start steps of design-parameter access.
 #include "applet/FgZoWrapperImpl.h"
+#include "applet/SensorFamily.h"
 #include "design/DesignMetadata.h"
 #include "handlers/area/MetadataStartValues.h"
-#include "handlers/area/TriggerReset.h"
 
 namespace veko {
 
@@ -18,11 +18,9 @@ void FgZoWrapperImpl::resolveZoParameterIds() {
 void FgZoWrapperImpl::readDesignMetadata() {
     try {
         if (design.runtime() == nullptr) return;
-        // The area trigger unit is left in its start state after each camera; the line trigger
-        // module has no such step.
-        const bool areaTrigger = variant().sensor == Sensor::Area;
+        const auto afterCamera = sensorFamily(variant()).afterCameraMetadata;
         design::DesignMetadata metadata = design::readDesignMetadata(*design.runtime(), variant(), [&](int32_t camera) {
-            if (areaTrigger) resetTriggerAfterMetadata(design, cameras.at(static_cast<size_t>(camera)));
+            if (afterCamera != nullptr) afterCamera(design, cameras.at(static_cast<size_t>(camera)));
         });
         // Errors of the pass end it and are dropped; what was read before stays.
         design.debugModules = std::move(metadata.debugModules);

@@ -10,6 +10,7 @@
 
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "services/AppletContext.h"
+#include "templates/platform/CriticalSection.h"
 #include "veko/fg_types.h"
 
 namespace veko::tools::logging {
@@ -99,6 +100,8 @@ public:
 
     // camera process -> SDK id -> node of the registry (not owned)
     std::map<int32_t, std::map<int32_t, ParameterInfoNode*>> parameterInfoNodes;
+    // Held by every set, get, save and load, so none of them interleaves with another.
+    templates::platform::CriticalSection wrapperLock;
 
 protected:
     std::atomic<tools::logging::Logger*> logger_{nullptr};

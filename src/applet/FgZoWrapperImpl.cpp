@@ -7,6 +7,7 @@
 
 #include "templates/platform/PlatformLibrary.h"
 #include "templates/platform/PlatformUtilities.h"
+#include "applet/SensorFamily.h"
 #include "dispatch/DefaultsPass.h"
 #include "logging/Logger.h"
 
@@ -36,11 +37,11 @@ ModuleName ownModuleName() {
 
 FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
     : FgZoWrapper(variant.cameraProcesses),
-      parameterTable(variant),
       boardCells(variant),
       sdk(variant),
+      parameterTable_(variant, sensorFamily(variant).topics),
       variant_(variant),
-      routing_{variant,     context(), sdk,    handedOutStrings, [this] { return getLogger(); }, parameterTable,
+      routing_{variant,     context(), sdk,    handedOutStrings, [this] { return getLogger(); }, parameterTable_,
                cameras,     boardCells, design, getParameterInfoRegistry()} {
     directRegisterAccess_ = environmentSwitchOn("VEKO_ENABLE_DRA");
     settingsStore.setCaseSensitive(true);
@@ -68,10 +69,10 @@ FgZoWrapperImpl::~FgZoWrapperImpl() = default;
 
 tools::logging::Logger* FgZoWrapperImpl::getLogger() {
     // Two threads may both ask the singleton; both get the same logger.
-    tools::logging::Logger* logger = appletLogger.load(std::memory_order_acquire);
+    tools::logging::Logger* logger = appletLogger_.load(std::memory_order_acquire);
     if (logger == nullptr) {
         logger = tools::logging::getLogger(std::string("veko.wrapper.") + variant_.name);
-        appletLogger.store(logger, std::memory_order_release);
+        appletLogger_.store(logger, std::memory_order_release);
     }
     return logger;
 }
@@ -96,7 +97,7 @@ void FgZoWrapperImpl::runStartSequence(int32_t flags) {
 }
 
 void FgZoWrapperImpl::resolveParameterNodes() {
-    const auto& entries = parameterTable.entries();
+    const auto& entries = parameterTable_.entries();
     for (CameraProcess& camera : cameras) {
         camera.nodes.assign(entries.size(), nullptr);
         const auto port = parameterInfoNodes.find(camera.index);
@@ -109,8 +110,9 @@ void FgZoWrapperImpl::resolveParameterNodes() {
 }
 
 void FgZoWrapperImpl::resetParametersToDefaults() {
-    const std::vector<dispatch::DefaultCall> calls = dispatch::defaultCalls(variant_, parameterTable);
-    dispatch::runDefaultsPass(variant_, parameterTable, calls, cameras,
+    const std::vector<dispatch::DefaultCall> calls =
+        dispatch::defaultCalls(variant_, parameterTable_, sensorFamily(variant_).defaults);
+    dispatch::runDefaultsPass(variant_, parameterTable_, calls, cameras,
                               [this](CameraProcess& camera) { return routing_.cameraContext(camera); });
 }
 

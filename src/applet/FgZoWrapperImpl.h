@@ -1,4 +1,4 @@
-// The applet object of the area-scan deliverables: owns every table and cache of
+// The applet object of every deliverable: owns every table and cache of
 // one opened applet. Each subsystem fills its own part during the start sequence.
 #pragma once
 
@@ -53,10 +53,6 @@ public:
     void buildParameterTables();       // SDK names, ids, port map, descriptions, events
     void resolveZoParameterIds();      // design-parameter id table
     void readDesignMetadata();         // debug modules, output formats
-    void resetParametersToDefaults();  // defaults pass
-    // Each camera's tree nodes by parameter-table entry, after the tree is built.
-    void resolveParameterNodes();
-    handlers::CameraContext cameraContext(int32_t camera) { return routing_.cameraContext(cameras.at(static_cast<size_t>(camera))); }
 
     // Camera process of a port; throws -2070 for a port without one.
     int32_t processOfPort(int32_t port) const;
@@ -64,18 +60,21 @@ public:
     const VariantDescriptor& variant() const { return variant_; }
     int32_t cameraProcesses() const { return variant_.cameraProcesses; }
 
-    std::atomic<tools::logging::Logger*> appletLogger{nullptr};  // filled on first use, from any thread
-    templates::platform::CriticalSection wrapperLock;
     ConfigStore settingsStore{true, false};  // sectioned; case-sensitive once loaded
     std::string appletBaseName = "none";
     dispatch::HandedOutStrings handedOutStrings;
     design::DesignState design;               // zoParameterIds, design metadata
-    handlers::ParameterTable parameterTable;  // the deliverable's SDK parameters by id
     std::vector<CameraProcess> cameras;       // one per camera process
     BoardCells boardCells;                    // shared by every camera process
     parameters::AppletSdkTables sdk;          // the deliverable's shared tables under this start's own
 
 private:
+    void resetParametersToDefaults();  // defaults pass
+    // Each camera's tree nodes by parameter-table entry, after the tree is built.
+    void resolveParameterNodes();
+
+    std::atomic<tools::logging::Logger*> appletLogger_{nullptr};  // filled on first use, from any thread
+    handlers::ParameterTable parameterTable_;  // the deliverable's SDK parameters by id
     const VariantDescriptor& variant_;
     dispatch::RoutingContext routing_;
 };

@@ -9,10 +9,9 @@ using parameters::SdkId;
 namespace presence = parameters::presence;
 using S = DefaultSource;
 
-// The list below calls the area-scan setters: no line-scan deliverable runs it.
-constexpr uint32_t kAll = presence::AreaOnly;
-constexpr uint32_t kBayer = presence::Bayer | presence::AreaSensor;
-constexpr uint32_t kRgb = presence::Rgb | presence::AreaSensor;
+constexpr uint32_t kAll = presence::All;
+constexpr uint32_t kBayer = presence::Bayer;
+constexpr uint32_t kRgb = presence::Rgb;
 
 constexpr DefaultCall lit(SdkId id, double value, uint32_t colours = kAll) { return {id, S::Literal, value, colours}; }
 
@@ -116,9 +115,12 @@ handlers::SetValue valueOf(const DefaultCall& call, const VariantDescriptor& var
 
 }  // namespace
 
-std::vector<DefaultCall> defaultCalls(const VariantDescriptor& variant, const handlers::ParameterTable& table) {
+std::span<const DefaultCall> areaScanDefaults() { return kDefaults; }
+
+std::vector<DefaultCall> defaultCalls(const VariantDescriptor& variant, const handlers::ParameterTable& table,
+                                      std::span<const DefaultCall> list) {
     std::vector<DefaultCall> calls;
-    for (const DefaultCall& call : kDefaults) {
+    for (const DefaultCall& call : list) {
         if (!parameters::isPresentIn({nullptr, static_cast<int32_t>(call.id), call.colours}, variant)) continue;
         const int32_t entry = table.find(static_cast<int32_t>(call.id));
         if (entry < 0 || !table.entry(entry).row->settable) continue;

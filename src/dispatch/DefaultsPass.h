@@ -22,8 +22,13 @@ struct DefaultCall {
     uint32_t colours;       // parameters::presence bits of the deliverables whose list has the call here
 };
 
-// The deliverable's calls for one camera process, in order (the same for every process).
-std::vector<DefaultCall> defaultCalls(const VariantDescriptor& variant, const handlers::ParameterTable& table);
+// The area-scan deliverables' list, in order; a call a deliverable lacks is left out.
+std::span<const DefaultCall> areaScanDefaults();
+
+// The deliverable's calls of its family's list for one camera process, in order (the same for
+// every process).
+std::vector<DefaultCall> defaultCalls(const VariantDescriptor& variant, const handlers::ParameterTable& table,
+                                      std::span<const DefaultCall> list);
 
 // Runs the list on camera after camera. A call that fails, or that throws anything in spite
 // of the throw flag, is dropped and the pass goes on.

@@ -2,6 +2,8 @@
 // the defaults pass and the configuration files need to know of it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -94,22 +96,19 @@ struct ParameterRow {
     int32_t idOf(uint32_t index) const { return static_cast<int32_t>(id) + static_cast<int32_t>(index * idStep); }
 };
 
-// Every row of every topic, area and line scan alike; each deliverable takes the rows its
-// SDK list has.
-std::span<const ParameterRow> parameterRows();
+// Marks every row of a feature that only one sensor family has with that family's bit.
+template <size_t N>
+constexpr std::array<ParameterRow, N> onlyIn(uint32_t sensor, const ParameterRow (&rows)[N]) {
+    std::array<ParameterRow, N> marked{};
+    for (size_t i = 0; i < N; ++i) {
+        marked[i] = rows[i];
+        marked[i].presence |= sensor;
+    }
+    return marked;
+}
 
-// The rows of each topic, in their own files.
-std::span<const ParameterRow> cameraLinkRows();
-std::span<const ParameterRow> imageSelectorRows();
-std::span<const ParameterRow> imagePathRows();
-std::span<const ParameterRow> simulatorRows();
-std::span<const ParameterRow> triggerInputRows();
-std::span<const ParameterRow> triggerGeneratorRows();
-std::span<const ParameterRow> triggerModeRows();
-std::span<const ParameterRow> triggerStatusRows();
-std::span<const ParameterRow> lookupTableRows();
-std::span<const ParameterRow> debugRows();
-std::span<const ParameterRow> statusRows();
+// The rows of one feature; each feature exports its own from its folder.
+using RowsFunction = std::span<const ParameterRow> (*)();
 
 }  // namespace handlers
 }  // namespace veko

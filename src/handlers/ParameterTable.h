@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +21,9 @@ struct TableEntry {
 
 class ParameterTable {
 public:
-    explicit ParameterTable(const VariantDescriptor& variant);
+    // The rows of the features in `topics` that the deliverable has; a second row for an id
+    // is a fault of the tables and fails the build of the table (std::logic_error).
+    ParameterTable(const VariantDescriptor& variant, std::span<const RowsFunction> topics);
 
     // The entry of an id, or -1 when the deliverable has no such parameter.
     int32_t find(int32_t id) const {
@@ -40,6 +43,7 @@ private:
     static constexpr size_t kPageSize = size_t{1} << kPageBits;
     static constexpr int32_t kIdLimit = 1 << 20;  // every fixed SDK id is below 1048576
 
+    void add(const VariantDescriptor& variant, const ParameterRow& row);
     void add(const TableEntry& entry);
 
     std::vector<uint16_t> pages_;  // page number + 1 per 256 ids; 0: no id there

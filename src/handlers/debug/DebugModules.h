@@ -49,3 +49,10 @@ std::string_view fileText(CameraContext& context, uint32_t index);
 void updateOutPixelMaximum(CameraContext& context, uint32_t index);
 
 }  // namespace veko::handlers::debug
+
+namespace veko::handlers {
+
+// The feature's SDK parameter rows.
+std::span<const ParameterRow> debugRows();
+
+}  // namespace veko::handlers

@@ -32,3 +32,10 @@ void setValues(CameraContext& context, int32_t channel, const void* record, int3
 void getValues(CameraContext& context, int32_t channel, void* record, int32_t type);
 
 }  // namespace veko::handlers::lut
+
+namespace veko::handlers {
+
+// The feature's SDK parameter rows.
+std::span<const ParameterRow> lookupTableRows();
+
+}  // namespace veko::handlers

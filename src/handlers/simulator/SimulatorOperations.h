@@ -51,3 +51,10 @@ void writeDesign(const CameraContext& context, design::Zo kind, uint32_t value);
 uint32_t readDesign(const CameraContext& context, design::Zo kind);
 
 }  // namespace veko::handlers::simulator
+
+namespace veko::handlers {
+
+// The feature's SDK parameter rows.
+std::span<const ParameterRow> simulatorRows();
+
+}  // namespace veko::handlers

@@ -140,3 +140,10 @@ void getFrequency(CameraContext& context, void* out, uint32_t, int32_t) {
 }
 
 }  // namespace veko::handlers::status
+
+namespace veko::handlers {
+
+// The feature's SDK parameter rows.
+std::span<const ParameterRow> statusRows();
+
+}  // namespace veko::handlers

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "support/Families.h"
 #include "dispatch/DefaultsPass.h"
 #include "handlers/ParameterTable.h"
 #include "handlers/SdkParameterCache.h"
@@ -38,32 +39,31 @@ TEST(ParameterCounts, PerDeliverable) {
     for (const Counts& row : kCounts) {
         const VariantDescriptor& variant = *findVariant(row.id);
         SCOPED_TRACE(variant.name);
-        const handlers::ParameterTable table(variant);
+        const handlers::ParameterTable table(variant, test::topicsOf(variant));
         EXPECT_EQ(presentCells(variant), row.cells);
         EXPECT_EQ(table.entries().size(), row.ids);
         EXPECT_EQ(table.settableCount(), row.settable);
         EXPECT_EQ(table.readOnlyCount(), 56u);
-        EXPECT_EQ(dispatch::defaultCalls(variant, table).size(), row.defaults);
+        EXPECT_EQ(dispatch::defaultCalls(variant, table, test::defaultsOf(variant)).size(), row.defaults);
     }
 }
 
-// The line-scan deliverables: their cells (shadows included), and as yet the description
-// parameter and the signal routing (32 settable, 10 read-only) and no defaults call, so no
-// area setter answers for them.
+// The line-scan deliverables: their cells (shadows included), the rows of the features both
+// families share and the signal routing (32 settable, 10 read-only); no defaults call yet.
 constexpr Counts kLineCounts[] = {
-    {VariantId::Korvid, 111, 43, 32, 0}, {VariantId::Hennox, 106, 43, 32, 0}, {VariantId::Wendral, 111, 43, 32, 0},
-    {VariantId::Fuxley, 106, 43, 32, 0}, {VariantId::Eldmoor, 111, 43, 32, 0}, {VariantId::Tumbrik, 105, 43, 32, 0},
+    {VariantId::Korvid, 111, 136, 82, 0}, {VariantId::Hennox, 106, 131, 77, 0}, {VariantId::Wendral, 111, 136, 82, 0},
+    {VariantId::Fuxley, 106, 131, 77, 0}, {VariantId::Eldmoor, 111, 136, 82, 0}, {VariantId::Tumbrik, 105, 130, 76, 0},
 };
 
 TEST(ParameterCounts, PerLineScanDeliverable) {
     for (const Counts& row : kLineCounts) {
         const VariantDescriptor& variant = *findVariant(row.id);
         SCOPED_TRACE(variant.name);
-        const handlers::ParameterTable table(variant);
+        const handlers::ParameterTable table(variant, test::topicsOf(variant));
         EXPECT_EQ(presentCells(variant), row.cells);
         EXPECT_EQ(table.entries().size(), row.ids);
         EXPECT_EQ(table.settableCount(), row.settable);
-        EXPECT_EQ(dispatch::defaultCalls(variant, table).size(), row.defaults);
+        EXPECT_EQ(dispatch::defaultCalls(variant, table, test::defaultsOf(variant)).size(), row.defaults);
     }
 }
 
@@ -71,7 +71,7 @@ TEST(ParameterCounts, PerLineScanDeliverable) {
 TEST(ParameterCounts, SettableParametersAndCellsMatchOneToOne) {
     for (const VariantDescriptor& variant : areaScanVariants()) {
         SCOPED_TRACE(variant.name);
-        const handlers::ParameterTable table(variant);
+        const handlers::ParameterTable table(variant, test::topicsOf(variant));
         std::set<std::pair<Cell, uint32_t>> cells;
         for (const handlers::TableEntry& entry : table.entries()) {
             EXPECT_EQ(entry.row->settable, entry.row->cell != Cell::None) << entry.name;
@@ -85,7 +85,7 @@ TEST(ParameterCounts, SettableParametersAndCellsMatchOneToOne) {
 }
 
 TEST(ParameterCounts, IdsOutsideTheTableAreNotFound) {
-    const handlers::ParameterTable table(*findVariant(VariantId::Zumbrel));
+    const handlers::ParameterTable table(*findVariant(VariantId::Zumbrel), test::topicsOf(*findVariant(VariantId::Zumbrel)));
     for (int32_t id : {0, -1, 1, 99, 200222, 12030, 300001, 1000000, 2000001, 1 << 20, INT32_MIN, INT32_MAX})
         EXPECT_LT(table.find(id), 0) << id;
     EXPECT_GE(table.find(100), 0);
@@ -129,9 +129,9 @@ TEST(ParameterCounts, CellStartValuesByFamily) {
 TEST(DefaultsPass, OrderOfTheWhiteBalanceGainsFollowsTheColour) {
     auto gains = [](VariantId id) {
         const VariantDescriptor& variant = *findVariant(id);
-        const handlers::ParameterTable table(variant);
+        const handlers::ParameterTable table(variant, test::topicsOf(variant));
         std::vector<parameters::SdkId> order;
-        for (const dispatch::DefaultCall& call : dispatch::defaultCalls(variant, table))
+        for (const dispatch::DefaultCall& call : dispatch::defaultCalls(variant, table, test::defaultsOf(variant)))
             if (call.id == parameters::SdkId::FG_SCALINGFACTOR_RED || call.id == parameters::SdkId::FG_SCALINGFACTOR_GREEN ||
                 call.id == parameters::SdkId::FG_SCALINGFACTOR_BLUE)
                 order.push_back(call.id);
@@ -144,8 +144,8 @@ TEST(DefaultsPass, OrderOfTheWhiteBalanceGainsFollowsTheColour) {
                                                      SdkId::FG_SCALINGFACTOR_GREEN}));
     EXPECT_TRUE(gains(VariantId::Pashel).empty());
     // The list begins with the timeout and ends with the output-event selection.
-    const handlers::ParameterTable table(*findVariant(VariantId::Tovika));
-    const auto calls = dispatch::defaultCalls(*findVariant(VariantId::Tovika), table);
+    const handlers::ParameterTable table(*findVariant(VariantId::Tovika), test::topicsOf(*findVariant(VariantId::Tovika)));
+    const auto calls = dispatch::defaultCalls(*findVariant(VariantId::Tovika), table, test::defaultsOf(*findVariant(VariantId::Tovika)));
     EXPECT_EQ(calls.front().id, SdkId::FG_TIMEOUT);
     EXPECT_EQ(calls[37].id, SdkId::FG_TRIGGERIN_STATS_PULSECOUNT_CLEAR);
     EXPECT_EQ(calls.back().id, SdkId::FG_TRIGGER_OUTPUT_EVENT_SELECT);

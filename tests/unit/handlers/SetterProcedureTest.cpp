@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/Families.h"
 #include "handlers/ParameterProcedure.h"
 #include "handlers/ParameterTable.h"
 #include "handlers/Updaters.h"
@@ -61,7 +62,7 @@ protected:
     AppletContext runtime;
     BoardCells board{variant};
     CameraProcess camera{variant, 1};
-    ParameterTable table{variant};
+    ParameterTable table{variant, test::topicsOf(variant)};
     CameraContext context{camera, variant, design, board, runtime, nullptr, table};
 };
 
@@ -156,7 +157,7 @@ TEST(Updaters, TheFrameWritesTheCamerasNode) {
     design::DesignState design;
     AppletContext runtime;
     BoardCells board{variant};
-    ParameterTable table{variant};
+    ParameterTable table{variant, test::topicsOf(variant)};
     CameraProcess camera{variant, 1};
     camera.nodes.assign(table.entries().size(), nullptr);
     camera.nodes[static_cast<size_t>(table.find(100))] = width;

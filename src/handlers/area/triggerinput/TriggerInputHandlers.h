@@ -31,3 +31,10 @@ void applyBoardOutput(CameraContext& context, const SetValue& value, uint32_t in
 void applyOutputPulseCountClear(CameraContext& context, const SetValue& value, uint32_t index);
 
 }  // namespace veko::handlers::area
+
+namespace veko::handlers {
+
+// The feature's SDK parameter rows.
+std::span<const ParameterRow> triggerInputRows();
+
+}  // namespace veko::handlers

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "support/Families.h"
+#include "handlers/imagepath/ImagePathRows.h"
 #include "handlers/ParameterProcedure.h"
 #include "handlers/ParameterTable.h"
 #include "handlers/imagepath/ImageGeometry.h"
@@ -154,7 +156,7 @@ TEST(MaxHeightFromFrameBuffer, ZeroBitsPerPixelIsRefusedBeforeAnyRead) {
     AppletContext runtime;
     BoardCells board{variant};
     CameraProcess camera{variant, 0};
-    ParameterTable table{variant};
+    ParameterTable table{variant, test::topicsOf(variant)};
     CameraContext context{camera, variant, design, board, runtime, nullptr, table};
     EXPECT_EQ(codeOf([&] { maxHeightFromFrameBuffer(context, 1024, 0); }), -6000);
     EXPECT_NE(codeOf([&] { maxHeightFromFrameBuffer(context, 1024, 8); }), 0);  // no runtime: the read fails
@@ -169,7 +171,7 @@ TEST(GeometrySetters, RefusalsNeedNoDesignAndTheThrowFlagOnlyDecidesWhetherTheyL
     AppletContext runtime;
     BoardCells board{variant};
     CameraProcess camera{variant, 0};
-    ParameterTable table{variant};
+    ParameterTable table{variant, test::topicsOf(variant)};
     CameraContext context{camera, variant, design, board, runtime, nullptr, table};
     const ParameterRow* width = nullptr;
     for (const ParameterRow& row : imagePathRows())

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "support/Families.h"
 #include "handlers/CameraProcess.h"
 #include "handlers/ParameterTable.h"
 #include "parameters/AllowedValues.h"
@@ -243,31 +244,32 @@ TEST(LineCache, SharedOutputSettingsFollowTheCameraCount) {
     EXPECT_EQ(board.lineOutputs[0], OutputSetting{});
 }
 
-// A line deliverable's table holds the description parameter, which the dispatcher answers,
-// and line-scan rows only: no area row answers there, and a fixed id whose line-scan row is
-// not built yet is unknown. The area tables still hold theirs.
+// A line deliverable's table takes the rows of the features both families share and never a
+// row of the area trigger unit, also where an id is the same (a line name of another meaning).
 TEST(LineCache, LineParameterTableHoldsNoAreaRow) {
     for (const VariantDescriptor& variant : lineScanVariants()) {
         SCOPED_TRACE(variant.name);
-        const handlers::ParameterTable table(variant);
-        ASSERT_GE(table.find(parameters::kParamDescrId), 0);
-        EXPECT_FALSE(table.entry(table.find(parameters::kParamDescrId)).row->settable);
-        for (const handlers::TableEntry& entry : table.entries()) {
-            if (entry.id == parameters::kParamDescrId) continue;
-            EXPECT_NE(entry.row->presence & parameters::presence::LineSensor, 0u) << entry.name;
+        const handlers::ParameterTable table(variant, test::topicsOf(variant));
+        EXPECT_GE(table.find(parameters::kParamDescrId), 0);
+        EXPECT_GE(table.find(static_cast<int32_t>(SdkId::FG_TIMEOUT)), 0);
+        for (const handlers::TableEntry& entry : table.entries())
+            EXPECT_EQ(entry.row->presence & parameters::presence::AreaSensor, 0u) << entry.name;
+    }
+    for (handlers::RowsFunction rows : handlers::areaScanTopics()) {
+        for (const handlers::ParameterRow& row : rows()) {
+            if ((row.presence & parameters::presence::AreaSensor) != 0) continue;
+            const auto id = static_cast<int32_t>(row.id);
+            if (id == parameters::kParamDescrId) continue;
+            // A row both families take has an id whose line name is the area one.
+            const parameters::SdkParameterRow* line = parameters::findSdkParameter(id, Sensor::Line);
+            const parameters::SdkParameterRow* area = parameters::findSdkParameter(id, Sensor::Area);
+            if (line != nullptr && area != nullptr) {
+                EXPECT_STREQ(line->name, area->name) << id;
+            }
         }
-        for (int32_t id : {static_cast<int32_t>(SdkId::FG_TIMEOUT), static_cast<int32_t>(SdkId::FG_WIDTH),
-                           static_cast<int32_t>(SdkId::FG_APPLET_VERSION), static_cast<int32_t>(SdkId::FG_LINEPERIODE)})
-            EXPECT_LT(table.find(id), 0) << id;
     }
-    for (const handlers::ParameterRow& row : handlers::parameterRows()) {
-        const bool shared = static_cast<int32_t>(row.id) == parameters::kParamDescrId;
-        const bool area = (row.presence & parameters::presence::AreaSensor) != 0;
-        const bool line = (row.presence & parameters::presence::LineSensor) != 0;
-        EXPECT_EQ(area || line, !shared) << static_cast<int32_t>(row.id);
-        EXPECT_FALSE(area && line) << static_cast<int32_t>(row.id);
-    }
-    const handlers::ParameterTable area(*findVariant(VariantId::Yarrowin));
+    const VariantDescriptor& yarrowin = *findVariant(VariantId::Yarrowin);
+    const handlers::ParameterTable area(yarrowin, test::topicsOf(yarrowin));
     EXPECT_GE(area.find(parameters::kParamDescrId), 0);
     EXPECT_GE(area.find(static_cast<int32_t>(SdkId::FG_TIMEOUT)), 0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "design/DesignParameters.h"
+#include "handlers/FamilyTopics.h"
 #include "handlers/ParameterProcedure.h"
 #include "handlers/ParameterTable.h"
 #include "unit/design/FakeRuntime.h"
@@ -42,7 +43,7 @@ protected:
     AppletContext runtime;
     BoardCells board{variant};
     CameraProcess camera{variant, 2};
-    ParameterTable table{variant};
+    ParameterTable table{variant, lineScanTopics()};
     CameraContext context{camera, variant, design, board, runtime, nullptr, table};
 };
 

@@ -2,6 +2,8 @@
 // design write, and the restore after a write that fails.
 #include <gtest/gtest.h>
 
+#include "support/Families.h"
+#include "handlers/lut/LutOperations.h"
 #include "handlers/ParameterProcedure.h"
 #include "handlers/ParameterTable.h"
 
@@ -43,7 +45,7 @@ protected:
     AppletContext runtime;
     BoardCells board{variant};
     CameraProcess camera{variant, 0};
-    ParameterTable table{variant};
+    ParameterTable table{variant, test::topicsOf(variant)};
     CameraContext context{camera, variant, design, board, runtime, nullptr, table};
 };
 

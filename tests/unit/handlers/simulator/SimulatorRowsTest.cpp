@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Families.h"
+#include "handlers/simulator/SimulatorOperations.h"
 #include "design/DesignRuntime.h"
 #include "design/DesignState.h"
 #include "handlers/ParameterProcedure.h"
@@ -83,7 +85,7 @@ protected:
     AppletContext runtime;
     BoardCells board{variant};
     CameraProcess camera{variant, 1};
-    ParameterTable table{variant};
+    ParameterTable table{variant, test::topicsOf(variant)};
     CameraContext context{camera, variant, design, board, runtime, nullptr, table};
 };
 

@@ -14,6 +14,7 @@
 
 #include "design/DesignRuntime.h"
 #include "handlers/ParameterTable.h"
+#include "support/Families.h"
 #include "handlers/status/StatusReadings.h"
 
 namespace veko::handlers::status {
@@ -76,7 +77,7 @@ protected:
         cameras.reserve(4);
         for (int32_t c = 0; c < variant->cameraProcesses; ++c) cameras.emplace_back(*variant, c);
         board = std::make_unique<BoardCells>(*variant);
-        table = std::make_unique<ParameterTable>(*variant);
+        table = std::make_unique<ParameterTable>(*variant, test::topicsOf(*variant));
         fake.reads.clear();
     }
     CameraContext context(int32_t camera) {

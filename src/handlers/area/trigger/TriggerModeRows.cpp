@@ -1,6 +1,7 @@
 // Trigger mode and state of the area trigger unit: each change runs the camera's trigger
 // mode and state machine from the pair the trigger block was last given to the new one.
 #include "handlers/ParameterRow.h"
+#include "handlers/area/trigger/TriggerRows.h"
 #include "handlers/area/trigger/TriggerGenerator.h"
 #include "handlers/area/trigger/TriggerModeSwitch.h"
 
@@ -25,7 +26,7 @@ void applyState(CameraContext& context, const SetValue& value, uint32_t) {
     applied.triggerState = state;
 }
 
-constexpr ParameterRow kRows[] = {
+constexpr ParameterRow kFamilyRows[] = {
     {.id = SdkId::FG_AREATRIGGERMODE, .cell = Cell::areaTriggerMode, .check = Check::Allowed,
      .allowed = AllowedValueSet::AreaTriggerMode, .apply = Apply::Function, .applyFunction = applyMode,
      .config = config::Saved | config::Pass2},
@@ -33,6 +34,8 @@ constexpr ParameterRow kRows[] = {
      .allowed = AllowedValueSet::TriggerState, .apply = Apply::Function, .applyFunction = applyState,
      .config = config::Saved | config::Pass2},
 };
+// Only the area trigger unit has these.
+constexpr auto kRows = onlyIn(parameters::presence::AreaSensor, kFamilyRows);
 
 }  // namespace
 

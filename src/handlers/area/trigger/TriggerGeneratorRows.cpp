@@ -10,6 +10,7 @@
 #include "handlers/CameraDesign.h"
 #include "handlers/ParameterProcedure.h"
 #include "handlers/ParameterRow.h"
+#include "handlers/area/trigger/TriggerRows.h"
 #include "handlers/Updaters.h"
 #include "handlers/status/StatusReadings.h"
 #include "handlers/area/trigger/TriggerGenerator.h"
@@ -214,7 +215,7 @@ constexpr UpdaterBinding kUpdaters[] = {
 
 // --- rows ------------------------------------------------------------------------------
 
-constexpr ParameterRow kRows[] = {
+constexpr ParameterRow kFamilyRows[] = {
     // The frequency's limits follow the trigger clock: checked in its apply, before any write.
     {.id = SdkId::FG_TRIGGER_FRAMESPERSECOND, .form = ValueForm::Double, .cell = Cell::triggerFramesPerSecond,
      .apply = Apply::Function, .applyFunction = applyFrequency, .get = Get::Function, .getFunction = getFrequency,
@@ -257,6 +258,8 @@ constexpr ParameterRow kRows[] = {
      .check = Check::Allowed, .allowed = AllowedValueSet::Apply, .apply = Apply::Function,
      .applyFunction = applyClear<Zo::Trigger_Monitoring_ClearMissingFrame_Cam_Mode>},
 };
+// Only the area trigger unit has these.
+constexpr auto kRows = onlyIn(parameters::presence::AreaSensor, kFamilyRows);
 
 }  // namespace
 

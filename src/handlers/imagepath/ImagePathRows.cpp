@@ -4,6 +4,7 @@
 // the Bayer start) from the cache. Their tests run in the apply step before any write: a
 // refusal restores the cell and runs no updater, as a refusal before the store would.
 #include "handlers/ParameterRow.h"
+#include "handlers/imagepath/ImagePathRows.h"
 #include "handlers/Updaters.h"
 #include "handlers/imagepath/ImageGeometry.h"
 #include "handlers/imagepath/OutputFormat.h"

@@ -13,7 +13,7 @@ using design::Zo;
 
 // The clears are actions: set through the dispatcher (and the defaults pass), never saved.
 // The debounce range is checked by its apply step, which also takes what a read reports.
-constexpr ParameterRow kRows[] = {
+constexpr ParameterRow kFamilyRows[] = {
     {.id = SdkId::FG_TRIGGERIN_DEBOUNCE, .form = ValueForm::Double, .cell = Cell::triggerInDebounce,
      .apply = Apply::Function, .applyFunction = area::applyTriggerInputDebounce, .get = Get::Function,
      .getFunction = area::getTriggerInputDebounce, .config = config::Loaded},
@@ -57,6 +57,8 @@ constexpr ParameterRow kRows[] = {
      .allowed = AllowedValueSet::PulseGenerator, .apply = Apply::DesignWrite,
      .zo = Zo::Trigger_TriggerCam_OutputEvent_Select_Select, .config = config::Loaded},
 };
+// Only the area trigger unit has these.
+constexpr auto kRows = onlyIn(parameters::presence::AreaSensor, kFamilyRows);
 
 constexpr UpdaterBinding kUpdaters[] = {
     {Updater::TriggerInDownscale, area::updateTriggerInputDownscale},

@@ -2,6 +2,7 @@
 // Of every FG_IMG_SELECT_PERIOD images only the one at position FG_IMG_SELECT passes;
 // the two setters keep the position below the period.
 #include "handlers/ParameterRow.h"
+#include "handlers/imagepath/ImagePathRows.h"
 
 namespace veko::handlers {
 namespace {

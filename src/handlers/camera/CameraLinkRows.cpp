@@ -1,5 +1,6 @@
 // Camera link and runtime: the acquisition timeout and the CoaXPress trigger packet mode.
 #include "handlers/ParameterRow.h"
+#include "handlers/camera/CameraLinkRows.h"
 
 namespace veko::handlers {
 namespace {

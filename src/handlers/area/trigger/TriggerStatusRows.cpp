@@ -1,6 +1,7 @@
 // Trigger status and statistics readings.
 // Every row here is read-only; the getters live in handlers/status.
 #include "handlers/ParameterRow.h"
+#include "handlers/area/trigger/TriggerRows.h"
 #include "handlers/status/StatusReadings.h"
 
 namespace veko::handlers {
@@ -11,7 +12,7 @@ using design::Zo;
 using namespace status;
 
 // The lowest frequency comes from the longest period, the highest from the shortest.
-constexpr ParameterRow kRows[] = {
+constexpr ParameterRow kFamilyRows[] = {
     {.id = SdkId::FG_TRIGGER_EXCEEDED_PERIOD_LIMITS, .settable = false, .get = Get::Function,
      .getFunction = getExceededPeriodLimits},
     {.id = SdkId::FG_TRIGGERIN_STATS_PULSECOUNT, .settable = false, .get = Get::Function,
@@ -27,6 +28,8 @@ constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_TRIGGEROUT_STATS_PULSECOUNT, .settable = false, .get = Get::Function,
      .getFunction = getDesignValue<Zo::Trigger_TriggerCam_OutputStatistics_ReadPulses_Status, FG_VALUE_TYPE_UINT32>},
 };
+// Only the area trigger unit has these.
+constexpr auto kRows = onlyIn(parameters::presence::AreaSensor, kFamilyRows);
 
 }  // namespace
 

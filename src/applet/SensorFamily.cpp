@@ -1,0 +1,20 @@
+#include "applet/SensorFamily.h"
+
+#include "handlers/FamilyTopics.h"
+#include "handlers/area/TriggerReset.h"
+
+namespace veko {
+namespace {
+
+// The area trigger unit is left in its start state after each camera's metadata; the line
+// trigger module has no such step.
+const SensorFamily kAreaScan{handlers::areaScanTopics(), dispatch::areaScanDefaults(), resetTriggerAfterMetadata};
+const SensorFamily kLineScan{handlers::lineScanTopics(), {}, nullptr};
+
+}  // namespace
+
+const SensorFamily& sensorFamily(const VariantDescriptor& variant) {
+    return variant.sensor == Sensor::Line ? kLineScan : kAreaScan;
+}
+
+}  // namespace veko

@@ -1,0 +1,24 @@
+// What differs between the area-scan and the line-scan deliverables beyond their records:
+// one record per sensor family, chosen once from the deliverable's sensor.
+#pragma once
+
+#include <span>
+
+#include "design/DesignState.h"
+#include "dispatch/DefaultsPass.h"
+#include "handlers/CameraProcess.h"
+#include "handlers/ParameterRow.h"
+#include "variants/VariantDescriptor.h"
+
+namespace veko {
+
+struct SensorFamily {
+    std::span<const handlers::RowsFunction> topics;  // the features whose rows the table takes
+    std::span<const dispatch::DefaultCall> defaults;  // the start's defaults pass, in order
+    // Run after the metadata pass has read a camera; null when the family has no such step.
+    void (*afterCameraMetadata)(const design::DesignState& design, CameraProcess& camera);
+};
+
+const SensorFamily& sensorFamily(const VariantDescriptor& variant);
+
+}  // namespace veko
