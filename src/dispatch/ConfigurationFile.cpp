@@ -151,6 +151,13 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
                         parser.wrtiteConfigFileDoubleKey(entry.name, value);
                         break;
                     }
+                    case ValueForm::UInt64: {
+                        // Written signed: the pulse-count difference is a signed count.
+                        int64_t value = 0;
+                        handlers::runGetter(context, *entry.row, entry.index, &value, FG_VALUE_TYPE_INT64);
+                        parser.writeConfigFileUInt64Key(entry.name, value);
+                        break;
+                    }
                     case ValueForm::Text: {
                         const std::string text(handlers::getText(context, *entry.row, entry.index));
                         if (!writableText(text)) throw static_cast<int>(FG_ERR_CONFIG_IO);

@@ -5,6 +5,7 @@
 #include "handlers/camera/CameraLinkRows.h"
 #include "handlers/debug/DebugModules.h"
 #include "handlers/imagepath/ImagePathRows.h"
+#include "handlers/line/io/SignalRouting.h"
 #include "handlers/line/trigger/ImageTrigger.h"
 #include "handlers/line/trigger/LineTriggerRows.h"
 #include "handlers/line/trigger/SoftwareTrigger.h"
@@ -24,6 +25,7 @@ constexpr RowsFunction kAreaScan[] = {
 constexpr RowsFunction kLineScan[] = {
     cameraLinkRows, imageSelectorRows, imagePathRows, simulatorRows, lookupTableRows, debugRows, statusRows,
     lineTriggerRows, shaftEncoderRows, exsyncFlashRows, imageTriggerRows, softwareTriggerRows,
+    line::signalRoutingRows,
 };
 
 }  // namespace

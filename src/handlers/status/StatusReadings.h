@@ -121,11 +121,12 @@ void getConstant(CameraContext&, void* out, uint32_t, int32_t) {
 }
 
 // A design value passed on unchanged, read straight into the output with the camera as DMA
-// index.
+// index; a repeated group's member reads the design parameter's member of that index.
 template <design::Zo kKind, int32_t kType>
-void getDesignValue(CameraContext& context, void* out, uint32_t, int32_t) {
+void getDesignValue(CameraContext& context, void* out, uint32_t index, int32_t) {
     const int32_t camera = context.camera.index;
-    context.design.readZo(context.design.cell(kKind, camera), out, static_cast<uint32_t>(camera), kType, true);
+    context.design.readZo(context.design.cell(kKind, camera, static_cast<int32_t>(index)), out,
+                          static_cast<uint32_t>(camera), kType, true);
 }
 
 // Hertz from a period the design measured in ticks of the trigger unit's clock.

@@ -48,11 +48,12 @@ TEST(ParameterCounts, PerDeliverable) {
     }
 }
 
-// The line-scan deliverables: their cells (shadows included), and the rows of the features
-// both families share, and the calls of its defaults list those rows serve.
+// The line-scan deliverables: their cells (shadows included), their ids (the description
+// parameter among them), the settable ones and the calls of their defaults pass.
 constexpr Counts kLineCounts[] = {
-    {VariantId::Korvid, 111, 124, 79, 55}, {VariantId::Hennox, 106, 119, 74, 52}, {VariantId::Wendral, 111, 124, 79, 55},
-    {VariantId::Fuxley, 106, 119, 74, 52}, {VariantId::Eldmoor, 111, 124, 79, 55}, {VariantId::Tumbrik, 105, 118, 73, 51},
+    {VariantId::Korvid, 111, 166, 111, 87}, {VariantId::Hennox, 106, 161, 106, 84},
+    {VariantId::Wendral, 111, 166, 111, 87}, {VariantId::Fuxley, 106, 161, 106, 84},
+    {VariantId::Eldmoor, 111, 166, 111, 87}, {VariantId::Tumbrik, 105, 160, 105, 83},
 };
 
 TEST(ParameterCounts, PerLineScanDeliverable) {
