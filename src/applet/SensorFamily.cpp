@@ -7,9 +7,10 @@ namespace veko {
 namespace {
 
 // The area trigger unit is left in its start state after each camera's metadata; the line
-// trigger module has no such step.
-const SensorFamily kAreaScan{handlers::areaScanTopics(), dispatch::areaScanDefaults(), resetTriggerAfterMetadata};
-const SensorFamily kLineScan{handlers::lineScanTopics(), {}, nullptr};
+// trigger module has no such step, and its metadata pass writes nothing to the design.
+const SensorFamily kAreaScan{handlers::areaScanTopics(), dispatch::areaScanDefaults(), resetTriggerAfterMetadata,
+                             true};
+const SensorFamily kLineScan{handlers::lineScanTopics(), {}, nullptr, false};
 
 }  // namespace
 

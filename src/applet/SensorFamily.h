@@ -17,6 +17,9 @@ struct SensorFamily {
     std::span<const dispatch::DefaultCall> defaults;  // the start's defaults pass, in order
     // Run after the metadata pass has read a camera; null when the family has no such step.
     void (*afterCameraMetadata)(const design::DesignState& design, CameraProcess& camera);
+    // The metadata pass gives the board-wide output selections their start values once camera 0
+    // is read; the line trigger module's outputs keep what construction gave them.
+    bool metadataStartsOutputSelections;
 };
 
 const SensorFamily& sensorFamily(const VariantDescriptor& variant);
