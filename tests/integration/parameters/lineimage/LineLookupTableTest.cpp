@@ -5,6 +5,7 @@
 
 #include <array>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,6 +230,9 @@ TEST_F(LineLookupTables, ProcessingValuesAndTheEnableSwitch) {
         EXPECT_EQ(set(kInvert, 2, port_), -6000);
         EXPECT_EQ(setDouble(kOffset, 1.0001, port_), -6000);
         EXPECT_EQ(setDouble(kGamma, -1000.5, port_), -6000);
+        for (int32_t id : {kGain, kGamma, kOffset})
+            EXPECT_EQ(setDouble(id, std::numeric_limits<double>::quiet_NaN(), port_), -6000) << id;
+        EXPECT_EQ(setDouble(kGamma, std::numeric_limits<double>::infinity(), port_), -6000);
         // Under LUT_TYPE_CUSTOM the processing values are only stored.
         ASSERT_EQ(set(kType, 0, port_), 0);
         runtime.clearJournal();

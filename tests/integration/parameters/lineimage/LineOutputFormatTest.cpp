@@ -193,11 +193,12 @@ TEST_F(LineImagePath, ThePhaseStaysBelowThePeriod) {
     }
 }
 
-// C / ((w + P) x h) with the start's w = h = 1024: the largest rate accepted, the next refused.
+// C / ((w + P) x h) with the start's w = h = 1024 (no defaults pass): the largest rate
+// accepted, the next refused.
 TEST_F(LineImagePath, FrameRateBoundPerDeliverableAndTheSequenceItProgrammes) {
     for (const LineDeliverable& d : lineDeliverables()) {
         SCOPED_TRACE(d.name);
-        startLine(d);
+        startLine(d, 1);
         const int32_t c = d.cameras - 1;
         const double bound = d.clockBound / (static_cast<double>(1024 + d.pixelsPerTick) * 1024.0);
         if (d.name == std::string("Korvid")) { EXPECT_NEAR(bound, 946.28, 0.005); }
@@ -239,7 +240,7 @@ TEST_F(LineImagePath, SimulatorSizesAndRatesCountTheDeliverablesPixelsPerTick) {
                   {"Fuxley", 1008}, {"Eldmoor", 1008}, {"Tumbrik", 1020}};
     for (const Expected& e : widths) {
         SCOPED_TRACE(e.name);
-        const LineDeliverable& d = startLine(deliverable(e.name));
+        const LineDeliverable& d = startLine(deliverable(e.name), 1);  // select mode 1, as constructed
         const int32_t c = d.cameras - 1;
         const uint32_t p = d.pixelsPerTick;
         ASSERT_EQ(set(kSimulatorWidth, 1001, c), 0);
