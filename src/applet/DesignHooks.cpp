@@ -2,7 +2,7 @@
 #include "applet/FgZoWrapperImpl.h"
 #include "applet/SensorFamily.h"
 #include "design/DesignMetadata.h"
-#include "handlers/area/MetadataStartValues.h"
+#include "handlers/simulator/MetadataStartValues.h"
 
 namespace veko {
 
@@ -18,14 +18,16 @@ void FgZoWrapperImpl::resolveZoParameterIds() {
 void FgZoWrapperImpl::readDesignMetadata() {
     try {
         if (design.runtime() == nullptr) return;
-        const auto afterCamera = sensorFamily(variant()).afterCameraMetadata;
+        const SensorFamily& family = sensorFamily(variant());
+        const auto afterCamera = family.afterCameraMetadata;
         design::DesignMetadata metadata = design::readDesignMetadata(*design.runtime(), variant(), [&](int32_t camera) {
             if (afterCamera != nullptr) afterCamera(design, cameras.at(static_cast<size_t>(camera)));
         });
         // Errors of the pass end it and are dropped; what was read before stays.
         design.debugModules = std::move(metadata.debugModules);
         design.outputFormatInputs = std::move(metadata.outputFormatInputs);
-        applyMetadataStartValues(metadata, variant(), cameras, &boardCells, &parameterInfoNodes,
+        applyMetadataStartValues(metadata, variant(), cameras,
+                                 family.metadataStartsOutputSelections ? &boardCells : nullptr, &parameterInfoNodes,
                                  getParameterInfoRegistry());
     } catch (...) {
     }

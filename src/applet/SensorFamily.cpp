@@ -7,11 +7,11 @@ namespace veko {
 namespace {
 
 // The area trigger unit is left in its start state after each camera's metadata; the line
-// trigger module has no such step.
+// trigger module has no such step, and its metadata pass writes nothing to the design.
 const SensorFamily kAreaScan{handlers::areaScanTopics(), dispatch::areaScanDefaults(), dispatch::kAreaScanKeyRows,
-                             resetTriggerAfterMetadata};
+                             resetTriggerAfterMetadata, true};
 const SensorFamily kLineScan{handlers::lineScanTopics(), dispatch::lineScanDefaults(), dispatch::kLineScanKeyRows,
-                             nullptr};
+                             nullptr, false};
 
 }  // namespace
 

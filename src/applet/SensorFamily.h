@@ -19,6 +19,9 @@ struct SensorFamily {
     std::span<const dispatch::ConfigurationKeyRow> configurationKeys;  // the port sections' key table
     // Run after the metadata pass has read a camera; null when the family has no such step.
     void (*afterCameraMetadata)(const design::DesignState& design, CameraProcess& camera);
+    // The metadata pass gives the board-wide output selections their start values once camera 0
+    // is read; the line trigger module's outputs keep what construction gave them.
+    bool metadataStartsOutputSelections;
 };
 
 const SensorFamily& sensorFamily(const VariantDescriptor& variant);

@@ -14,15 +14,27 @@ namespace veko {
 
 // What the handlers last gave the design outside the cache, per camera process.
 struct AppliedValues {
-    explicit AppliedValues(const VariantDescriptor& variant)
-        : simulatorPixelRate(variant.simulator.maxPixelRate), bayerPhase(variant.colour == Colour::Bayer ? 2 : 0) {}
+    explicit AppliedValues(const VariantDescriptor& variant) : bayerPhase(variant.colour == Colour::Bayer ? 2 : 0) {
+        startSimulator(variant);
+    }
 
-    uint32_t simulatorWidth = 1024;
+    // The simulator as a camera starts, at construction and again after the start's design
+    // metadata: no gaps, 1024 x 1024, 10 frames per second, the record's pixel-rate ceiling.
+    void startSimulator(const VariantDescriptor& variant) {
+        simulatorWidth = 1024;
+        simulatorLineGap = 0;
+        simulatorHeight = 1024;
+        simulatorFrameGap = 0;
+        simulatorPixelRate = variant.simulator.maxPixelRate;
+        simulatorFrameRate = 10.0;
+    }
+
+    uint32_t simulatorWidth = 0;
     uint32_t simulatorLineGap = 0;
-    uint32_t simulatorHeight = 1024;
+    uint32_t simulatorHeight = 0;
     uint32_t simulatorFrameGap = 0;
-    double simulatorPixelRate;  // the simulator's pixel-rate ceiling, pixels per second
-    double simulatorFrameRate = 10.0;
+    double simulatorPixelRate = 0.0;  // the simulator's pixel-rate ceiling, pixels per second
+    double simulatorFrameRate = 0.0;
     int32_t bayerPhase;  // Bayer deliverables; 0 elsewhere
     // What the area trigger unit was last given, for the setters that act on the value they
     // replace (the mode switch goes from the old pair to the new one); the start's trigger

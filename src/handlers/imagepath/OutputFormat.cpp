@@ -15,6 +15,12 @@ const design::OutputFormatInputs* convertersOf(const CameraContext& context) {
     return camera < all.size() ? &all[camera] : nullptr;
 }
 
+// The area designs reach every camera's discard switches through port 0; the line designs
+// through the camera's own port.
+uint32_t discardSwitchPort(const CameraContext& context) {
+    return context.variant.sensor == Sensor::Line ? static_cast<uint32_t>(context.camera.index) : 0;
+}
+
 }  // namespace
 
 int32_t outputFormatBits(int32_t format) {
@@ -69,12 +75,12 @@ void applyOutputFormat(const CameraContext& context, int32_t format) {
             bits = converters->inputs[i].bits;
         }
     if (selected < 0) throw kValueError;
+    const uint32_t switchPort = discardSwitchPort(context);
     for (size_t i = 0; i < count; ++i) {
         const design::OutputFormatInput& input = converters->inputs[i];
         if (!input.enabled) continue;
         const uint32_t discard = input.formatCode == format ? 0 : 1;
-        // The switches are reached with port 0 whatever the camera.
-        if (context.runtime.setParameterWithType(input.trashEnableId, &discard, 0, FG_VALUE_TYPE_UINT32) != 0)
+        if (context.runtime.setParameterWithType(input.trashEnableId, &discard, switchPort, FG_VALUE_TYPE_UINT32) != 0)
             throw kNoWidth;
     }
     const SdkParameterCache& cache = context.camera.cache;

@@ -24,9 +24,9 @@ int32_t dynamicShift(int32_t extra, int32_t alignment, int32_t bits, int32_t max
 void applyDynamicShift(const CameraContext& context, int32_t extra, int32_t alignment, int32_t bits);
 
 // Selects the converter of `format` from the camera's converter list: -6000 before any
-// write when the design offers none; then every enabled converter's discard switch (port 0;
-// a failed one is -2031), the shift from the cached alignment and custom shift, and the
-// selection.
+// write when the design offers none; then every enabled converter's discard switch (port 0
+// in area scan, the camera's port in line scan; a failed one is -2031), the shift from the
+// cached alignment and custom shift, and the selection.
 void applyOutputFormat(const CameraContext& context, int32_t format);
 
 // The chain FG_FORMAT <- FG_BITALIGNMENT <- FG_CUSTOM_BIT_SHIFT_RIGHT: the custom shift and

@@ -7,7 +7,7 @@
 
 #include "unit/design/FakeRuntime.h"
 #include "design/DesignMetadata.h"
-#include "handlers/area/MetadataStartValues.h"
+#include "handlers/simulator/MetadataStartValues.h"
 
 namespace veko {
 using namespace design;

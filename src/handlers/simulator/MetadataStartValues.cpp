@@ -1,4 +1,4 @@
-#include "handlers/area/MetadataStartValues.h"
+#include "handlers/simulator/MetadataStartValues.h"
 
 #include "parameters/SdkParameters.h"
 #include "parameters/info/ParameterInfoRegistry.h"
@@ -7,11 +7,7 @@ namespace veko {
 namespace {
 
 void applyCameraStartValues(const VariantDescriptor& variant, AppliedValues& applied) {
-    applied.simulatorWidth = 1024;
-    applied.simulatorLineGap = 0;
-    applied.simulatorFrameGap = 0;
-    applied.simulatorFrameRate = 10.0;
-    applied.simulatorPixelRate = variant.simulator.maxPixelRate;
+    applied.startSimulator(variant);
     if (variant.colour == Colour::Bayer) applied.bayerPhase = 2;
 }
 

@@ -1,6 +1,7 @@
-// What the start's metadata pass sets besides the design state: the simulator and Bayer
-// start values of each camera it read, the board-wide output selections once camera 0 is
-// done, and the pixel-frequency maximum in each read camera's tree.
+// What the start's metadata pass sets besides the design state, in both sensor families: the
+// simulator start state of each camera it read (and the Bayer phase where there is one), the
+// pixel-frequency maximum in each read camera's tree, and, when the family has them and a
+// board is given, the board-wide output selections once camera 0 is done.
 #pragma once
 
 #include <span>
