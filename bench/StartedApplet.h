@@ -58,4 +58,10 @@ inline StartedApplet& tovika() {
     return instance;
 }
 
+// Korvid, the four-camera line-scan deliverable, likewise.
+inline StartedApplet& korvid() {
+    static StartedApplet instance("Korvid");
+    return instance;
+}
+
 }  // namespace bench
