@@ -347,13 +347,17 @@ TEST_F(Tovika, FrequencyLimitsClampedOnLoad) {
     for (int32_t port = 0; port < 4; ++port) ASSERT_EQ(setDouble(id, minimum, port), 0);
     const std::string file = dir.file("camera.qvh");
     ASSERT_EQ(save(file), 0);
-    EXPECT_NE(readFile(file).find("FG_TRIGGER_FRAMESPERSECOND=0.0372529029846;"), std::string::npos);
+    // Written whole; a file of twelve digits still loads at the limit.
+    EXPECT_NE(readFile(file).find("FG_TRIGGER_FRAMESPERSECOND=0.03725290298461914;"), std::string::npos);
+    std::string text = readFile(file);
+    const std::string whole = "FG_TRIGGER_FRAMESPERSECOND=0.03725290298461914;";
+    text.replace(text.find(whole), whole.size(), "FG_TRIGGER_FRAMESPERSECOND=0.0372529029846;");
+    writeFile(file, text);
     start("Tovika");
     ASSERT_EQ(load(file), 0);
     EXPECT_EQ(getDouble(id, 0), minimum);
     // The maximum saves as 16000000, above the largest rate the clock admits.
-    std::string text = readFile(file);
-    const std::string line = "FG_TRIGGER_FRAMESPERSECOND=0.0372529029846;";
+    const std::string line = "FG_TRIGGER_FRAMESPERSECOND=0.03725290298461914;";
     text.replace(text.rfind(line), line.size(), "FG_TRIGGER_FRAMESPERSECOND=16000000;");
     writeFile(file, text);
     start("Tovika");

@@ -406,16 +406,16 @@ TEST_F(LookupTables, FileRulingsShownOnSmallFiles) {
     std::vector<uint32_t> expected = start;
     std::fill_n(expected.begin(), 100, 5u);
     EXPECT_EQ(table(), expected);
-    // "12,7;" is entry 12, never entry 2, which has no line and reads 0.
-    EXPECT_EQ(setText(kCustomFile, grayFile("12.lut", "13", "0,1;\n1,1;\n12,7;\n3,1;\n")), 0);
-    std::fill_n(expected.begin(), 13, 0u);
-    expected[0] = expected[1] = expected[3] = 1;
-    expected[12] = 7;
-    EXPECT_EQ(table(), expected);
     // Refused, with the tables as they were and the stored name back: a value above the
-    // top, a negative one, a count beyond any table, a missing token, no such section.
+    // top, a negative one, a count beyond any table, a missing token, no such section; and
+    // a file that does not hold what it counts: a gap ("12,7;" is entry 12, never entry 2),
+    // one line under a whole table's count, an index beyond the count, one given twice.
     const std::string previous = getText(kCustomFile);
     const std::pair<const char*, std::string> refused[] = {
+        {"12.lut", grayFile("12.lut", "13", "0,1;\n1,1;\n12,7;\n3,1;\n")},
+        {"short.lut", grayFile("short.lut", std::to_string(g.entries), "0,1;\n")},
+        {"beyond.lut", grayFile("beyond.lut", "2", "0,1;\n1,1;\n2,1;\n")},
+        {"twice.lut", grayFile("twice.lut", "2", "0,1;\n0,2;\n")},
         {"top.lut", grayFile("top.lut", "1", "0," + std::to_string(g.top + 1) + ";\n")},
         {"negative.lut", grayFile("negative.lut", "1", "0,-1;\n")},
         {"count.lut", grayFile("count.lut", "70000", "0,1;\n")},
