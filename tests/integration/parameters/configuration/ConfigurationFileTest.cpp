@@ -361,8 +361,13 @@ TEST_F(Tovika, FrequencyLimitsClampedOnLoad) {
     text.replace(text.rfind(line), line.size(), "FG_TRIGGER_FRAMESPERSECOND=16000000;");
     writeFile(file, text);
     start("Tovika");
+    const double before = getDouble(id, 3);
     ASSERT_EQ(load(file), 0);
-    EXPECT_EQ(getDouble(id, 3), maximum);
+    // Taken as the limit, it is still more than the pulses of at least 1 us admit: the port
+    // keeps its rate from before the load, which reads back and sets back.
+    EXPECT_LT(maximum, 16e6);
+    EXPECT_EQ(getDouble(id, 3), before);
+    EXPECT_EQ(setDouble(id, getDouble(id, 3), 3), 0);
 }
 
 // Texts longer than any fixed buffer come back whole; the empty text comes back empty.
