@@ -8,6 +8,7 @@
 #include "handlers/ParameterProcedure.h"
 #include "handlers/SdkParameterCache.h"
 #include "handlers/area/trigger/TriggerTiming.h"
+#include "handlers/lut/LutOperations.h"
 #include "handlers/simulator/SimulatorOperations.h"
 #include "logging/Logger.h"
 #include "services/ConfigFileParser.h"
@@ -137,11 +138,17 @@ void clampToLimits(const CameraContext& context, const handlers::TableEntry& ent
     if (std::fabs(value.real - limits.maximum) <= limits.maximum * kRounding) value.real = limits.maximum;
 }
 
-// The trigger frequency's fixed limits are checked by its apply step, not by its row.
+// Fixed limits that an apply step checks rather than the row: the trigger frequency's, and
+// the processing gain's, whose key reaches the tables only through another setter.
 bool withinFixedLimits(const CameraContext& context, const handlers::TableEntry& entry, const SetValue& value) {
-    if (entry.id != static_cast<int32_t>(SdkId::FG_TRIGGER_FRAMESPERSECOND)) return true;
-    const trigger::FrequencyLimits limits = trigger::frequencyLimits(context.variant.triggerPeriodNs);
-    return value.real >= limits.minimum && value.real <= limits.maximum;
+    switch (static_cast<SdkId>(entry.id)) {
+        case SdkId::FG_TRIGGER_FRAMESPERSECOND: {
+            const trigger::FrequencyLimits limits = trigger::frequencyLimits(context.variant.triggerPeriodNs);
+            return value.real >= limits.minimum && value.real <= limits.maximum;
+        }
+        case SdkId::FG_PROCESSING_GAIN: return value.real <= handlers::lut::processingGainMaximum(context);
+        default: return true;
+    }
 }
 
 void logLine(tools::logging::Logger* logger, const char* what, const handlers::TableEntry& entry, int32_t port) {

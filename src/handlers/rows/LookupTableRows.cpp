@@ -57,7 +57,7 @@ void applyProcessing(CameraContext& context, const SetValue&, uint32_t) { lut::a
 
 // The gain's maximum is the deliverable's table size, beyond what a row's range can say.
 void applyGain(CameraContext& context, const SetValue& value, uint32_t) {
-    if (value.real > static_cast<double>(context.variant.lut.entries)) throw int32_t{FG_ERR_VALUE};
+    if (value.real > lut::processingGainMaximum(context)) throw int32_t{FG_ERR_VALUE};
     lut::applyLutTables(context);
 }
 
