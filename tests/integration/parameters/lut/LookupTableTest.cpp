@@ -351,6 +351,33 @@ TEST_F(LookupTables, AFailedTableWriteRestoresTheProcessingValueButKeepsTheCompu
     EXPECT_EQ(names, (std::vector<std::string>{tableName(0, "R_0"), tableName(0, "G_0"), tableName(0, "B_0")}));
 }
 
+// A gamma set whose k-th table write fails: the channels whose tables were written before
+// it keep the new curve, the failing one and those after it their previous contents, so the
+// tables read back are the ones the design holds.
+TEST_F(LookupTables, AFailedTableWriteLeavesTheShadowAsTheDesignHoldsIt) {
+    struct Case {
+        const char* name;
+        const char* failing;
+        int32_t newChannels;  // channels before the failing one
+    };
+    const Case cases[] = {{"Tovika", "G_0", 1}, {"Melrun", "R", 0}, {"Melrun", "B", 2}, {"Pashel", "LookupTable", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.failing);
+        const Geometry& g = startAs(c.name);
+        const int32_t channels = g.gray ? 1 : 3;
+        std::vector<std::vector<uint32_t>> before, after;
+        for (int32_t ch = 0; ch < channels; ++ch) before.push_back(table(ch));
+        ASSERT_EQ(setDouble(kGamma, 2.0), 0);
+        for (int32_t ch = 0; ch < channels; ++ch) after.push_back(table(ch));
+        ASSERT_EQ(setDouble(kGamma, 1.0), 0);
+        failSet(tableName(0, c.failing), 1, -2072);
+        EXPECT_EQ(setDouble(kGamma, 2.0), -2072);
+        EXPECT_EQ(getDouble(kGamma), 1.0);
+        for (int32_t ch = 0; ch < channels; ++ch)
+            EXPECT_EQ(table(ch) == (ch < c.newChannels ? after : before)[static_cast<size_t>(ch)], true) << ch;
+    }
+}
+
 TEST_F(LookupTables, SavedTablesLoadBackInEveryFormat) {
     for (const char* name : {"Tovika", "Pashel", "Yarrowin"}) {
         SCOPED_TRACE(name);
