@@ -25,10 +25,10 @@ void FgZoWrapperImpl::readDesignMetadata() {
             if (areaTrigger) resetTriggerAfterMetadata(design, cameras.at(static_cast<size_t>(camera)));
         });
         // Errors of the pass end it and are dropped; what was read before stays.
-        design.debugModules = std::move(metadata.debugModules);
-        design.outputFormatInputs = std::move(metadata.outputFormatInputs);
         applyMetadataStartValues(metadata, variant(), cameras, &boardCells, &parameterInfoNodes,
                                  getParameterInfoRegistry());
+        design.debugModules = std::move(metadata.debugModules);
+        design.outputFormatInputs = std::move(metadata.outputFormatInputs);
     } catch (...) {
     }
 }

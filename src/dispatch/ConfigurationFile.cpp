@@ -220,16 +220,12 @@ void storeValue(CameraContext& context, LoadedKey& loaded, tools::logging::Logge
         logLine(logger, "kept the cached value of", entry, port);
         return;
     }
-    handlers::SetValue value = loaded.read.value;
-    if (cellInfo(entry.row->cell).storage == CellStorage::UInt64)
-        value.wide = static_cast<uint64_t>(static_cast<uint32_t>(value.integer));
-    if (entry.row->form == ValueForm::Text) value.text = loaded.read.text.c_str();
     const CellInfo& info = cellInfo(entry.row->cell);
-    handlers::SavedCell stored;
+    handlers::SavedCell stored;  // the file's value, put in as a saved value is put back
     switch (info.storage) {
-        case CellStorage::Int32: stored.bits = static_cast<uint32_t>(value.integer); break;
-        case CellStorage::Double: std::memcpy(&stored.bits, &value.real, sizeof value.real); break;
-        case CellStorage::UInt64: stored.bits = value.wide; break;
+        case CellStorage::Int32:
+        case CellStorage::UInt64: stored.bits = static_cast<uint32_t>(loaded.read.value.integer); break;
+        case CellStorage::Double: std::memcpy(&stored.bits, &loaded.read.value.real, sizeof(double)); break;
         case CellStorage::Text: stored.text = loaded.read.text; break;
         case CellStorage::Lut: return;
     }

@@ -45,6 +45,13 @@ TEST_P(PublishedLimits, SetAtALimitAndSetBackWhatReadsBack) {
     for (const char* name : {"FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH"})
         expectDoubleLimitRoundTrip(name, true);
 
+    // The last debug module the design lists.
+    const int32_t source = idOf("FG_DEBUGSOURCE");
+    const int32_t lastSource = node("FG_DEBUGSOURCE")->u.integer.maximum;
+    EXPECT_EQ(set(source, lastSource), 0) << lastSource;
+    EXPECT_EQ(set(source, lastSource + 1), FG_ERR_VALUE);
+    EXPECT_EQ(set(source, get(source)), 0);
+
     // The simulator in line-rate mode at its fastest line, then at its widest width.
     const int32_t width = idOf("FG_CAMERASIMULATOR_WIDTH");
     ASSERT_EQ(set(idOf("FG_CAMERASIMULATOR_SELECT_MODE"), 1), 0);
