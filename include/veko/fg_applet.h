@@ -30,6 +30,8 @@ VEKO_EXPORT int32_t Fg_setParameterWithType(void* handle, int32_t id, const void
 /* The value is read and written in the parameter's own form (32-bit integer, double, 64-bit
  * integer, text, array record), whatever the type says; the type tells a handed-out text (22)
  * from a caller's buffer (any other type) and a block of array elements (0x1000) from one.
+ * A read with type 3 or 4 (64-bit integers) first sets the 8 bytes at a non-null value to
+ * zero, so a parameter whose form is 32 bits leaves the upper 4 bytes zero.
  * A text read with a type other than 22 is copied whole, with its NUL, into the caller's
  * buffer, which must be large enough: the system is not told its size. With 22 the system
  * writes a pointer to a copy of exactly the text's length into the first pointer-sized word

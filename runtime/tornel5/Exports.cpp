@@ -2,7 +2,11 @@
 // its call while the journal is on, answers injected failures, and lets no exception out.
 // Builds that lack chosen exports (T5SIM_WITHOUT_*) test how the applets bind a runtime with
 // missing functions.
+#include <errno.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <cstdlib>
@@ -250,6 +254,38 @@ int32_t shading(const char* function, void* fg) {
     });
 }
 
+// Writes a whole text; the open does not wait for the reader of a pipe, and fails when none.
+bool writeWithoutWaiting(const char* path, const std::string& text) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return false;
+    const int flags = fcntl(fd, F_GETFL);
+    bool ok = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    return close(fd) == 0 && ok;
+}
+
+bool readRegular(const char* path, std::string& text) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat status {};
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    char chunk[4096];
+    while (ok) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    return ok;
+}
+
 int32_t configFile(const char* function, void* fg, const char* fileName, bool save) {
     try {
         Call call(function, fg);
@@ -259,7 +295,7 @@ int32_t configFile(const char* function, void* fg, const char* fileName, bool sa
         if (fileName == nullptr) return call.finish(T5SIM_ERR_INVALID_PARAMETER);
         Handle& h = *call.handle();
         if (save) {
-            std::ofstream out(fileName, std::ios::binary);
+            std::ostringstream out;
             for (size_t i = 0; i < h.design.parameters.size(); ++i) {
                 const DesignParameter& p = h.design.parameters[i];
                 const Value& v = h.values[i];
@@ -273,10 +309,12 @@ int32_t configFile(const char* function, void* fg, const char* fileName, bool sa
                 }
                 out << '\n';
             }
-            return call.finish(out ? 0 : T5SIM_ERR_FILE);
+            return call.finish(writeWithoutWaiting(fileName, out.str()) ? 0 : T5SIM_ERR_FILE);
         }
-        std::ifstream in(fileName, std::ios::binary);
-        if (!in) return call.finish(T5SIM_ERR_FILE);
+        // Only a regular file is read: a pipe without a writer would hold the call.
+        std::string text;
+        if (!readRegular(fileName, text)) return call.finish(T5SIM_ERR_FILE);
+        std::istringstream in(text);
         std::string line;
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();

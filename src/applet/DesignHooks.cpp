@@ -24,11 +24,11 @@ void FgZoWrapperImpl::readDesignMetadata() {
             if (afterCamera != nullptr) afterCamera(design, cameras.at(static_cast<size_t>(camera)));
         });
         // Errors of the pass end it and are dropped; what was read before stays.
-        design.debugModules = std::move(metadata.debugModules);
-        design.outputFormatInputs = std::move(metadata.outputFormatInputs);
         applyMetadataStartValues(metadata, variant(), cameras,
                                  family.metadataStartsOutputSelections ? &boardCells : nullptr, &parameterInfoNodes,
                                  getParameterInfoRegistry());
+        design.debugModules = std::move(metadata.debugModules);
+        design.outputFormatInputs = std::move(metadata.outputFormatInputs);
     } catch (...) {
     }
 }

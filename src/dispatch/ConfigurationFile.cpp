@@ -42,28 +42,47 @@ bool writableText(std::string_view text) {
     return text.size() <= kTextLimit && text.find_first_of(std::string_view("'=\n\r\0", 5)) == std::string_view::npos && text != ";";
 }
 
-// A value of the file for one key, in the row's form.
+// A value of the file for one key, in the row's form; `code` is 0 when the text is the
+// key's number entirely, else the refusal of the first pass.
 struct FileValue {
     SetValue value;
     std::string text;
+    int32_t code = 0;
 };
 
+// A negative number fits an integer key only where the row's own check admits one; the
+// sizes, offsets and counts without a check are unsigned.
+bool takesNegative(const ParameterRow& row) {
+    switch (row.check) {
+        case handlers::Check::Range: return row.minimum < 0;
+        case handlers::Check::Allowed: return true;  // the allowed rows decide
+        default: return false;
+    }
+}
+
+// False when the key is missing (or, for a number, its value says "Error"): such a file
+// is refused. A value that is not entirely a number is read with a code instead.
 bool readValue(Fg_ConfigFileParser& parser, int32_t port, const handlers::TableEntry& entry, FileValue& read) {
     read = FileValue{};
+    if (!readText(parser, port, entry.name, read.text)) return false;
     switch (entry.row->form) {
         case ValueForm::Double:
             read.value.type = FG_VALUE_TYPE_DOUBLE;
-            return parser.parsePortDoubleKey(port, entry.name, &read.value.real) == 0;
+            if (read.text.find("Error") != std::string::npos) return false;
+            if (Fg_ConfigFileParser::wholeDouble(read.text, &read.value.real) != 0) read.code = FG_ERR_VALUE;
+            return true;
         case ValueForm::Text:
             read.value.type = FG_VALUE_TYPE_STRING;
-            if (!readText(parser, port, entry.name, read.text)) return false;
             // An empty text is written as its two quotes, which the line reader takes for ";".
             if (read.text == ";") read.text.clear();
             read.value.text = read.text.c_str();
             return true;
         default:
             read.value.type = FG_VALUE_TYPE_INT32;
-            return parser.parsePortIntKey(port, entry.name, &read.value.integer) == 0;
+            if (read.text.find("Error") != std::string::npos) return false;
+            if (Fg_ConfigFileParser::wholeInt32(read.text, takesNegative(*entry.row), &read.value.integer) != 0)
+                read.code = FG_ERR_VALUE;
+            return true;
     }
 }
 
@@ -74,39 +93,24 @@ void logLine(tools::logging::Logger* logger, const char* what, const handlers::T
                                    std::to_string(port));
 }
 
-// Pass 1: the value goes into the cell when it passes the parameter's own check.
-void storeValue(CameraContext& context, const handlers::TableEntry& entry, const FileValue& read,
-                tools::logging::Logger* logger, int32_t port) {
-    const ParameterRow& row = *entry.row;
-    void* cell = cellAddress(context.camera.cache, row.cell, entry.index);
-    if (cell == nullptr || handlers::validate(context, row, read.value) != 0) {
-        logLine(logger, "kept the cached value of", entry, port);
-        return;
-    }
-    switch (cellInfo(row.cell).storage) {
-        case CellStorage::Int32: {
-            const auto bits = static_cast<uint32_t>(read.value.integer);
-            std::memcpy(cell, &bits, sizeof bits);
-            break;
-        }
-        case CellStorage::Double: std::memcpy(cell, &read.value.real, sizeof(double)); break;
-        case CellStorage::UInt64: {
-            const auto bits = static_cast<uint64_t>(static_cast<uint32_t>(read.value.integer));
-            std::memcpy(cell, &bits, sizeof bits);
-            break;
-        }
-        case CellStorage::Text: static_cast<std::string*>(cell)->assign(read.text); break;
-        case CellStorage::Lut: break;
-    }
+// The warning of a value the load did not apply: key, section, value and code.
+constexpr uint32_t kRefusalLevel = 2;
+void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
+                const std::string& text, int32_t code) {
+    if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
+    tools::logging::logMessage(logger, kRefusalLevel,
+                               std::string("configuration load: ") + entry.name + "=" + text + " in " +
+                                   Fg_ConfigFileParser::portSectionName(port) + " refused with " +
+                                   std::to_string(code) + ", the value before the load kept");
 }
 
-// True when the setter took the value.
-bool runLoadedSetter(CameraContext& context, const handlers::TableEntry& entry, const FileValue& read) {
+// The code of the setter: 0 when it took the value.
+int32_t runLoadedSetter(CameraContext& context, const handlers::TableEntry& entry, const SetValue& value) {
     try {
-        handlers::runSetter(context, *entry.row, entry.index, read.value, true);
-        return true;
-    } catch (int) {
-        return false;
+        handlers::runSetter(context, *entry.row, entry.index, value, true);
+        return 0;
+    } catch (int code) {
+        return code != 0 ? code : FG_ERR_VALUE;
     }
 }
 
@@ -120,6 +124,105 @@ bool setsInPass2(const CameraContext& context, const ConfigurationKey& key) {
 bool acceptedOnLoad(const CameraContext& context, const handlers::TableEntry& entry, SetValue& value) {
     const handlers::LoadHook* hook = entry.row->load;
     return hook == nullptr || hook->accept == nullptr || hook->accept(context, value);
+}
+
+// One key of a port while the port loads.
+struct LoadedKey {
+    const ConfigurationKey* key = nullptr;
+    FileValue read;
+    void* cell = nullptr;  // the key's cell, when it has one
+    handlers::SavedCell before;  // what the cell held before the load
+    int32_t code = 0;      // the last refusal, 0 while the value holds
+    bool setter = false;   // its setter runs in pass 2
+};
+
+// Puts the value before the load back and warns; true when the cell changed.
+bool restoreBeforeLoad(LoadedKey& loaded, int32_t port, tools::logging::Logger* logger) {
+    logRefusal(logger, *loaded.key->entry, port, loaded.read.text, loaded.code);
+    if (loaded.cell == nullptr) return false;
+    const CellInfo& info = cellInfo(loaded.key->entry->row->cell);
+    handlers::SavedCell now;
+    handlers::saveCell(info, loaded.cell, now);
+    if (now.bits == loaded.before.bits && now.text == loaded.before.text) return false;
+    handlers::restoreCell(info, loaded.cell, loaded.before);
+    return true;
+}
+
+// Pass 1 stores what passes the parameter's own check.
+void storeValue(CameraContext& context, LoadedKey& loaded, tools::logging::Logger* logger, int32_t port) {
+    const handlers::TableEntry& entry = *loaded.key->entry;
+    if (loaded.read.code == 0) {
+        loaded.read.code = handlers::validate(context, *entry.row, loaded.read.value);
+    }
+    if (loaded.cell == nullptr || loaded.read.code != 0) {
+        logLine(logger, "kept the cached value of", entry, port);
+        return;
+    }
+    const CellInfo& info = cellInfo(entry.row->cell);
+    handlers::SavedCell stored;  // the file's value, put in as a saved value is put back
+    switch (info.storage) {
+        case CellStorage::Int32:
+        case CellStorage::UInt64: stored.bits = static_cast<uint32_t>(loaded.read.value.integer); break;
+        case CellStorage::Double: std::memcpy(&stored.bits, &loaded.read.value.real, sizeof(double)); break;
+        case CellStorage::Text: stored.text = loaded.read.text; break;
+        case CellStorage::Lut: return;
+    }
+    handlers::restoreCell(info, loaded.cell, stored);
+}
+
+// Applies one port: pass 1, pass 2, the retry of what was refused; then every value still
+// refused gets its value before the load back, and the setters run again from the cells
+// until no cell changes, so that each cell holds what its feature wrote last.
+void applyPort(CameraContext& context, std::vector<LoadedKey>& loadedKeys, tools::logging::Logger* logger) {
+    const int32_t port = context.camera.index;
+    for (LoadedKey& loaded : loadedKeys) {
+        const handlers::TableEntry& entry = *loaded.key->entry;
+        loaded.cell = entry.row->cell == Cell::None ? nullptr : cellAddress(context.camera.cache, entry.row->cell, entry.index);
+        if (loaded.cell != nullptr && cellInfo(entry.row->cell).storage == CellStorage::Lut) loaded.cell = nullptr;
+        if (loaded.cell != nullptr) handlers::saveCell(cellInfo(entry.row->cell), loaded.cell, loaded.before);
+        // The row's own load step adjusts the value (a limit written rounded) or refuses it.
+        if (!acceptedOnLoad(context, entry, loaded.read.value) && loaded.read.code == 0) loaded.read.code = FG_ERR_VALUE;
+    }
+    for (LoadedKey& loaded : loadedKeys)
+        if ((loaded.key->config & keypass::Pass1) != 0) storeValue(context, loaded, logger, port);
+    std::vector<LoadedKey*> refused;
+    for (LoadedKey& loaded : loadedKeys) {
+        loaded.setter = setsInPass2(context, *loaded.key);
+        if (!loaded.setter) {
+            loaded.code = loaded.read.code;
+            continue;
+        }
+        // A value the first pass refused never reaches its setter.
+        if (loaded.read.code == 0) loaded.code = runLoadedSetter(context, *loaded.key->entry, loaded.read.value);
+        else loaded.code = loaded.read.code;
+        if (loaded.code != 0 && loaded.read.code == 0) refused.push_back(&loaded);
+    }
+    // Checks against values later in the list (delays and widths for the rates and
+    // downscales) see the file's values now.
+    for (LoadedKey* loaded : refused) {
+        loaded->code = runLoadedSetter(context, *loaded->key->entry, loaded->read.value);
+        if (loaded->code != 0) logLine(logger, "the setter refused", *loaded->key->entry, port);
+    }
+    bool changed = false;
+    for (LoadedKey& loaded : loadedKeys)
+        if (loaded.code != 0) changed |= restoreBeforeLoad(loaded, port, logger);
+    // Each round puts at least one more cell back to its value before the load, so the
+    // rounds end; in practice one round settles a file.
+    for (size_t round = 0; changed && round <= loadedKeys.size(); ++round) {
+        changed = false;
+        for (LoadedKey& loaded : loadedKeys) {
+            if (!loaded.setter || loaded.cell == nullptr) continue;
+            const CellInfo& info = cellInfo(loaded.key->entry->row->cell);
+            handlers::SavedCell held;  // a text is handed over as a copy, not from the cell it replaces
+            handlers::saveCell(info, loaded.cell, held);
+            SetValue value = handlers::cellValue(info, loaded.cell);
+            if (info.storage == CellStorage::Text) value.text = held.text.c_str();
+            const int32_t code = runLoadedSetter(context, *loaded.key->entry, value);
+            if (code == 0 || loaded.code != 0) continue;
+            loaded.code = code;
+            changed |= restoreBeforeLoad(loaded, port, logger);
+        }
+    }
 }
 
 }  // namespace
@@ -183,35 +286,24 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
 bool applyConfigurationSections(Fg_ConfigFileParser& parser, std::span<const ConfigurationKey> keys,
                                 std::span<CameraProcess> cameras, const ContextOf& contextOf,
                                 tools::logging::Logger* logger) {
-    FileValue read;
-    std::vector<std::pair<const handlers::TableEntry*, FileValue>> refused;
+    // Every key of every section is read before anything is applied: a file that lacks
+    // one is refused with the object as it was.
+    std::vector<std::vector<LoadedKey>> ports(cameras.size());
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        for (const ConfigurationKey& key : keys) {
+            if (!reads(key.config)) continue;
+            LoadedKey loaded;
+            loaded.key = &key;
+            if (!readValue(parser, cameras[c].index, *key.entry, loaded.read)) return false;
+            ports[c].push_back(std::move(loaded));
+        }
+    }
     try {
-        for (CameraProcess& camera : cameras) {
-            CameraContext context = contextOf(camera);
-            const int32_t port = camera.index;
-            for (const ConfigurationKey& key : keys) {
-                if ((key.config & keypass::Pass1) == 0) continue;
-                if (!readValue(parser, port, *key.entry, read)) return false;
-                if (!acceptedOnLoad(context, *key.entry, read.value)) {
-                    logLine(logger, "kept the cached value of", *key.entry, port);
-                    continue;
-                }
-                storeValue(context, *key.entry, read, logger, port);
-            }
-            refused.clear();
-            for (const ConfigurationKey& key : keys) {
-                if (!reads(key.config)) continue;
-                if (!setsInPass2(context, key)) continue;
-                if (!readValue(parser, port, *key.entry, read)) return false;
-                acceptedOnLoad(context, *key.entry, read.value);
-                if (!runLoadedSetter(context, *key.entry, read)) refused.emplace_back(key.entry, std::move(read));
-            }
-            // Checks against values later in the list (delays and widths for the rates and
-            // downscales) see the file's values now.
-            for (auto& [entry, value] : refused) {
-                if (entry->row->form == ValueForm::Text) value.value.text = value.text.c_str();
-                if (!runLoadedSetter(context, *entry, value)) logLine(logger, "the setter refused", *entry, port);
-            }
+        for (size_t c = 0; c < cameras.size(); ++c) {
+            CameraContext context = contextOf(cameras[c]);
+            for (LoadedKey& loaded : ports[c])
+                if (loaded.key->entry->row->form == ValueForm::Text) loaded.read.value.text = loaded.read.text.c_str();
+            applyPort(context, ports[c], logger);
         }
     } catch (int) {
         return false;

@@ -14,12 +14,6 @@ constexpr int32_t kInvalid = FG_ERR_INVALID;
 constexpr int32_t kReadOnly = FG_ERR_RUNTIME_FUNCTION_MISSING;
 constexpr int32_t kPending = FG_ERR_NOT_AVAILABLE;
 
-// The cell's value before the store, for the restore; text cells keep their old text.
-struct SavedCell {
-    uint64_t bits = 0;
-    std::string text;
-};
-
 size_t scalarSize(CellStorage storage) {
     switch (storage) {
         case CellStorage::Int32: return sizeof(uint32_t);
@@ -33,16 +27,6 @@ void* cellOf(CameraContext& context, const ParameterRow& row, uint32_t index) {
     void* cell = cellAddress(context.camera.cache, row.cell, index);
     if (cell == nullptr) throw kInvalid;
     return cell;
-}
-
-void save(const CellInfo& info, void* cell, SavedCell& saved) {
-    if (info.storage == CellStorage::Text) saved.text = *static_cast<std::string*>(cell);
-    else std::memcpy(&saved.bits, cell, scalarSize(info.storage));
-}
-
-void restore(const CellInfo& info, void* cell, SavedCell& saved) {
-    if (info.storage == CellStorage::Text) static_cast<std::string*>(cell)->swap(saved.text);
-    else std::memcpy(cell, &saved.bits, scalarSize(info.storage));
 }
 
 void store(const CellInfo& info, void* cell, const SetValue& value) {
@@ -83,6 +67,40 @@ void apply(CameraContext& context, const ParameterRow& row, uint32_t index, cons
 
 }  // namespace
 
+void saveCell(const CellInfo& info, const void* cell, SavedCell& saved) {
+    if (info.storage == CellStorage::Text) saved.text = *static_cast<const std::string*>(cell);
+    else std::memcpy(&saved.bits, cell, scalarSize(info.storage));
+}
+
+void restoreCell(const CellInfo& info, void* cell, const SavedCell& saved) {
+    if (info.storage == CellStorage::Text) *static_cast<std::string*>(cell) = saved.text;
+    else std::memcpy(cell, &saved.bits, scalarSize(info.storage));
+}
+
+SetValue cellValue(const CellInfo& info, const void* cell) {
+    SetValue value;
+    switch (info.storage) {
+        case CellStorage::Int32:
+            std::memcpy(&value.integer, cell, sizeof value.integer);
+            value.type = FG_VALUE_TYPE_INT32;
+            break;
+        case CellStorage::Double:
+            std::memcpy(&value.real, cell, sizeof value.real);
+            value.type = FG_VALUE_TYPE_DOUBLE;
+            break;
+        case CellStorage::UInt64:
+            std::memcpy(&value.wide, cell, sizeof value.wide);
+            value.type = FG_VALUE_TYPE_UINT64;
+            break;
+        case CellStorage::Text:
+            value.text = static_cast<const std::string*>(cell)->c_str();
+            value.type = FG_VALUE_TYPE_STRING;
+            break;
+        case CellStorage::Lut: break;
+    }
+    return value;
+}
+
 int32_t validate(const CameraContext& context, const ParameterRow& row, const SetValue& value) {
     if (row.form == ValueForm::Double && !std::isfinite(value.real)) return kValue;
     if (row.form == ValueForm::Text && value.text == nullptr) return kValue;
@@ -119,14 +137,14 @@ void runSetter(CameraContext& context, const ParameterRow& row, uint32_t index, 
         const CellInfo& info = cellInfo(row.cell);
         void* cell = cellOf(context, row, index);
         SavedCell saved;
-        save(info, cell, saved);
+        saveCell(info, cell, saved);
         store(info, cell, value);
         SetValue stored = value;
         stored.previous = saved.bits;
         try {
             apply(context, row, index, stored);
         } catch (int) {
-            restore(info, cell, saved);
+            restoreCell(info, cell, saved);
             if (throwOnError) throw;
             return;
         }

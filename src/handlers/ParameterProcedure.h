@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "handlers/ParameterRow.h"
@@ -35,6 +36,16 @@ inline SetValue readSetValue(const ParameterRow& row, const void* value, int32_t
 void runGetter(CameraContext& context, const ParameterRow& row, uint32_t index, void* out, int32_t type);
 bool isTextRow(const ParameterRow& row);
 std::string_view getText(CameraContext& context, const ParameterRow& row, uint32_t index);
+
+// A cell's value kept to be put back: the bits of a number, or the text.
+struct SavedCell {
+    uint64_t bits = 0;
+    std::string text;
+};
+void saveCell(const CellInfo& info, const void* cell, SavedCell& saved);
+void restoreCell(const CellInfo& info, void* cell, const SavedCell& saved);
+// What a cell holds, as a setter takes it (a text points into the cell).
+SetValue cellValue(const CellInfo& info, const void* cell);
 
 // -6000 unless the value passes the row's check (NaN and infinity never do); 0 when it does.
 int32_t validate(const CameraContext& context, const ParameterRow& row, const SetValue& value);

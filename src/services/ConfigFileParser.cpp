@@ -38,12 +38,24 @@ locale_t classicLocale() {
     return holder.locale;
 }
 
-// "%.*g" with precision 12, as in the "C" locale.
+// "%.<precision>g" in the "C" locale.
+std::string generalText(double value, int precision) {
+    char buffer[48];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
+}
+
+// "%.12g" where that reads back as the same double, else the fewest further digits that
+// do: a save loses nothing, and values that twelve digits hold keep the text they had.
 std::string formatDouble(double value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
-    if (result.ec != std::errc()) return "0";
-    return std::string(buffer, result.ptr);
+    std::string text;
+    for (int precision = 12; precision <= 17; ++precision) {
+        text = generalText(value, precision);
+        double back = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), back, std::chars_format::general);
+        if (back == value || !std::isfinite(value)) break;
+    }
+    return text;
 }
 
 // "%d", "%I64u" and "%I64i" of the file format, written with the portable macros.
@@ -151,6 +163,19 @@ int createTemporaryFile(const std::string& directory, std::string& path) {
     return -1;
 }
 
+// A device or pipe opened for writing without waiting for a reader; once open, its writes
+// block as usual. -1 when nobody reads it.
+int openSpecialForWriting(const char* path) {
+    const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Whether an existing file opens for writing (it is not truncated by the test).
 bool opensForWriting(const std::string& path) {
     int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -184,7 +209,7 @@ void TraceLog::errorValue(const char* text, const char* what, int32_t value) {
 
 void TraceLog::errorValue(const char* text, const char* what, double value) {
     writeAndFlush(std::string("kestrumIV::Error >> ") + orEmpty(text) + " >> " + orEmpty(what) + " >> " +
-                  formatDouble(value) + ";\n");
+                  generalText(value, 12) + ";\n");
 }
 
 void TraceLog::print(const char* format, ...) {
@@ -282,7 +307,12 @@ bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
     bool exists = stat(fileName, &status) == 0;
     if (exists && !S_ISREG(status.st_mode)) {
         // A device or pipe cannot be replaced; it is written in place, writes still checked.
-        file_ = std::fopen(fileName, "w");
+        // The open does not wait: a pipe that nobody reads fails the save at once.
+        const int fd = openSpecialForWriting(fileName);
+        if (fd >= 0) {
+            file_ = fdopen(fd, "w");
+            if (file_ == nullptr) close(fd);
+        }
         targetPath_ = fileName;
     } else {
         std::string target = fileName;
@@ -608,6 +638,47 @@ int32_t Fg_ConfigFileParser::getDoubleValue(const char* text, double* out) {
     // Underflow reads as the tiny or zero value; only what is not finite is refused.
     if (readNumber(text, value, strtod, 0) == Reading::NoNumber) value = 0.0;
     if (!std::isfinite(value)) return kTypedLookupFailed;
+    *out = value;
+    return 0;
+}
+
+namespace {
+
+std::string_view trimBlanks(std::string_view text) {
+    constexpr std::string_view blanks = " \t";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
+int32_t Fg_ConfigFileParser::wholeInt32(std::string_view text, bool negative, int32_t* out) {
+    text = trimBlanks(text);
+    if (out == nullptr || text.empty()) return kNotWholeNumber;
+    const bool minus = text.front() == '-';
+    if (minus && !negative) return kNotWholeNumber;
+    if (minus || text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() < '0' || text.front() > '9') return kNotWholeNumber;
+    uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, 10);
+    if (error != std::errc() || end != text.data() + text.size()) return kNotWholeNumber;
+    if (magnitude > (minus ? uint64_t{1} << 31 : uint64_t{INT32_MAX})) return kNotWholeNumber;
+    *out = static_cast<int32_t>(minus ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+    return 0;
+}
+
+int32_t Fg_ConfigFileParser::wholeDouble(std::string_view text, double* out) {
+    text = trimBlanks(text);
+    if (out == nullptr || text.empty()) return kNotWholeNumber;
+    if (text.front() == '+') text.remove_prefix(1);
+    // Digits, a point or one minus first: no second sign, no "inf" or "nan".
+    const std::string_view rest = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+    if (rest.empty() || !((rest.front() >= '0' && rest.front() <= '9') || rest.front() == '.')) return kNotWholeNumber;
+    double value = 0.0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return kNotWholeNumber;
     *out = value;
     return 0;
 }

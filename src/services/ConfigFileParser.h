@@ -120,6 +120,14 @@ public:
     int32_t getIntValue(const char* text, int64_t* out);
     int32_t getDoubleValue(const char* text, double* out);
 
+    // Conversions that take a value only when the whole text is the number (blanks around
+    // it aside): decimal digits with an optional sign ("-" only where negative is true) for
+    // an integer that fits 32 bits, a finite decimal number for a double. 0, or
+    // kNotWholeNumber with *out untouched.
+    static constexpr int32_t kNotWholeNumber = -2;
+    static int32_t wholeInt32(std::string_view text, bool negative, int32_t* out);
+    static int32_t wholeDouble(std::string_view text, double* out);
+
 private:
     struct SectionRange {
         std::string name;

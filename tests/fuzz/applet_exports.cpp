@@ -1,27 +1,34 @@
 // Drives the exported C interface of real plug-ins the way an application does: the runtime
-// stand-in is loaded by path first, each plug-in is started once, and every input becomes a
-// sequence of export calls with arbitrary ids, ports, types, lengths, names and request codes,
-// always on valid buffers of known size. A crash, sanitizer report, hang or leak, and a broken
-// promise of the interface (checked with abort), is the applet's fault.
+// stand-in is loaded by path first, each of the fifteen plug-ins is started once, and every
+// input becomes a sequence of export calls with arbitrary ids, ports, types, lengths, names and
+// request codes, always on valid buffers of known size, and with ids from the deliverable's
+// table set to values at and around the limits its tree publishes. A crash, sanitizer report,
+// hang or leak, and a broken promise of the interface (checked with abort), is the applet's
+// fault. Promises checked after each step: a value read back sets back, and a successful load
+// leaves the state equal to the file's (a save after it writes the same file).
 #include <dlfcn.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/AppletHost.h"
+#include "support/Deliverables.h"
 #include "support/EnvironmentGuard.h"
 #include "vsim/doravel_control.h"
 
@@ -120,8 +127,8 @@ void startHost() {
     char pattern[] = "/tmp/veko-fuzz-XXXXXX";
     check(mkdtemp(pattern) != nullptr, "mkdtemp failed");
     gHost->directory = pattern;
-    gHost->applets.push_back(start("Tovika", false));
-    gHost->applets.push_back(start("Yarrowin", true));
+    for (const char* name : veko::test::kAllDeliverables)
+        gHost->applets.push_back(start(name, std::string(name) == "Yarrowin" || std::string(name) == "Tumbrik"));
     std::atexit(releaseHost);
 }
 
@@ -147,7 +154,10 @@ std::string fileIn(const Host& h, FuzzedDataProvider& in) {
 int32_t pickId(Applet& a, FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 3)) {
         case 0: return in.PickValueInArray(kFixedIds);
-        case 1: return a.api->Fg_getParameterId(a.handle.handle(), in.ConsumeIntegralInRange<int32_t>(-2, 400));
+        case 1: {  // an id of the deliverable's own table
+            const int32_t count = a.api->Fg_getNrOfParameter(a.handle.handle());
+            return a.api->Fg_getParameterId(a.handle.handle(), in.ConsumeIntegralInRange<int32_t>(-2, std::max(count, 0)));
+        }
         case 2: return in.PickValueInArray(kFixedIds) + in.ConsumeIntegralInRange<int32_t>(-3, 300);
         default: return in.ConsumeIntegral<int32_t>();
     }
@@ -207,6 +217,50 @@ void releaseHandedOut(const Applet& a, void* handle, Host& h, int32_t id, int32_
     check(a.api->Fg_freeParameterStringWithType(handle, id, text, port, 22) != 0, "handed-out text released twice");
 }
 
+// The node of an id in a port's tree, or null.
+const ParameterInfoNode* nodeOf(Applet& a, int32_t id, int32_t port) {
+    std::vector<const ParameterInfoNode*> pending;
+    for (const ParameterInfoNode* root = a.api->Fg_getParameterInfo(a.handle.handle(), port); root != nullptr;
+         root = root->next)
+        pending.push_back(root);
+    while (!pending.empty()) {
+        const ParameterInfoNode* node = pending.back();
+        pending.pop_back();
+        if (node->type != PARAMETER_INFO_CATEGORY) {
+            if (node->id == id) return node;
+            continue;
+        }
+        for (int32_t i = 0; i < node->u.category.childCount; ++i)
+            if (node->u.category.children != nullptr && node->u.category.children[i] != nullptr)
+                pending.push_back(node->u.category.children[i]);
+    }
+    return nullptr;
+}
+
+constexpr int32_t kReadOnly = FG_ERR_RUNTIME_FUNCTION_MISSING;
+constexpr int32_t kPending = FG_ERR_NOT_AVAILABLE;
+
+// A number the tree publishes as writable reads back as a value its setter takes.
+void expectReadSetsBack(Applet& a, int32_t id, int32_t port) {
+    const ParameterInfoNode* node = nodeOf(a, id, port);
+    if (node == nullptr || (node->access & 2) == 0) return;
+    if (node->type != PARAMETER_INFO_INT && node->type != PARAMETER_INFO_SIGNED_INT &&
+        node->type != PARAMETER_INFO_ENUM && node->type != PARAMETER_INFO_DOUBLE)
+        return;
+    void* handle = a.handle.handle();
+    unsigned char value[8];
+    std::memset(value, 0xA5, sizeof value);
+    if (a.api->Fg_getParameterWithType(handle, id, value, port, FG_VALUE_TYPE_INT32) != 0) return;
+    // A 32-bit value leaves the upper half as it was; a double fills all 8 bytes.
+    const bool isDouble = value[4] != 0xA5 || value[5] != 0xA5 || value[6] != 0xA5 || value[7] != 0xA5;
+    const int32_t status =
+        a.api->Fg_setParameterWithType(handle, id, value, port, isDouble ? FG_VALUE_TYPE_DOUBLE : FG_VALUE_TYPE_INT32);
+    if (status != 0 && status != kReadOnly && status != kPending) {
+        std::fprintf(stderr, "applet_exports: id %d port %d status %d\n", id, port, status);
+        fail("a value read back is refused by its setter");
+    }
+}
+
 void parameterAccess(Applet& a, Host& h, FuzzedDataProvider& in, bool write) {
     void* handle = a.handle.handle();
     const int32_t id = pickId(a, in);
@@ -214,7 +268,9 @@ void parameterAccess(Applet& a, Host& h, FuzzedDataProvider& in, bool write) {
     const int32_t type = pickType(in);
     prepareValue(h, in, type);
     if (write) {
-        expectStored(a, handle, a.api->Fg_setParameterWithType(handle, id, h.buffer.data(), port, type));
+        const int32_t status = a.api->Fg_setParameterWithType(handle, id, h.buffer.data(), port, type);
+        expectStored(a, handle, status);
+        if (status == 0 && port >= 0 && port < 4) expectReadSetsBack(a, id, port);
         return;
     }
     const int32_t status = a.api->Fg_getParameterWithType(handle, id, h.buffer.data(), port, type);
@@ -330,6 +386,18 @@ void tree(Applet& a, FuzzedDataProvider& in) {
     }
 }
 
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// After a successful load of `path`: the state is the file's, so a save writes it again.
+void expectStateOfFile(Applet& a, Host& h, const std::string& path) {
+    const std::string again = h.directory + "/state-again.qvh";
+    if (a.api->Fg_saveConfig(a.handle.handle(), again.c_str()) != 0) return;
+    check(fileBytes(again) == fileBytes(path), "a loaded file saves as another");
+}
+
 void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
     void* handle = a.handle.handle();
     const std::string path = fileIn(h, in);
@@ -352,17 +420,22 @@ void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
             for (const std::string& line : lines) out << line << '\n';
             out.close();
             (void)a.api->Fg_loadConfig(handle, path.c_str());
-            // Whatever the load kept, every value reads back and makes a file the applet takes.
-            if (a.api->Fg_saveConfig(handle, path.c_str()) == 0)
+            // Whatever the load kept, every value reads back and makes a file the applet takes
+            // and that holds the state it leaves.
+            if (a.api->Fg_saveConfig(handle, path.c_str()) == 0) {
                 check(a.api->Fg_loadConfig(handle, path.c_str()) == 0, "own configuration refused after a hostile load");
+                expectStateOfFile(a, h, path);
+            }
             break;
         }
         case 0: {  // save and load back
             const int32_t saved = a.api->Fg_saveConfig(handle, path.c_str());
             expectStored(a, handle, saved);
             // A device behind the name takes the lines but gives no file back.
-            if (saved == 0 && std::filesystem::is_regular_file(std::filesystem::symlink_status(path)))
+            if (saved == 0 && std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) {
                 check(a.api->Fg_loadConfig(handle, path.c_str()) == 0, "own configuration refused");
+                expectStateOfFile(a, h, path);
+            }
             break;
         }
         case 1: {  // a file of the input's bytes
@@ -379,10 +452,19 @@ void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
             }
             break;
         }
-        case 3: {  // a device in the file's place, one of them endless
+        case 3: {  // a device in the file's place, one of them endless, or a pipe nobody reads
             const char* devices[] = {"/dev/null", "/dev/zero", "/dev/full"};
-            if (symlink(in.PickValueInArray(devices), path.c_str()) == 0)
+            if (in.ConsumeBool()) {
+                if (mkfifo(path.c_str(), 0600) != 0) break;
+                // Neither call may wait for the other end.
+                check(a.api->Fg_saveConfig(handle, path.c_str()) != 0, "a save to a pipe without a reader");
+                check(a.api->Fg_loadConfig(handle, path.c_str()) != 0, "a pipe loaded as a configuration");
+                break;
+            }
+            if (symlink(in.PickValueInArray(devices), path.c_str()) == 0) {
                 check(a.api->Fg_loadConfig(handle, path.c_str()) != 0, "a device loaded as a configuration");
+                (void)a.api->Fg_saveConfig(handle, path.c_str());
+            }
             break;
         }
         default:
@@ -390,6 +472,50 @@ void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
             (void)a.api->Fg_saveConfig(handle, in.ConsumeBool() ? nullptr : path.c_str());
             break;
     }
+}
+
+// An id of the deliverable's table set to a value at or around a limit its tree publishes.
+void limitAccess(Applet& a, FuzzedDataProvider& in) {
+    void* handle = a.handle.handle();
+    const int32_t count = a.api->Fg_getNrOfParameter(handle);
+    if (count <= 0) return;
+    const int32_t id = a.api->Fg_getParameterId(handle, in.ConsumeIntegralInRange<int32_t>(0, count - 1));
+    int32_t ports = 1;
+    (void)a.api->Fg_getParameterWithType(handle, kNrOfProcesses, &ports, 0, FG_VALUE_TYPE_INT32);
+    const int32_t port = in.ConsumeIntegralInRange<int32_t>(0, std::max(ports, 1) - 1);
+    const ParameterInfoNode* node = nodeOf(a, id, port);
+    if (node == nullptr) return;
+    int32_t status = 0;
+    switch (node->type) {
+        case PARAMETER_INFO_INT:
+        case PARAMETER_INFO_SIGNED_INT: {
+            const int64_t lo = node->u.integer.minimum, hi = node->u.integer.maximum;
+            const int64_t picks[] = {lo, hi, lo - 1, hi + 1, lo + (hi - lo) / 2,
+                                     in.ConsumeIntegralInRange<int64_t>(std::min(lo, hi), std::max(lo, hi))};
+            const auto value = static_cast<int32_t>(in.PickValueInArray(picks));
+            status = a.api->Fg_setParameterWithType(handle, id, &value, port, FG_VALUE_TYPE_INT32);
+            break;
+        }
+        case PARAMETER_INFO_ENUM: {
+            const int32_t entries = node->u.enumeration.entryCount;
+            int32_t value = in.ConsumeIntegral<int32_t>();
+            if (entries > 0 && node->u.enumeration.entryValues != nullptr && in.ConsumeBool())
+                value = node->u.enumeration.entryValues[in.ConsumeIntegralInRange<int32_t>(0, entries - 1)];
+            status = a.api->Fg_setParameterWithType(handle, id, &value, port, FG_VALUE_TYPE_INT32);
+            break;
+        }
+        case PARAMETER_INFO_DOUBLE: {
+            const double lo = node->u.floating.minimum, hi = node->u.floating.maximum;
+            const double picks[] = {lo, hi, std::nextafter(lo, -1e308), std::nextafter(hi, 1e308), (lo + hi) / 2,
+                                    lo + (hi - lo) * in.ConsumeProbability<double>()};
+            const double value = in.PickValueInArray(picks);
+            status = a.api->Fg_setParameterWithType(handle, id, &value, port, FG_VALUE_TYPE_DOUBLE);
+            break;
+        }
+        default: return;
+    }
+    expectStored(a, handle, status);
+    expectReadSetsBack(a, id, port);
 }
 
 void info(Applet& a, Host& h, FuzzedDataProvider& in) {
@@ -492,7 +618,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int documents = 0;
     for (int calls = 0; calls < 64 && in.remaining_bytes() > 0; ++calls) {
         Applet& a = h.applets[in.ConsumeIntegralInRange<size_t>(0, h.applets.size() - 1)];
-        switch (in.ConsumeIntegralInRange<int>(0, 11)) {
+        switch (in.ConsumeIntegralInRange<int>(0, 12)) {
             case 0: parameterAccess(a, h, in, false); break;
             case 1: parameterAccess(a, h, in, true); break;
             case 2: parameterDescription(a, h, in); break;
@@ -506,6 +632,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 8: configuration(a, h, in); break;
             case 9: info(a, h, in); break;
             case 10: passThrough(a, in); break;
+            case 11: limitAccess(a, in); break;
             default:
                 if (!restarted && in.ConsumeIntegral<uint8_t>() == 0xA5) restart(a);
                 restarted = true;

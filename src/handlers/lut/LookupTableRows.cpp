@@ -57,7 +57,7 @@ void applyProcessing(CameraContext& context, const SetValue&, uint32_t) { lut::a
 
 // The gain's maximum is the deliverable's table size, beyond what a row's range can say.
 void applyGain(CameraContext& context, const SetValue& value, uint32_t) {
-    if (value.real > static_cast<double>(context.variant.lut.entries)) throw int32_t{FG_ERR_VALUE};
+    if (value.real > lut::processingGainMaximum(context)) throw int32_t{FG_ERR_VALUE};
     lut::applyLutTables(context);
 }
 
@@ -77,6 +77,12 @@ void getImplementationType(CameraContext&, void* out, uint32_t, int32_t) { write
 void getInBits(CameraContext& context, void* out, uint32_t, int32_t) { writeInt(out, context.variant.lut.bitsIn); }
 void getOutBits(CameraContext& context, void* out, uint32_t, int32_t) { writeInt(out, context.variant.lut.bitsOut); }
 
+
+// A load stores the gain without its apply step, so the table size bounds it there too.
+bool acceptLoadedGain(const CameraContext& context, SetValue& value) {
+    return value.real <= lut::processingGainMaximum(context);
+}
+constexpr LoadHook kGainLoad{.accept = acceptLoadedGain};
 
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_LUT_ENABLE, .cell = Cell::lutEnable, .check = Check::Allowed, .allowed = AllowedValueSet::OnOff,
@@ -105,7 +111,7 @@ constexpr ParameterRow kRows[] = {
     // The largest table's size here; applyGain holds the deliverable to its own.
     {.id = SdkId::FG_PROCESSING_GAIN, .form = ValueForm::Double, .cell = Cell::processingGain,
      .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = 65536.0, .apply = Apply::Function,
-     .applyFunction = applyGain},
+     .applyFunction = applyGain, .load = &kGainLoad},
     {.id = SdkId::FG_PROCESSING_GAMMA, .form = ValueForm::Double, .cell = Cell::processingGamma,
      .check = Check::DoubleRange, .realMinimum = -1000.0, .realMaximum = 1000.0, .apply = Apply::Function,
      .applyFunction = applyProcessing},

@@ -106,19 +106,62 @@ std::span<uint32_t> channelTable(CameraContext& context, int32_t channel) {
     }
 }
 
-void writeTables(CameraContext& context) {
-    for (int32_t content = 0; content < context.variant.lut.contents; ++content) {
-        const std::span<uint32_t> table = channelTable(context, channelOfContent(context, content));
-        const ArrayBlockRecord block{FG_VALUE_TYPE_UINT32, 0, static_cast<uint32_t>(table.size()), 0, table.data()};
-        context.design.writeZo(context.design.cell(design::Zo::LookupTable_LUTcontent, context.camera.index, content),
-                               &block, port(context), FG_VALUE_TYPE_ARRAY_BLOCK, true);
+namespace {
+
+// One design table whole, from the shadow of its channel.
+void writeContent(CameraContext& context, int32_t content) {
+    const std::span<uint32_t> table = channelTable(context, channelOfContent(context, content));
+    const ArrayBlockRecord block{FG_VALUE_TYPE_UINT32, 0, static_cast<uint32_t>(table.size()), 0, table.data()};
+    context.design.writeZo(context.design.cell(design::Zo::LookupTable_LUTcontent, context.camera.index, content),
+                           &block, port(context), FG_VALUE_TYPE_ARRAY_BLOCK, true);
+}
+
+// The shadow tables as they were before a whole-table change, kept per thread so that a
+// set allocates only the first time.
+std::vector<uint32_t>& previousTables() {
+    thread_local std::vector<uint32_t> tables;
+    return tables;
+}
+
+void keepTables(CameraContext& context, std::vector<uint32_t>& kept) {
+    kept.clear();
+    for (int32_t channel = 0; channel < context.variant.lutChannels(); ++channel) {
+        const std::span<const uint32_t> table = channelTable(context, channel);
+        kept.insert(kept.end(), table.begin(), table.end());
     }
+}
+
+// Writes the changed tables; when a write fails, every channel whose first design table
+// was not written gets its kept contents back, so the shadow holds what the design holds.
+void writeChangedTables(CameraContext& context, const std::vector<uint32_t>& kept) {
+    int32_t written = 0;
+    try {
+        for (; written < context.variant.lut.contents; ++written) writeContent(context, written);
+    } catch (int) {
+        size_t at = 0;
+        for (int32_t channel = 0; channel < context.variant.lutChannels(); ++channel) {
+            const std::span<uint32_t> table = channelTable(context, channel);
+            // A channel's first design table is the one of its own number.
+            if (channel >= written && at + table.size() <= kept.size())
+                std::copy_n(kept.begin() + static_cast<std::ptrdiff_t>(at), table.size(), table.begin());
+            at += table.size();
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+void writeTables(CameraContext& context) {
+    for (int32_t content = 0; content < context.variant.lut.contents; ++content) writeContent(context, content);
 }
 
 void applyLutTables(CameraContext& context) {
     const SdkParameterCache& cache = context.camera.cache;
     if (cache.lutType != 3) return;
     const LutGeometry& lut = context.variant.lut;
+    std::vector<uint32_t>& kept = previousTables();
+    keepTables(context, kept);
     // All channels receive the same curve: computed once, copied to the others.
     const std::span<uint32_t> first = channelTable(context, 0);
     computeGammaLut(first, lut.bitsIn, lut.bitsOut, cache.processingGain, cache.processingGamma,
@@ -127,7 +170,7 @@ void applyLutTables(CameraContext& context) {
         const std::span<uint32_t> other = channelTable(context, channel);
         std::copy_n(first.begin(), std::min(first.size(), other.size()), other.begin());
     }
-    writeTables(context);
+    writeChangedTables(context, kept);
 }
 
 void loadLutFile(CameraContext& context, const char* path) {
@@ -147,15 +190,21 @@ void loadLutFile(CameraContext& context, const char* path) {
     }
     file.close();
     if (status != 0) throw kFileIo;
+    // A file holds each entry it counts once: a gap, a stray index or a repeated one is
+    // a damaged or cut file, not a table of zeros.
+    for (int32_t c = 0; c < channels; ++c)
+        if (!read[c].complete) throw kFileIo;
     // A value the hardware cannot hold rejects the whole file before any table changes.
     for (int32_t c = 0; c < channels; ++c)
         if (!fitsTable(read[c], context.variant.lut.maxValue)) throw kFileIo;
+    std::vector<uint32_t>& kept = previousTables();
+    keepTables(context, kept);
     for (int32_t c = 0; c < channels; ++c) {
         const std::span<uint32_t> table = channelTable(context, c);
         const size_t n = std::min(read[c].values.size(), table.size());
         std::copy_n(read[c].values.begin(), n, table.begin());
     }
-    writeTables(context);
+    writeChangedTables(context, kept);
 }
 
 void saveLutFile(CameraContext& context, const char* path) {

@@ -13,6 +13,11 @@ namespace veko::handlers::lut {
 // The shadow table of a channel: 0 red, 1 green, 2 blue; the gray deliverables' one table is 0.
 std::span<uint32_t> channelTable(CameraContext& context, int32_t channel);
 
+// The largest processing gain: the deliverable's table size.
+inline double processingGainMaximum(const CameraContext& context) {
+    return static_cast<double>(context.variant.lut.entries);
+}
+
 // Writes every table whole to its design parameters (in the six-table designs R_0, G_0,
 // B_0, R_1, G_1, B_1); the first failing write is thrown, the later ones are not made.
 void writeTables(CameraContext& context);

@@ -43,6 +43,14 @@ uint32_t ticksPerLine(double lineRate, const Clock& clock) {
     return tickCount(1.0 / (lineRate * clock.tickSeconds) + 0.5);
 }
 
+uint32_t leastTicksPerLine(double maximum, const Clock& clock) {
+    uint32_t ticks = tickCount(std::ceil(1.0 / (maximum * clock.tickSeconds)));
+    // The rate is computed as the getter does; the loops settle the last bit of rounding.
+    while (ticks > 1 && 1.0 / ((ticks - 1) * clock.tickSeconds) <= maximum) --ticks;
+    while (ticks < std::numeric_limits<uint32_t>::max() && 1.0 / (ticks * clock.tickSeconds) > maximum) ++ticks;
+    return ticks;
+}
+
 uint32_t ticksPerLineOfFrame(double frameRate, uint32_t height, const Clock& clock) {
     if (height == 0) throw kValue;
     return tickCount(1.0 / (frameRate * clock.tickSeconds) / height + 0.5);

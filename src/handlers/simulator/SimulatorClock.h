@@ -41,6 +41,8 @@ double maximumPixelClockMegahertz(const Clock& clock);
 // lines, trunc(1 / (r x T) / height + 0.5). Throws -6000 when the count is not a tick count of
 // 1 to 2^32 - 1 (a height of 0 among the causes).
 uint32_t ticksPerLine(double lineRate, const Clock& clock);
+// The fewest ticks per line whose line rate, 1 / (ticks x T), is at most `maximum`.
+uint32_t leastTicksPerLine(double maximum, const Clock& clock);
 uint32_t ticksPerLineOfFrame(double frameRate, uint32_t height, const Clock& clock);
 
 // a / b, and +infinity for b = 0: a rate over an empty size or sequence.

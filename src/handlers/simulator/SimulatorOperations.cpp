@@ -115,7 +115,9 @@ double frameRate(const CameraContext& context, int32_t mode) {
     }
 }
 
-int64_t widthLimit(const CameraContext& context) {
+namespace {
+
+int64_t unroundedWidthLimit(const CameraContext& context) {
     const int64_t gap = effectiveLineGap(context);
     const int64_t limit = static_cast<int64_t>(kLineLimit) - gap;
     const double overhead = static_cast<double>(gap + context.variant.simulator.pixelsPerTick);
@@ -128,6 +130,16 @@ int64_t widthLimit(const CameraContext& context) {
                                          overhead);
         default: return limit;
     }
+}
+
+}  // namespace
+
+// The widest width the simulator applies as it is: a width is applied rounded up to whole
+// ticks, so the limit is rounded down to them.
+int64_t widthLimit(const CameraContext& context) {
+    const int64_t step = context.variant.simulator.pixelsPerTick;
+    const int64_t limit = unroundedWidthLimit(context);
+    return step > 0 && limit >= step ? limit - limit % step : limit;
 }
 
 int64_t lineGapLimit(const CameraContext& context) {

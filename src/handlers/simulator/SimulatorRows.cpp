@@ -67,8 +67,15 @@ void writeSequence(const CameraContext& context, uint32_t ticks) {
 }
 
 void applyLineRate(CameraContext& context, const SetValue& value, uint32_t) {
-    if (!(value.real <= sim::lineRateMaximum(context))) throw kValue;
-    writeSequence(context, sim::ticksPerLine(value.real, sim::Clock::of(context.variant)));
+    // In another select mode the rate is derived: a set keeps it for the line-rate mode,
+    // which applies it, and leaves the mode's own timing alone.
+    if (cachedMode(context) != sim::kLineRateMode) return;
+    const double maximum = sim::lineRateMaximum(context);
+    if (!(value.real <= maximum)) throw kValue;
+    // Whole ticks that would run a little above the ceiling take the ceiling's count: the
+    // rate read back is one the setter takes.
+    const sim::Clock clock = sim::Clock::of(context.variant);
+    writeSequence(context, std::max(sim::ticksPerLine(value.real, clock), sim::leastTicksPerLine(maximum, clock)));
     sim::setWidthAndLineGap(context, context.camera.applied.simulatorWidth, 0);
     context.camera.applied.simulatorFrameRate = sim::frameRate(context, cachedMode(context));
 }

@@ -1,5 +1,6 @@
 #include "parameters/info/AreaScanParameterTree.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "parameters/info/ParameterTree.h"
@@ -35,7 +36,14 @@ constexpr CategoryDef kAreaScanCategories[] = {
 static_assert(std::size(kAreaScanCategories) == cat::Count);
 
 // Limits that come from the deliverable's trigger clock rather than from the row.
-enum class Ref : uint8_t { None, TriggerClock, TriggerStep, FramesPerSecondMin, FramesPerSecondMax };
+enum class Ref : uint8_t {
+    None, TriggerClock, TriggerStep, FramesPerSecondMin, FramesPerSecondMax, PulseDelayMax, PulseWidthMax
+};
+
+// The longest pulse delay and width in microseconds: the row's own bound, or less where the
+// generator's 32-bit count of clock periods holds less.
+constexpr double kPulseDelayBound = 3.4e7, kPulseWidthBound = 6.8e7;
+double pulseTimeMax(double bound, double period) { return std::min(bound, 4294967295.0 * period / 1000); }
 
 RowNumber resolve(uint8_t ref, const VariantDescriptor& variant) {
     const double period = variant.triggerPeriodNs;
@@ -46,6 +54,8 @@ RowNumber resolve(uint8_t ref, const VariantDescriptor& variant) {
         // Frequencies of the longest (2^32 periods) and shortest (10 periods) generator period.
         case Ref::FramesPerSecondMin: return realNumber(1.0 / ((4294967296.0 * period) * 1e-9));
         case Ref::FramesPerSecondMax: return realNumber(1.0 / ((10 * period) * 1e-9));
+        case Ref::PulseDelayMax: return realNumber(pulseTimeMax(kPulseDelayBound, period));
+        case Ref::PulseWidthMax: return realNumber(pulseTimeMax(kPulseWidthBound, period));
     }
     return integerNumber(0);
 }
@@ -92,9 +102,9 @@ constexpr TreeRow kAreaScanRows[] = {
                      I(1)),
              4, 4),
     integer(cat::PulseFormGenerator, "Phase", FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, Full, Expert, I(0), I(6), I(1)),
-    real(cat::PulseFormGenerator, "Delay", FG_TRIGGER_PULSEFORMGEN0_DELAY, Full, Basic, I(0), I(34000000),
+    real(cat::PulseFormGenerator, "Delay", FG_TRIGGER_PULSEFORMGEN0_DELAY, Full, Basic, I(0), R(Ref::PulseDelayMax),
          R(Ref::TriggerStep), kMicroseconds),
-    real(cat::PulseFormGenerator, "Signal Width", FG_TRIGGER_PULSEFORMGEN0_WIDTH, Full, Basic, I(1), I(68000000),
+    real(cat::PulseFormGenerator, "Signal Width", FG_TRIGGER_PULSEFORMGEN0_WIDTH, Full, Basic, I(1), R(Ref::PulseWidthMax),
          R(Ref::TriggerStep), kMicroseconds),
     enumeration(cat::CameraOutSignalMapping, "Camera Trigger Out Mapping", FG_TRIGGERCAMERA_OUT_SELECT, Full,
                 V::OutputSource),

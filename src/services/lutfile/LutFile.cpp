@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace veko {
 namespace {
@@ -147,8 +148,16 @@ int32_t sectionKey(std::string_view content, std::string_view body, std::string_
     return status == -2 ? -1 : 0;
 }
 
+// What the element lines of a section covered.
+struct ElementTally {
+    std::vector<uint8_t> seen;  // per index below the count
+    size_t covered = 0;         // indices with a line
+    bool strayOrTwice = false;  // an index beyond the count, or one given twice
+    bool complete() const { return !strayOrTwice && covered == seen.size(); }
+};
+
 template <typename T>
-int32_t fillElements(std::string_view body, std::span<T> values, char delimiter) {
+int32_t fillElements(std::string_view body, std::span<T> values, char delimiter, ElementTally* tally = nullptr) {
     std::string_view rest = body;
     std::string_view line;
     while (nextLine(rest, line)) {
@@ -162,6 +171,13 @@ int32_t fillElements(std::string_view body, std::span<T> values, char delimiter)
         T value{};
         if (!parse(trimLeft(line.substr(1)), value)) return -1;
         if (index < values.size()) values[index] = value;
+        if (tally == nullptr) continue;
+        if (index >= tally->seen.size() || tally->seen[index] != 0) {
+            tally->strayOrTwice = true;
+        } else {
+            tally->seen[index] = 1;
+            ++tally->covered;
+        }
     }
     return 0;
 }
@@ -424,6 +440,7 @@ int32_t LutFile::readDoubleElements(std::span<double> values, char delimiter, st
 
 int32_t LutFile::readSection(LutChannel& channel, std::string_view section) {
     channel.values.clear();
+    channel.complete = false;
     const auto body = sectionOf(content_, section);
     if (!body) return -1;
     int32_t count = 0;
@@ -435,22 +452,29 @@ int32_t LutFile::readSection(LutChannel& channel, std::string_view section) {
         sectionKey(content_, *body, "number", channel.number) != 0)
         return -1;
     channel.values.assign(static_cast<size_t>(count), 0);
-    if (fillElements(*body, std::span<int32_t>(channel.values), ',') != 0) {
+    ElementTally tally;
+    tally.seen.assign(static_cast<size_t>(count), 0);
+    if (fillElements(*body, std::span<int32_t>(channel.values), ',', &tally) != 0) {
         channel.values.clear();
         return -1;
     }
+    channel.complete = tally.complete();
     return 0;
 }
 
 int32_t LutFile::readLutSection(const char* path, LutChannel& channel, std::string_view section) {
     channel.values.clear();
+    channel.complete = false;
     if (!openForRead(path, true)) return -1;
     return readSection(channel, section);
 }
 
 int32_t LutFile::readRgbLut(const char* path, LutChannel& red, LutChannel& green, LutChannel& blue) {
     LutChannel* channels[] = {&red, &green, &blue};
-    for (LutChannel* channel : channels) channel->values.clear();
+    for (LutChannel* channel : channels) {
+        channel->values.clear();
+        channel->complete = false;
+    }
     if (!openForRead(path, true)) return -1;
     for (size_t i = 0; i < 3; ++i)
         if (const int32_t status = readSection(*channels[i], kSections[i])) return status;

@@ -20,6 +20,9 @@ struct LutChannel {
     uint32_t nrOfElements = 0;
     int32_t format = 0;  // kept and written unchanged
     int32_t number = 0;  // kept and written unchanged
+    // Set by a read: the section held exactly one element line for each index below its
+    // count and none beyond it, so the values are the file's and not zeros of a gap.
+    bool complete = false;
 };
 
 // One floating-point channel of a knee table.

@@ -59,8 +59,17 @@ double readWidthUs(const CameraContext& context, uint32_t generator) {
         period(context));
 }
 
+// A rate that reads back as itself, inside the limits: what a get reports, a set takes and
+// reports again unchanged (the period's round trip moves a rate by a bit or two at first).
 double reportedFrequency(const CameraContext& context) {
-    return trigger::reportedFrequency(context.camera.cache.triggerFramesPerSecond, period(context));
+    const trigger::FrequencyLimits limits = trigger::frequencyLimits(period(context));
+    double hz = context.camera.cache.triggerFramesPerSecond;
+    for (int step = 0; step < 8; ++step) {
+        const double next = trigger::reportedFrequency(hz, period(context));
+        if (next == hz || !std::isfinite(next)) break;
+        hz = next;
+    }
+    return hz < limits.minimum ? limits.minimum : hz > limits.maximum ? limits.maximum : hz;
 }
 
 // The cached timing of every generator against a proposed frequency.

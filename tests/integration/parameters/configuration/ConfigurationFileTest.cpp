@@ -347,18 +347,27 @@ TEST_F(Tovika, FrequencyLimitsClampedOnLoad) {
     for (int32_t port = 0; port < 4; ++port) ASSERT_EQ(setDouble(id, minimum, port), 0);
     const std::string file = dir.file("camera.qvh");
     ASSERT_EQ(save(file), 0);
-    EXPECT_NE(readFile(file).find("FG_TRIGGER_FRAMESPERSECOND=0.0372529029846;"), std::string::npos);
+    // Written whole; a file of twelve digits still loads at the limit.
+    EXPECT_NE(readFile(file).find("FG_TRIGGER_FRAMESPERSECOND=0.03725290298461914;"), std::string::npos);
+    std::string text = readFile(file);
+    const std::string whole = "FG_TRIGGER_FRAMESPERSECOND=0.03725290298461914;";
+    text.replace(text.find(whole), whole.size(), "FG_TRIGGER_FRAMESPERSECOND=0.0372529029846;");
+    writeFile(file, text);
     start("Tovika");
     ASSERT_EQ(load(file), 0);
     EXPECT_EQ(getDouble(id, 0), minimum);
     // The maximum saves as 16000000, above the largest rate the clock admits.
-    std::string text = readFile(file);
-    const std::string line = "FG_TRIGGER_FRAMESPERSECOND=0.0372529029846;";
+    const std::string line = "FG_TRIGGER_FRAMESPERSECOND=0.03725290298461914;";
     text.replace(text.rfind(line), line.size(), "FG_TRIGGER_FRAMESPERSECOND=16000000;");
     writeFile(file, text);
     start("Tovika");
+    const double before = getDouble(id, 3);
     ASSERT_EQ(load(file), 0);
-    EXPECT_EQ(getDouble(id, 3), maximum);
+    // Taken as the limit, it is still more than the pulses of at least 1 us admit: the port
+    // keeps its rate from before the load, which reads back and sets back.
+    EXPECT_LT(maximum, 16e6);
+    EXPECT_EQ(getDouble(id, 3), before);
+    EXPECT_EQ(setDouble(id, getDouble(id, 3), 3), 0);
 }
 
 // Texts longer than any fixed buffer come back whole; the empty text comes back empty.

@@ -223,9 +223,11 @@ TEST_F(LineImagePath, FrameRateBoundPerDeliverableAndTheSequenceItProgrammes) {
         EXPECT_EQ(std::string(last.function), "Fg_getParameterWithType");
         EXPECT_EQ(std::string(last.name), expected[0].name);
         EXPECT_DOUBLE_EQ(getDouble(kFrameRate, c), 1.0 / (ticks * 1024 * 8e-9));
-        // The simulator width's limit follows the new line time.
-        EXPECT_EQ(intMaximum("FG_CAMERASIMULATOR_WIDTH", c),
-                  static_cast<int32_t>(std::trunc(d.clockBound / (1.0 / (ticks * 8e-9)) - d.pixelsPerTick)));
+        // The simulator width's limit follows the new line time, in whole clock ticks so that
+        // the published limit can be set.
+        const auto widest = static_cast<int32_t>(std::trunc(d.clockBound / (1.0 / (ticks * 8e-9)) - d.pixelsPerTick));
+        const auto perTick = static_cast<int32_t>(d.pixelsPerTick);
+        EXPECT_EQ(intMaximum("FG_CAMERASIMULATOR_WIDTH", c), widest / perTick * perTick);
         // The least rate: the longest sequence, range-checked on its way to the design.
         ASSERT_EQ(setDouble(kFrameRate, 0.1, c), 0);
         EXPECT_EQ(lastWrite(expected[0].name), 1220703);

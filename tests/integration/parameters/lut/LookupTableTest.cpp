@@ -351,6 +351,33 @@ TEST_F(LookupTables, AFailedTableWriteRestoresTheProcessingValueButKeepsTheCompu
     EXPECT_EQ(names, (std::vector<std::string>{tableName(0, "R_0"), tableName(0, "G_0"), tableName(0, "B_0")}));
 }
 
+// A gamma set whose k-th table write fails: the channels whose tables were written before
+// it keep the new curve, the failing one and those after it their previous contents, so the
+// tables read back are the ones the design holds.
+TEST_F(LookupTables, AFailedTableWriteLeavesTheShadowAsTheDesignHoldsIt) {
+    struct Case {
+        const char* name;
+        const char* failing;
+        int32_t newChannels;  // channels before the failing one
+    };
+    const Case cases[] = {{"Tovika", "G_0", 1}, {"Melrun", "R", 0}, {"Melrun", "B", 2}, {"Pashel", "LookupTable", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.failing);
+        const Geometry& g = startAs(c.name);
+        const int32_t channels = g.gray ? 1 : 3;
+        std::vector<std::vector<uint32_t>> before, after;
+        for (int32_t ch = 0; ch < channels; ++ch) before.push_back(table(ch));
+        ASSERT_EQ(setDouble(kGamma, 2.0), 0);
+        for (int32_t ch = 0; ch < channels; ++ch) after.push_back(table(ch));
+        ASSERT_EQ(setDouble(kGamma, 1.0), 0);
+        failSet(tableName(0, c.failing), 1, -2072);
+        EXPECT_EQ(setDouble(kGamma, 2.0), -2072);
+        EXPECT_EQ(getDouble(kGamma), 1.0);
+        for (int32_t ch = 0; ch < channels; ++ch)
+            EXPECT_EQ(table(ch) == (ch < c.newChannels ? after : before)[static_cast<size_t>(ch)], true) << ch;
+    }
+}
+
 TEST_F(LookupTables, SavedTablesLoadBackInEveryFormat) {
     for (const char* name : {"Tovika", "Pashel", "Yarrowin"}) {
         SCOPED_TRACE(name);
@@ -406,16 +433,16 @@ TEST_F(LookupTables, FileRulingsShownOnSmallFiles) {
     std::vector<uint32_t> expected = start;
     std::fill_n(expected.begin(), 100, 5u);
     EXPECT_EQ(table(), expected);
-    // "12,7;" is entry 12, never entry 2, which has no line and reads 0.
-    EXPECT_EQ(setText(kCustomFile, grayFile("12.lut", "13", "0,1;\n1,1;\n12,7;\n3,1;\n")), 0);
-    std::fill_n(expected.begin(), 13, 0u);
-    expected[0] = expected[1] = expected[3] = 1;
-    expected[12] = 7;
-    EXPECT_EQ(table(), expected);
     // Refused, with the tables as they were and the stored name back: a value above the
-    // top, a negative one, a count beyond any table, a missing token, no such section.
+    // top, a negative one, a count beyond any table, a missing token, no such section; and
+    // a file that does not hold what it counts: a gap ("12,7;" is entry 12, never entry 2),
+    // one line under a whole table's count, an index beyond the count, one given twice.
     const std::string previous = getText(kCustomFile);
     const std::pair<const char*, std::string> refused[] = {
+        {"12.lut", grayFile("12.lut", "13", "0,1;\n1,1;\n12,7;\n3,1;\n")},
+        {"short.lut", grayFile("short.lut", std::to_string(g.entries), "0,1;\n")},
+        {"beyond.lut", grayFile("beyond.lut", "2", "0,1;\n1,1;\n2,1;\n")},
+        {"twice.lut", grayFile("twice.lut", "2", "0,1;\n0,2;\n")},
         {"top.lut", grayFile("top.lut", "1", "0," + std::to_string(g.top + 1) + ";\n")},
         {"negative.lut", grayFile("negative.lut", "1", "0,-1;\n")},
         {"count.lut", grayFile("count.lut", "70000", "0,1;\n")},

@@ -97,7 +97,7 @@ const std::string kSavedBytes =
     "\n"
     "[Port A]\n"
     "FG_WIDTH=1024;\n"
-    "FG_GAIN=0.333333333333;\n"
+    "FG_GAIN=0.3333333333333333;\n"
     "FG_LUT_CUSTOM_FILE='/luts/a.lut';\n"
     "\n"
     "[Port B]\n"

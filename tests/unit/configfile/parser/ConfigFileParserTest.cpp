@@ -58,23 +58,46 @@ TEST(ConfigFileWriter, LineFormsAreExact) {
               "FG_U64=18446744073709551615;\n"
               "FG_I64=-9223372036854775808;\n"
               "FG_ONE=1;\n"
-              "FG_THIRD=0.333333333333;\n"
+              "FG_THIRD=0.3333333333333333;\n"
               "\n[Port A]\n"
               "\n[Port D]\n");
 }
 
-TEST(ConfigFileWriter, DoublesMatchTwelveDigitGeneralFormat) {
-    const double values[] = {0.0,    -2.5,   0.5,     1280.0, 4000.0, 6.25e-3, 1e-5, 1e20, 123456789012345.0,
-                             1e300, 2.220446049250313e-16, 999999999999.5, -1.0 / 7.0};
+// "%.12g" wherever twelve digits read back as the same double, so that files keep their
+// bytes; otherwise the fewest further digits that do, so that nothing is lost.
+TEST(ConfigFileWriter, DoublesAreTwelveDigitsWhereExactElseShortestExact) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {-2.5, "-2.5"},
+        {0.5, "0.5"},
+        {1280.0, "1280"},
+        {4000.0, "4000"},
+        {6.25e-3, "0.00625"},
+        {1e-5, "1e-05"},
+        {1e20, "1e+20"},
+        {1e300, "1e+300"},
+        {1.3, "1.3"},
+        {123456789012345.0, "123456789012345"},
+        {2.220446049250313e-16, "2.220446049250313e-16"},
+        {999999999999.5, "999999999999.5"},
+        {-1.0 / 7.0, "-0.14285714285714285"},
+        {10240.655, "10240.655"},
+        {0.1 + 0.2, "0.30000000000000004"},
+    };
     ScratchDir dir;
     std::string bytes = savedBytes(dir, [&](Fg_ConfigFileParser& p) {
-        for (double v : values) p.wrtiteConfigFileDoubleKey("D", v);
+        for (const Case& c : cases) p.wrtiteConfigFileDoubleKey("D", c.value);
     });
     std::string expected;
-    for (double v : values) {
-        char number[64];
-        std::snprintf(number, sizeof number, "%.*g", 12, v);  // the test process runs in the "C" locale
-        expected += std::string("D=") + number + ";\n";
+    for (const Case& c : cases) {
+        expected += std::string("D=") + c.text + ";\n";
+        double back = 0.0;
+        EXPECT_EQ(Fg_ConfigFileParser::wholeDouble(c.text, &back), 0) << c.text;
+        EXPECT_EQ(back, c.value) << c.text;
     }
     EXPECT_EQ(bytes, expected);
 }

@@ -81,12 +81,15 @@ TEST_F(LookupTableRows, UnderTheCustomTypeProcessingValuesAreStoredWithoutAWrite
     EXPECT_EQ(set(SdkId::FG_PROCESSING_GAIN, real(4097.0)), -6000);
     EXPECT_EQ(camera.cache.processingGain, 4096.0);
     EXPECT_EQ(set(SdkId::FG_PROCESSING_GAMMA, real(0.0)), 0);
-    // Under the processing type the computed table is kept even though its write fails.
+    // Under the processing type a failed first write leaves every table as it was: the
+    // shadow holds what the design holds.
     camera.cache.lutType = 3;
+    camera.cache.lutValueRed[0] = 11;
+    camera.cache.lutValueBlue[0] = 12;
     EXPECT_EQ(set(SdkId::FG_PROCESSING_OFFSET, real(0.5)), -2070);
     EXPECT_EQ(camera.cache.processingOffset, 0.0);
-    EXPECT_EQ(camera.cache.lutValueRed[0], 16383u);  // gamma 0 and x of 1 or more: top
-    EXPECT_EQ(camera.cache.lutValueBlue[0], 16383u);
+    EXPECT_EQ(camera.cache.lutValueRed[0], 11u);
+    EXPECT_EQ(camera.cache.lutValueBlue[0], 12u);
     // An empty custom file name under the custom type loads nothing.
     camera.cache.lutType = 0;
     EXPECT_EQ(set(SdkId::FG_LUT_CUSTOM_FILE, text("")), 0);

@@ -1,0 +1,272 @@
+// What a load leaves is what the board holds: a value its setter refuses returns to the
+// value before the load, numbers are taken only whole, a file that lacks a key changes
+// nothing, and what a save writes loads back to the same file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ParameterFixture.h"
+
+namespace veko::test {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The text with the key's value replaced in one section ("" for every section).
+std::string withValue(std::string text, const std::string& key, const std::string& value,
+                      const std::string& section = "") {
+    size_t from = section.empty() ? 0 : text.find(section);
+    const size_t to = section.empty() ? std::string::npos : text.find("\n[", from + 1);
+    while ((from = text.find("\n" + key + "=", from)) != std::string::npos && from < to) {
+        const size_t end = text.find('\n', from + 1);
+        text.replace(from + 1, end - from - 1, key + "=" + value + ";");
+        from += key.size() + value.size() + 3;
+    }
+    return text;
+}
+
+std::string valueIn(const std::string& text, const std::string& key, const std::string& section) {
+    const size_t at = text.find("\n" + key + "=", text.find(section));
+    const size_t start = at + key.size() + 2;
+    return text.substr(start, text.find(';', start) - start);
+}
+
+// The level-2 lines of the logging dispatcher.
+class Warnings {
+public:
+    Warnings() : library_(std::string(VEKO_BIN_DIR) + "/liblumivrel.so") {}
+    std::vector<std::string> lines() const {
+        std::vector<std::string> result;
+        const auto count = library_.symbol<decltype(&lvsim_recordCount)>("lvsim_recordCount");
+        const auto record = library_.symbol<decltype(&lvsim_record)>("lvsim_record");
+        for (size_t i = 0; i < count(); ++i) {
+            char text[512];
+            uint32_t level = 0;
+            record(i, nullptr, &level, text, sizeof text, nullptr, nullptr);
+            if (level == 2) result.emplace_back(text);
+        }
+        return result;
+    }
+    bool has(const std::string& a, const std::string& b, const std::string& c, const std::string& d) const {
+        for (const std::string& line : lines())
+            if (line.find(a) != std::string::npos && line.find(b) != std::string::npos &&
+                line.find(c) != std::string::npos && line.find(d) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    Library library_;
+};
+
+class LoadConsistency : public Started {
+protected:
+    int32_t idOf(const char* name) { return api().Fg_getParameterIdByName(applet_->handle(), name); }
+    int32_t save(const std::string& file) { return api().Fg_saveConfig(applet_->handle(), file.c_str()); }
+    int32_t load(const std::string& file) { return api().Fg_loadConfig(applet_->handle(), file.c_str()); }
+    // The file of the started instance.
+    std::string saved(const char* name = "state.qvh") {
+        const std::string path = dir.file(name);
+        EXPECT_EQ(save(path), 0);
+        return readFile(path);
+    }
+    int32_t loadText(const std::string& text) {
+        const std::string path = dir.file("load.qvh");
+        writeFile(path, text);
+        log.clear();
+        return load(path);
+    }
+
+    Dispatcher log;
+    Warnings warnings;
+    TempDir dir;
+};
+
+// A width off the step, or far beyond the sensor, reached the cell, the buffer and the next
+// save; now the port keeps its width, its buffer and its file line, and a warning names them.
+TEST_F(LoadConsistency, AWidthItsSetterRefusesLeavesNoTrace) {
+    start("Tovika");
+    const std::string valid = saved();
+    const int32_t width = get(idOf("FG_WIDTH"), 0);
+    for (const char* value : {"513", "2140521768"}) {
+        runtime.clearJournal();
+        ASSERT_EQ(loadText(withValue(valid, "FG_WIDTH", value, "[Port A]")), 0) << value;
+        EXPECT_EQ(get(idOf("FG_WIDTH"), 0), width) << value;
+        const auto lengths = writes("Process0_Buffer_0_XLength");
+        ASSERT_FALSE(lengths.empty()) << value;
+        EXPECT_EQ(lengths.back().second, static_cast<uint32_t>(width)) << value;
+        EXPECT_EQ(valueIn(saved("after.qvh"), "FG_WIDTH", "[Port A]"), std::to_string(width)) << value;
+        EXPECT_TRUE(warnings.has("FG_WIDTH", "[Port A]", value, "-")) << value;
+    }
+}
+
+// A value that is not wholly the key's number is refused, not read as the number it starts with.
+TEST_F(LoadConsistency, NumbersAreReadWhole) {
+    start("Tovika");
+    ASSERT_EQ(set(idOf("FG_TIMEOUT"), 4000, 0), 0);
+    ASSERT_EQ(setDouble(idOf("FG_PROCESSING_GAMMA"), 1.5, 0), 0);
+    const std::string valid = saved();
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"FG_TIMEOUT", "abc"},   {"FG_TIMEOUT", ""},     {"FG_TIMEOUT", "1e9"},  {"FG_TIMEOUT", "0.5"},
+        {"FG_TIMEOUT", "5000x"}, {"FG_WIDTH", "-1"},     {"FG_WIDTH", "NaN"},    {"FG_WIDTH", "99999999999"},
+        {"FG_PROCESSING_GAMMA", "NaN"}, {"FG_PROCESSING_GAMMA", "inf"}, {"FG_PROCESSING_GAMMA", "2.0.1"},
+        {"FG_PROCESSING_GAMMA", "abc"}, {"FG_AREATRIGGERMODE", "1x"},
+    };
+    for (const Case& c : cases) {
+        start("Tovika");
+        const std::string before = saved("before.qvh");
+        ASSERT_EQ(loadText(withValue(valid, c.key, c.value, "[Port A]")), 0) << c.key << "=" << c.value;
+        const std::string after = saved("after.qvh");
+        EXPECT_EQ(valueIn(after, c.key, "[Port A]"), valueIn(before, c.key, "[Port A]")) << c.key << "=" << c.value;
+        // The other keys of the section took the file's values.
+        if (std::string(c.key) != "FG_TIMEOUT") {
+            EXPECT_EQ(valueIn(after, "FG_TIMEOUT", "[Port A]"), "4000") << c.key;
+        }
+        EXPECT_TRUE(warnings.has(c.key, "[Port A]", c.value, "-6000")) << c.key << "=" << c.value;
+    }
+    // Blanks around a number and a plus sign are still the number.
+    start("Tovika");
+    ASSERT_EQ(loadText(withValue(valid, "FG_TIMEOUT", " +4321 ", "[Port B]")), 0);
+    EXPECT_EQ(get(idOf("FG_TIMEOUT"), 1), 4321);
+}
+
+// A file whose later section lacks a key was refused only after the earlier ones were
+// applied; now nothing changes.
+TEST_F(LoadConsistency, ARefusedFileChangesNothing) {
+    start("Tovika");
+    ASSERT_EQ(set(idOf("FG_TIMEOUT"), 4000, 0), 0);
+    const std::string valid = saved();
+    start("Tovika");
+    const std::string before = saved("before.qvh");
+    std::string text = valid;
+    const size_t portB = text.find("[Port B]");
+    const size_t line = text.find("\nFG_WIDTH=", portB);
+    text.erase(line + 1, text.find('\n', line + 1) - line);
+    runtime.clearJournal();
+    EXPECT_EQ(loadText(text), FG_ERR_CONFIG_REJECTED);
+    EXPECT_TRUE(writes("").empty());
+    EXPECT_EQ(saved("after.qvh"), before);
+}
+
+// Doubles that twelve digits do not hold come back the same, and so do the tables computed
+// from them: save, load, save gives the same file.
+TEST_F(LoadConsistency, ASaveIsLossless) {
+    for (const char* name : {"Tovika", "Melrun", "Yarrowin"}) {
+        start(name);
+        const double gain = 1.0 / 3.0, gamma = 0.7 + 1e-13, offset = -1.0 / 7.0;
+        ASSERT_EQ(setDouble(idOf("FG_PROCESSING_GAIN"), gain, 0), 0);
+        ASSERT_EQ(setDouble(idOf("FG_PROCESSING_GAMMA"), gamma, 0), 0);
+        ASSERT_EQ(setDouble(idOf("FG_PROCESSING_OFFSET"), offset, 0), 0);
+        if (idOf("FG_SCALINGFACTOR_RED") >= 0) {
+            ASSERT_EQ(setDouble(idOf("FG_SCALINGFACTOR_RED"), 1.0 / 3.0, 0), 0);
+        }
+        const std::string first = saved();
+        start(name);
+        ASSERT_EQ(load(dir.file("state.qvh")), 0);
+        EXPECT_EQ(getDouble(idOf("FG_PROCESSING_GAIN"), 0), gain) << name;
+        EXPECT_EQ(getDouble(idOf("FG_PROCESSING_GAMMA"), 0), gamma) << name;
+        EXPECT_EQ(getDouble(idOf("FG_PROCESSING_OFFSET"), 0), offset) << name;
+        EXPECT_EQ(saved("again.qvh"), first) << name;
+    }
+}
+
+// The keys of a port section that a set takes, each with its form (a 32-bit read leaves
+// the upper half of 8 bytes as it was).
+struct Key {
+    std::string name;
+    int32_t id;
+    bool isDouble;
+};
+
+class HostileLoad : public LoadConsistency {
+protected:
+    std::vector<Key> settableKeys(const std::string& file) {
+        std::vector<Key> keys;
+        const size_t from = file.find("[Port A]");
+        std::istringstream lines(file.substr(from, file.find("\n[", from + 1) - from));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t equals = line.find('=');
+            if (equals == std::string::npos || line.find('\'') != std::string::npos) continue;
+            Key key{line.substr(0, equals), 0, false};
+            key.id = idOf(key.name.c_str());
+            unsigned char probe[8];
+            std::memset(probe, 0xA5, sizeof probe);
+            if (api().Fg_getParameterWithType(applet_->handle(), key.id, probe, 0, FG_VALUE_TYPE_INT32) != 0) continue;
+            if (api().Fg_setParameterWithType(applet_->handle(), key.id, probe, 0, FG_VALUE_TYPE_INT32) == -12) continue;
+            key.isDouble = probe[4] != 0xA5 || probe[5] != 0xA5 || probe[6] != 0xA5 || probe[7] != 0xA5;
+            keys.push_back(key);
+        }
+        return keys;
+    }
+    // Loads the text; then each key's value reads back and sets back, and the state saves to a
+    // file that loads to itself.
+    void expectConsistentAfter(const std::string& text, const std::vector<Key>& keys, const std::string& what) {
+        ASSERT_EQ(loadText(text), 0) << what;
+        for (const Key& key : keys) {
+            int32_t status = 0;
+            if (key.isDouble) {
+                status = setDouble(key.id, getDouble(key.id, 0), 0);
+            } else {
+                const int32_t read = get(key.id, 0, &status);
+                if (status == 0) status = set(key.id, read, 0);
+            }
+            EXPECT_EQ(status, 0) << what << ": " << key.name;
+        }
+        const std::string state = saved("state.qvh");
+        ASSERT_EQ(load(dir.file("state.qvh")), 0) << what;
+        EXPECT_EQ(saved("again.qvh"), state) << what;
+    }
+};
+
+const char* const kHostileIntegers[] = {"513", "2140521768", "-1", "0", "4294967295", "-2147483648", "7"};
+const char* const kHostileDoubles[] = {"-1", "0", "1e300", "1e-300", "10240.655", "123456.5", "0.5"};
+
+// Every key of a port at once holds a hostile value.
+TEST_F(HostileLoad, EveryKeyAtOnce) {
+    for (const char* name : {"Tovika", "Melrun", "Pashel", "Zumbrel", "Yarrowin"}) {
+        start(name);
+        const std::string valid = saved();
+        const std::vector<Key> keys = settableKeys(valid);
+        ASSERT_GT(keys.size(), 60u) << name;
+        for (size_t v = 0; v < std::size(kHostileIntegers); ++v) {
+            std::string text = valid;
+            for (const Key& key : keys)
+                text = withValue(text, key.name, key.isDouble ? kHostileDoubles[v] : kHostileIntegers[v], "[Port A]");
+            expectConsistentAfter(text, keys, std::string(name) + " values #" + std::to_string(v));
+            ASSERT_EQ(loadText(valid), 0);
+        }
+    }
+}
+
+// One key at a time holds a hostile value, the others the file's valid ones.
+TEST_F(HostileLoad, OneKeyAtATime) {
+    start("Tovika");
+    const std::string valid = saved();
+    const std::vector<Key> keys = settableKeys(valid);
+    for (const Key& key : keys) {
+        for (size_t v : {size_t{4}}) {
+            const char* value = key.isDouble ? kHostileDoubles[v] : kHostileIntegers[v];
+            expectConsistentAfter(withValue(valid, key.name, value, "[Port A]"), keys, key.name + "=" + value);
+            ASSERT_EQ(loadText(valid), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veko::test
