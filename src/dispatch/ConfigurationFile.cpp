@@ -132,6 +132,14 @@ void logLine(tools::logging::Logger* logger, const char* what, const handlers::T
                                    std::to_string(port));
 }
 
+// A key the file lacks (or cannot be read) refuses the whole file: said at level 2.
+bool refuseMissingKey(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port) {
+    if (logger != nullptr && logger->isEnabled(2))
+        tools::logging::logMessage(logger, 2, std::string("configuration file refused: no readable key '") +
+                                                  entry.name + "' for port " + std::to_string(port));
+    return false;
+}
+
 // Pass 1: the value goes into the cell when it passes the parameter's own check.
 void storeValue(CameraContext& context, const handlers::TableEntry& entry, const FileValue& read,
                 tools::logging::Logger* logger, int32_t port) {
@@ -242,7 +250,7 @@ bool applyConfigurationSections(Fg_ConfigFileParser& parser, std::span<const Con
             const int32_t port = camera.index;
             for (const ConfigurationKey& key : keys) {
                 if ((key.config & handlers::config::Pass1) == 0) continue;
-                if (!readValue(parser, port, *key.entry, read)) return false;
+                if (!readValue(parser, port, *key.entry, read)) return refuseMissingKey(logger, *key.entry, port);
                 clampToLimits(context, *key.entry, read.value);
                 storeValue(context, *key.entry, read, logger, port);
             }
@@ -250,7 +258,7 @@ bool applyConfigurationSections(Fg_ConfigFileParser& parser, std::span<const Con
             for (const ConfigurationKey& key : keys) {
                 if (!reads(key.config)) continue;
                 if (!setsInPass2(context, key)) continue;
-                if (!readValue(parser, port, *key.entry, read)) return false;
+                if (!readValue(parser, port, *key.entry, read)) return refuseMissingKey(logger, *key.entry, port);
                 clampToLimits(context, *key.entry, read.value);
                 if (!runLoadedSetter(context, *key.entry, read)) refused.emplace_back(key.entry, std::move(read));
             }

@@ -11,7 +11,7 @@
 namespace veko::handlers::imagepath {
 
 constexpr int32_t kValueError = FG_ERR_VALUE;
-constexpr int32_t kAlignmentError = -7080;
+constexpr int32_t kAlignmentError = FG_ERR_ALIGNMENT;
 
 // --- Pure arithmetic ---
 
