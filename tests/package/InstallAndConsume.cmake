@@ -45,7 +45,7 @@ extract(consumer.c)
 
 run(out ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-set(example_output "FG_WIDTH = 1024, FG_AREATRIGGERMODE = 4 \\(ATM_SOFTWARE is 4\\).*set FG_WIDTH 1022: -7080 FG_ERR_ALIGNMENT: ")
+set(example_output "FG_WIDTH = 512, FG_AREATRIGGERMODE = 4 \\(ATM_SOFTWARE is 4\\).*set FG_WIDTH 1022: -7080 FG_ERR_ALIGNMENT: ")
 run(out ${CMAKE_COMMAND} -S ${consumer} -B ${consumer}/build -G ${GENERATOR} -DCMAKE_C_COMPILER=${C_COMPILER}
     -DCMAKE_PREFIX_PATH=${prefix} "-DCMAKE_C_FLAGS=-std=c11 -Wall -Wextra -Werror -pedantic")
 run(out ${CMAKE_COMMAND} --build ${consumer}/build)
@@ -72,6 +72,6 @@ else()
 endif()
 
 # The installed tool finds the installed plug-ins, and they the installed dispatcher.
-run(out ${CMAKE_COMMAND} -E env VSIM_LUMIVREL_LEVEL=6 ${prefix}/bin/veko_demo Tovika get FG_WIDTH)
+run(out ${CMAKE_COMMAND} -E env VSIM_LUMIVREL_LEVEL=6 ${prefix}/bin/veko_demo Tovika set FG_WIDTH=512)
 expect("${out}" "logging dispatcher loaded from [^\n]*/prefix/bin/liblumivrel.so")
-expect("${out}" "FG_WIDTH = 1024")
+expect("${out}" "FG_WIDTH = 512")

@@ -446,9 +446,10 @@ void Session::describe(const std::string& parameter) {
         std::printf("  no information node on this port\n");
         return;
     }
+    const bool hasUnit = node->unit != nullptr && node->unit[0] != '\0';
     std::printf("  node \"%s\": node type %d (%s), access %s%s%s\n  limits: %s\n", node->name ? node->name : "",
-                node->type, formName(formOf(node)), accessOf(node).c_str(), node->unit ? ", unit " : "",
-                node->unit ? node->unit : "", limitsOf(node).c_str());
+                node->type, formName(formOf(node)), accessOf(node).c_str(), hasUnit ? ", unit " : "",
+                hasUnit ? node->unit : "", limitsOf(node).c_str());
 }
 
 void Session::writeXml(const std::string& path) {

@@ -40,7 +40,8 @@ std::string upperSnake(const std::string& name) {
     std::string out;
     for (size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        const bool boundary = std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c));
+        const auto u = static_cast<unsigned char>(c);
+        const bool boundary = std::isupper(u) || std::isdigit(u);
         if (i > 0 && boundary && std::islower(static_cast<unsigned char>(name[i - 1]))) out += '_';
         out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
