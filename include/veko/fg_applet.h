@@ -1,6 +1,38 @@
-/* The C interface every applet library exports. An application loads the library,
- * calls Std_entry with a board handle, stores the returned object in the first
- * pointer-sized word of a handle, and passes that handle to every other export. */
+/* The C interface every applet library exports.
+ *
+ * - Loading: an applet is the plug-in <Name>.so in the installation's plug-in folder (lib/veko
+ *   below the installation root), loaded with dlopen and bound by export name; veko/fg_loader.h
+ *   does both. The board's runtime libraries sit beside the plug-ins, the logging dispatcher in
+ *   bin/ below the root.
+ * - Start and handle: Std_entry(board, &status, flags) starts the applet on a board and returns
+ *   the applet object, or null with the status (veko/fg_status.h). Every other export takes a
+ *   handle: the address of a pointer-sized word holding that object
+ *   (void* object = Std_entry(...); void* handle = &object;). Fg_FreeGrabber releases the object
+ *   and clears the word.
+ * - Ports: the camera processes 0 .. N-1, N = Info(VEKO_INFO_NR_OF_PROCESSES, 0, 0, NULL, NULL).
+ * - Parameters: the ids of veko/fg_parameters.h (FG_WIDTH, ...), or Fg_getParameterIdByName; the
+ *   deliverable's own list through Fg_getNrOfParameter and Fg_getParameterName/Id(index).
+ * - Value form: a set reads and a get writes the parameter's own form, whatever the type argument
+ *   says, so learn the form before a read from the type of the parameter's information node,
+ *   veko_findParameterInfo(Fg_getParameterInfo(handle, port), id)->type (veko/fg_loader.h):
+ *     PARAMETER_INFO_INT                            32-bit unsigned integer (uint32_t)
+ *     PARAMETER_INFO_ENUM, _SIGNED_INT              32-bit signed integer (int32_t)
+ *     PARAMETER_INFO_DOUBLE                         double
+ *     PARAMETER_INFO_UINT64, _TRIPLE64              64-bit integer (uint64_t, int64_t)
+ *     PARAMETER_INFO_STRING                         text; read it with FG_VALUE_TYPE_HANDED_OUT_STRING
+ *     PARAMETER_INFO_INT_ARRAY, _INT_ARRAY_ALT,     array: an ArrayBlockRecord with
+ *       _DOUBLE_ARRAY                                 FG_VALUE_TYPE_ARRAY_BLOCK, or one element record
+ *     no node (the ids the runtime owns: 601,       a number in the width the type asks for: read
+ *       3050, 3060, 3070, 3080, 3090, 5210)           it as FG_VALUE_TYPE_INT64 into a zeroed int64_t
+ *   An enumerated parameter takes the values of its node's entries (entryValues, entrySymbols):
+ *   the symbolic names of veko/fg_parameters.h, or Info(VEKO_INFO_SYMBOLIC_VALUE, 0, 0, name, NULL).
+ * - Status: 0 or a non-negative result on success, a negative code of veko/fg_status.h on
+ *   failure (veko_statusText tells its meaning); every export but Fg_FreeGrabber,
+ *   Fg_getNrOfParameter and Fg_getParameterInfo stores its status as the last error.
+ * - Configuration files: Fg_saveConfig writes every saved parameter of every port; Fg_loadConfig
+ *   refuses (-5000; -2076 for a missing file or a name without ".qvh") a file of another
+ *   deliverable or one that lacks a key, and logs at level 2 which.
+ */
 #ifndef VEKO_FG_APPLET_H
 #define VEKO_FG_APPLET_H
 
@@ -19,7 +51,8 @@ extern "C" {
 #define VEKO_PARAM_DESCR_BUFFER_SIZE_AREA_SCAN 242
 #define VEKO_PARAM_DESCR_BUFFER_SIZE_LINE_SCAN 881
 
-/* Starts an applet on a board. Bit 0 of flags skips the defaults pass. */
+/* Starts an applet on a board (on the simulated board any non-null pointer). Bit 0 of flags
+ * skips the defaults pass. */
 VEKO_EXPORT void* Std_entry(void* boardHandle, int32_t* status, int32_t flags);
 
 /* Fixed questions about the applet; works without an applet object. */

@@ -7,28 +7,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "veko/fg_status.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Status codes. */
-enum FgStatus {
-    FG_OK = 0,
-    FG_ERR_RUNTIME_FUNCTION_MISSING = -12, /* also: parameter is read-only */
-    FG_ERR_DESIGN_IMAGE = -100,
-    FG_ERR_BUFFER_TOO_SMALL = -500,
-    FG_ERR_NULL_HANDLE = -2001,
-    FG_ERR_RUNTIME_MISSING = -2031,
-    FG_ERR_INVALID = -2070,
-    FG_ERR_INVALID_SELECTION = -2075,
-    FG_ERR_FILE = -2076,
-    FG_ERR_WRONG_TYPE = -2078,
-    FG_ERR_TRIGGER_TIMING = -2079,
-    FG_ERR_NOT_AVAILABLE = -2130,
-    FG_ERR_CONFIG_REJECTED = -5000,
-    FG_ERR_CONFIG_IO = -5001,
-    FG_ERR_VALUE = -6000
-};
 
 /* Value-type codes that travel with every value pointer. */
 enum FgValueType {

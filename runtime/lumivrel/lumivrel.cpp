@@ -1,9 +1,13 @@
 // Logging dispatcher stand-in: hands out logger ids and levels, records messages, and calls
-// back into its client when a test asks it to.
+// back into its client when a test asks it to. With VSIM_LUMIVREL_LEVEL=<n> it hands out n as
+// every logger's level and writes the messages at or above n to standard error.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,7 @@ struct Client {
 
 struct State {
     std::map<std::string, uint64_t> ids;
+    std::map<uint64_t, std::string> names;  // the name a message's logger was asked for
     std::map<uint64_t, int32_t> thresholds;
     uint64_t nextId = 1000;
     bool leaveLevel = false;
@@ -42,6 +47,20 @@ struct State {
 };
 
 constexpr int32_t kDefaultLevel = 7;
+constexpr const char* kLevelVariable = "VSIM_LUMIVREL_LEVEL";
+
+// The level named by the environment, read once; none when unset or not a number from 0 to 7.
+std::optional<int32_t> shownLevel() {
+    static const std::optional<int32_t> level = []() -> std::optional<int32_t> {
+        const char* text = std::getenv(kLevelVariable);
+        if (text == nullptr) return std::nullopt;
+        if (text[0] >= '0' && text[0] <= '0' + kDefaultLevel && text[1] == '\0') return text[0] - '0';
+        std::fprintf(stderr, "lumivrel: %s=%s ignored: not a level from 0 to %d\n", kLevelVariable, text,
+                     kDefaultLevel);
+        return std::nullopt;
+    }();
+    return level;
+}
 
 // Nothing may unwind through the C interface; an allocation failure reports -1.
 template <typename F>
@@ -64,10 +83,11 @@ int32_t getLogger(const char* name, uint64_t* id, int32_t* level) {
         const std::string key = name != nullptr ? name : "";
         auto it = state.ids.find(key);
         if (it == state.ids.end()) it = state.ids.emplace(key, state.nextId++).first;
+        state.names[it->second] = key;
         if (id != nullptr) *id = it->second;
         if (level != nullptr && !state.leaveLevel) {
             const auto threshold = state.thresholds.find(it->second);
-            *level = threshold != state.thresholds.end() ? threshold->second : kDefaultLevel;
+            *level = threshold != state.thresholds.end() ? threshold->second : shownLevel().value_or(kDefaultLevel);
         }
     });
 }
@@ -76,6 +96,12 @@ int32_t message(uint64_t id, uint32_t level, const char* text, int32_t value, vo
     return guarded([&] {
         std::lock_guard<std::mutex> hold(stateLock);
         state.records.push_back(Record{id, level, text != nullptr ? text : "", value, extra});
+        const std::optional<int32_t> shown = shownLevel();
+        if (shown && level >= static_cast<uint32_t>(*shown)) {
+            const auto name = state.names.find(id);
+            std::fprintf(stderr, "%s level %u: %s\n", name != state.names.end() ? name->second.c_str() : "?", level,
+                         state.records.back().text.c_str());
+        }
     });
 }
 
@@ -139,6 +165,7 @@ void lvsim_mapLogger(const char* name, uint64_t id) {
     guarded([&] {
         std::lock_guard<std::mutex> hold(stateLock);
         state.ids[name != nullptr ? name : ""] = id;
+        state.names[id] = name != nullptr ? name : "";
     });
 }
 

@@ -3,11 +3,29 @@
 // Both hold the wrapper lock, so no set or get interleaves with them; the process locale is
 // left alone: the parser converts numbers in the "C" locale itself.
 #include <cstring>
+#include <string>
 
 #include "applet/FgZoWrapper.h"
+#include "logging/Logger.h"
 #include "services/ConfigFileParser.h"
 
 namespace veko {
+namespace {
+
+// Logs why a load refused the file at level 2, the text built only when that level passes;
+// -5000 for the caller to store.
+template <typename Why>
+int32_t refused(tools::logging::Logger* logger, const char* fileName, Why&& why) {
+    if (logger != nullptr && logger->isEnabled(2))
+        tools::logging::logMessage(logger, 2, std::string("configuration file '") + fileName + "' refused: " + why());
+    return FG_ERR_CONFIG_REJECTED;
+}
+
+auto noKey(const char* key) {
+    return [key] { return std::string("no key '") + key + "'"; };
+}
+
+}  // namespace
 
 int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
     const templates::platform::CriticalSectionGuard lock(wrapperLock);
@@ -39,13 +57,18 @@ int32_t FgZoWrapper::loadConfig(void* /*runtimeHandle*/, const char* fileName) {
         return FG_ERR_FILE;
     }
     char value[256];
-    if (parser.parseKeyFromLine("Hersteller", value) != 0) return setLastError(FG_ERR_CONFIG_REJECTED);
+    if (parser.parseKeyFromLine("Hersteller", value) != 0)
+        return setLastError(refused(getLogger(), fileName, noKey("Hersteller")));
     const char* appletName = getAppletName();
-    if (parser.parseKeyFromLine("Typ", value) != 0 || appletName == nullptr || std::strcmp(value, appletName) != 0) {
-        return setLastError(FG_ERR_CONFIG_REJECTED);
+    if (parser.parseKeyFromLine("Typ", value) != 0) return setLastError(refused(getLogger(), fileName, noKey("Typ")));
+    if (appletName == nullptr || std::strcmp(value, appletName) != 0) {
+        return setLastError(refused(getLogger(), fileName, [&] {
+            return std::string("it belongs to '") + value + "', not to '" + (appletName ? appletName : "") + "'";
+        }));
     }
     int32_t activePort = 0;
-    if (parser.parseIntKeyFromHeader("AktivePort", &activePort) != 0) return setLastError(FG_ERR_CONFIG_REJECTED);
+    if (parser.parseIntKeyFromHeader("AktivePort", &activePort) != 0)
+        return setLastError(refused(getLogger(), fileName, noKey("AktivePort")));
     if (!applyConfiguration(parser)) return setLastError(FG_ERR_CONFIG_REJECTED);
     return setLastError(0);
 }

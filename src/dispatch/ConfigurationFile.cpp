@@ -93,6 +93,14 @@ void logLine(tools::logging::Logger* logger, const char* what, const handlers::T
                                    std::to_string(port));
 }
 
+// A key the file lacks (or cannot be read) refuses the whole file: said at level 2.
+bool refuseMissingKey(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port) {
+    if (logger != nullptr && logger->isEnabled(2))
+        tools::logging::logMessage(logger, 2, std::string("configuration file refused: no readable key '") +
+                                                  entry.name + "' for port " + std::to_string(port));
+    return false;
+}
+
 // The warning of a value the load did not apply: key, section, value and code.
 constexpr uint32_t kRefusalLevel = 2;
 void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
@@ -294,7 +302,8 @@ bool applyConfigurationSections(Fg_ConfigFileParser& parser, std::span<const Con
             if (!reads(key.config)) continue;
             LoadedKey loaded;
             loaded.key = &key;
-            if (!readValue(parser, cameras[c].index, *key.entry, loaded.read)) return false;
+            if (!readValue(parser, cameras[c].index, *key.entry, loaded.read))
+                return refuseMissingKey(logger, *key.entry, cameras[c].index);
             ports[c].push_back(std::move(loaded));
         }
     }

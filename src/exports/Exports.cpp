@@ -237,7 +237,7 @@ void* Fg_AllocShading(void* handle, int32_t, int32_t, int32_t) {
     FgZoWrapper* object = objectOf(handle);
     if (object == nullptr) return nullptr;
     void* shading = guarded<void*>(nullptr, nullptr, [&] { return object->allocShading(); });
-    object->setLastError(shading != nullptr ? 0 : -1);
+    object->setLastError(shading != nullptr ? FG_OK : FG_ERR_SHADING_NOT_ALLOCATED);
     return shading;
 }
 

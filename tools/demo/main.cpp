@@ -1,88 +1,148 @@
-// Demo host: loads a deliverable the way an application does, starts it on the simulated
-// board, and shows what it offers: identity, parameters, events, each port's GenApi XML
-// and a configuration file.
-#include <dlfcn.h>
+// Parameter tool of the simulated board: starts a deliverable the way an application does and
+// runs the commands of its command line in order on that one start: list, get, set, describe,
+// write a port's GenApi XML, save and load configuration files.
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "veko/fg_applet.h"
+#include "Session.h"
 
 namespace {
 
-template <typename F>
-F bind(void* library, const char* name) {
-    return reinterpret_cast<F>(dlsym(library, name));
+using veko::demo::Failure;
+using veko::demo::Session;
+
+constexpr const char* kUsage =
+    "usage: veko_demo [--applets DIR] DELIVERABLE [COMMAND ...]\n"
+    "\n"
+    "Starts DELIVERABLE (Tovika, Korvid, ...; or the path of a plug-in) on the simulated board and\n"
+    "runs the commands in order; without a command it shows what the deliverable is.\n"
+    "\n"
+    "  info                what the deliverable is: version, camera processes, parameters\n"
+    "  list                the parameters of the port: name, id, value form, access, value, limits\n"
+    "  get NAME            a parameter's value (NAME: an SDK name such as FG_WIDTH, or an id)\n"
+    "  set NAME=VALUE      a number or a symbolic name (FG_AREATRIGGERMODE=ATM_SOFTWARE)\n"
+    "  describe NAME       the description and information node of a parameter\n"
+    "  xml PATH            the port's GenApi XML into the file PATH, or into\n"
+    "                      PATH/<DELIVERABLE>_port<N>.xml when PATH is a folder\n"
+    "  save FILE           a configuration file (name ending in .qvh)\n"
+    "  load FILE\n"
+    "  port N              the following commands act on camera process N (0 at first)\n"
+    "\n"
+    "  --applets DIR       the folder of the plug-ins (default: the installation's, or the build's)\n"
+    "  --help              this text\n"
+    "\n"
+    "A failing command ends the run with a message naming the status code, and exit status 1;\n"
+    "a wrong command line gives exit status 2. VSIM_LUMIVREL_LEVEL=<0..7> shows the plug-in's\n"
+    "log lines at or above that level on standard error.\n";
+
+struct Command {
+    std::string name;
+    std::string argument;
+};
+
+bool takesArgument(const std::string& name) {
+    for (const char* command : {"get", "set", "describe", "xml", "save", "load", "port"})
+        if (name == command) return true;
+    return false;
+}
+
+bool isCommand(const std::string& name) { return takesArgument(name) || name == "info" || name == "list"; }
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::string executableFolder() {
+    std::vector<char> path(4096);
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) return ".";
+    std::string text(path.data(), static_cast<size_t>(length));
+    const size_t slash = text.rfind('/');
+    return slash == std::string::npos ? "." : text.substr(0, slash);
+}
+
+// The folder holding <name>.so: the installed layout's, then the build tree's, beside this program.
+std::string appletFolder(const std::string& name) {
+    const std::string self = executableFolder();
+    for (const char* relative : {VEKO_DEMO_APPLETS_FROM_BIN, "../lib"}) {
+        const std::string folder = self + "/" + relative;
+        if (exists(folder + "/" + name + ".so")) return folder;
+    }
+    throw Failure("no plug-in " + name + ".so below " + self + "/" + VEKO_DEMO_APPLETS_FROM_BIN +
+                  " or " + self + "/../lib (see --applets)");
+}
+
+void run(Session& session, const Command& command) {
+    const std::string& a = command.argument;
+    if (command.name == "info") session.info();
+    else if (command.name == "list") session.list();
+    else if (command.name == "get") session.get(a);
+    else if (command.name == "set") session.set(a);
+    else if (command.name == "describe") session.describe(a);
+    else if (command.name == "xml") session.writeXml(a);
+    else if (command.name == "save") session.save(a);
+    else if (command.name == "load") session.load(a);
+    else if (command.name == "port") {
+        char* end = nullptr;
+        const long port = std::strtol(a.c_str(), &end, 10);
+        if (a.empty() || *end != '\0') throw Failure("port " + a + ": not a number");
+        session.selectPort(port < -1 || port > 1000 ? -1 : static_cast<int32_t>(port));
+    }
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "veko_demo: %s\n%s", message.c_str(), kUsage);
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string name = argc > 1 ? argv[1] : "Tovika";
-    const std::string outDir = argc > 2 ? argv[2] : ".";
-    const std::string path = std::string(VEKO_LIB_DIR) + "/" + name + ".so";
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
-        return 1;
-    }
-    auto entry = bind<decltype(&Std_entry)>(library, "Std_entry");
-    auto info = bind<decltype(&Info)>(library, "Info");
-    auto freeGrabber = bind<decltype(&Fg_FreeGrabber)>(library, "Fg_FreeGrabber");
-    auto count = bind<decltype(&Fg_getNrOfParameter)>(library, "Fg_getNrOfParameter");
-    auto nameAt = bind<decltype(&Fg_getParameterName)>(library, "Fg_getParameterName");
-    auto idAt = bind<decltype(&Fg_getParameterId)>(library, "Fg_getParameterId");
-    auto xml = bind<decltype(&Fg_getParameterInfoXML)>(library, "Fg_getParameterInfoXML");
-    auto save = bind<decltype(&Fg_saveConfig)>(library, "Fg_saveConfig");
-    auto load = bind<decltype(&Fg_loadConfig)>(library, "Fg_loadConfig");
-    auto lastError = bind<decltype(&Fg_getLastErrorNumber)>(library, "Fg_getLastErrorNumber");
-
-    int32_t status = 0;
-    void* handle[1] = {entry(reinterpret_cast<void*>(0xB0A4D), &status, 0)};
-    if (handle[0] == nullptr) {
-        std::fprintf(stderr, "%s: Std_entry failed with status %d\n", name.c_str(), status);
-        dlclose(library);
-        return 1;
-    }
-    const int32_t processes = info(0x1200, 0, 0, nullptr, nullptr);
-    std::printf("%s started on the simulated board: %d camera process(es)\n", name.c_str(), processes);
-
-    const int32_t parameters = count(handle);
-    std::printf("%d parameters\n", parameters);
-    for (int32_t i = 0; i < parameters; ++i) {
-        const char* parameter = nameAt(handle, i);
-        std::printf("  %-48s %d\n", parameter ? parameter : "?", idAt(handle, i));
-    }
-
-    for (int32_t port = 0; port < processes; ++port) {
-        size_t length = 0;
-        if (xml(handle, port, nullptr, &length) != 0) {
-            std::printf("port %d: no GenApi XML (error %d)\n", port, lastError(handle));
-            continue;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string folder;
+    std::string deliverable;
+    std::vector<Command> commands;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
         }
-        std::vector<char> document(length);
-        xml(handle, port, document.data(), &length);
-        const std::string file = outDir + "/" + name + "_port" + std::to_string(port) + ".xml";
-        if (FILE* out = std::fopen(file.c_str(), "wb")) {
-            std::fwrite(document.data(), 1, std::strlen(document.data()), out);
-            std::fclose(out);
-            std::printf("port %d: GenApi XML written to %s (%zu bytes)\n", port, file.c_str(), length - 1);
+        if (arg == "--applets") {
+            if (i + 1 == args.size()) return usageError("--applets needs a folder");
+            folder = args[++i];
+        } else if (deliverable.empty()) {
+            deliverable = arg;
+        } else if (!isCommand(arg)) {
+            return usageError("unknown command '" + arg + "'");
+        } else if (takesArgument(arg)) {
+            if (i + 1 == args.size()) return usageError(arg + " needs an argument");
+            commands.push_back({arg, args[++i]});
+        } else {
+            commands.push_back({arg, ""});
         }
     }
+    if (deliverable.empty()) return usageError("no deliverable named");
+    if (commands.empty()) commands.push_back({"info", ""});
 
-    const std::string config = outDir + "/" + name + ".qvh";
-    const int32_t saved = save(handle, config.c_str());
-    std::printf("configuration file %s: %s\n", config.c_str(), saved == 0 ? "written" : "not written");
-    if (saved == 0) {
-        // The file just written loads back into the same applet.
-        const int32_t loaded = load(handle, config.c_str());
-        std::printf("configuration file %s: %s (%d)\n", config.c_str(), loaded == 0 ? "loaded back" : "not loaded",
-                    loaded);
+    try {
+        // A path names the plug-in itself.
+        const size_t slash = deliverable.rfind('/');
+        if (slash != std::string::npos) {
+            folder = deliverable.substr(0, slash);
+            deliverable = deliverable.substr(slash + 1);
+            if (deliverable.size() > 3 && deliverable.compare(deliverable.size() - 3, 3, ".so") == 0)
+                deliverable.resize(deliverable.size() - 3);
+        }
+        if (folder.empty()) folder = appletFolder(deliverable);
+        Session session(folder, deliverable);
+        for (const Command& command : commands) run(session, command);
+    } catch (const std::exception& failure) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "veko_demo: %s\n", failure.what());
+        return 1;
     }
-
-    std::printf("Fg_FreeGrabber: %d\n", freeGrabber(handle));
-    dlclose(library);
     return 0;
 }

@@ -26,7 +26,7 @@ void lvsim_reset(void);
 
 /* The id handed out for a name; unmapped names get fresh ids from 1000 on. */
 void lvsim_mapLogger(const char* name, uint64_t id);
-/* The level handed out with an id (7 unless set). */
+/* The level handed out with an id (unless set: VSIM_LUMIVREL_LEVEL when it names 0 to 7, else 7). */
 void lvsim_setThreshold(uint64_t id, int32_t level);
 /* When on, the level output of getLogger is left untouched. */
 void lvsim_leaveLevelUntouched(int32_t on);

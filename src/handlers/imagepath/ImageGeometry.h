@@ -12,7 +12,7 @@
 namespace veko::handlers::imagepath {
 
 constexpr int32_t kValueError = FG_ERR_VALUE;
-constexpr int32_t kAlignmentError = -7080;
+constexpr int32_t kAlignmentError = FG_ERR_ALIGNMENT;
 constexpr int32_t kFamilyError = FG_ERR_INVALID_SELECTION;  // -2075
 
 // Writes the vertical window that a sensor family cuts outside the buffer, from the cached

@@ -28,9 +28,9 @@ using parameters::SdkId;
 constexpr int32_t kValue = FG_ERR_VALUE;
 constexpr int32_t kTiming = FG_ERR_TRIGGER_TIMING;
 constexpr int32_t kDownscaleTiming = FG_ERR_WRONG_TYPE;  // -2078: a downscale the timing refuses
-constexpr int32_t kNotSoftwareMode = -2140;
-constexpr int32_t kNotActive = -2141;
-constexpr int32_t kSoftwareTriggerBusy = -60;
+constexpr int32_t kNotSoftwareMode = FG_ERR_TRIGGER_NOT_SOFTWARE_MODE;
+constexpr int32_t kNotActive = FG_ERR_TRIGGER_NOT_ACTIVE;
+constexpr int32_t kSoftwareTriggerBusy = FG_ERR_SOFTWARE_TRIGGER_BUSY;
 constexpr uint32_t kQueueFull = 2040;
 constexpr uint32_t kMaxDownscale = 7;
 constexpr uint32_t kAtmGenerator = 1;

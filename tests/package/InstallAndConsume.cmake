@@ -1,0 +1,77 @@
+# Installs the build into a scratch prefix, builds the README's consumer project and example
+# program against it (with CMake, and with pkg-config where it exists), runs them on Tovika
+# from the installed tree, and runs the installed parameter tool with its logs shown.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK=<scratch> -DGENERATOR=... -DC_COMPILER=...
+#         -DLIBDIR=<install libdir> -P InstallAndConsume.cmake
+file(REMOVE_RECURSE ${WORK})
+set(prefix ${WORK}/prefix)
+set(consumer ${WORK}/consumer)
+file(MAKE_DIRECTORY ${consumer} ${WORK}/run)
+
+function(run out_var)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK}/run RESULT_VARIABLE status OUTPUT_VARIABLE out
+                  ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ARGN}\nexit status ${status}:\n${out}")
+  endif()
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect out regex)
+  if(NOT out MATCHES "${regex}")
+    message(FATAL_ERROR "output does not match '${regex}':\n${out}")
+  endif()
+endfunction()
+
+# The fenced block that follows "<!-- example: <name> -->" in the README, written to the consumer.
+file(READ ${SOURCE_DIR}/README.md readme)
+function(extract name)
+  string(FIND "${readme}" "<!-- example: ${name} -->" marker)
+  if(marker EQUAL -1)
+    message(FATAL_ERROR "README.md has no example ${name}")
+  endif()
+  string(SUBSTRING "${readme}" ${marker} -1 rest)
+  string(FIND "${rest}" "```" open)
+  string(SUBSTRING "${rest}" ${open} -1 rest)
+  string(FIND "${rest}" "\n" line_end)
+  math(EXPR body_start "${line_end} + 1")
+  string(SUBSTRING "${rest}" ${body_start} -1 rest)
+  string(FIND "${rest}" "```" close)
+  string(SUBSTRING "${rest}" 0 ${close} body)
+  file(WRITE ${consumer}/${name} "${body}")
+endfunction()
+extract(CMakeLists.txt)
+extract(consumer.c)
+
+run(out ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+set(example_output "FG_WIDTH = 512, FG_AREATRIGGERMODE = 4 \\(ATM_SOFTWARE is 4\\).*set FG_WIDTH 1022: -7080 FG_ERR_ALIGNMENT: ")
+run(out ${CMAKE_COMMAND} -S ${consumer} -B ${consumer}/build -G ${GENERATOR} -DCMAKE_C_COMPILER=${C_COMPILER}
+    -DCMAKE_PREFIX_PATH=${prefix} "-DCMAKE_C_FLAGS=-std=c11 -Wall -Wextra -Werror -pedantic")
+run(out ${CMAKE_COMMAND} --build ${consumer}/build)
+run(out ${consumer}/build/consumer)
+expect("${out}" "${example_output}")
+if(NOT EXISTS ${WORK}/run/tovika.qvh)
+  message(FATAL_ERROR "the example saved no configuration file")
+endif()
+
+find_program(PKG_CONFIG pkg-config)
+if(PKG_CONFIG)
+  set(pc ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig ${PKG_CONFIG})
+  run(flags ${pc} --cflags --libs veko)
+  run(applets ${pc} --variable=appletdir veko)
+  string(STRIP "${flags}" flags)
+  string(STRIP "${applets}" applets)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  run(out ${C_COMPILER} -std=c11 -Wall -Wextra -Werror -pedantic "-DVEKO_APPLET_DIR=\"${applets}\""
+      ${consumer}/consumer.c ${flags} -o ${consumer}/consumer-pc)
+  run(out ${consumer}/consumer-pc)
+  expect("${out}" "${example_output}")
+else()
+  message(STATUS "pkg-config not found: the pkg-config build is skipped")
+endif()
+
+# The installed tool finds the installed plug-ins, and they the installed dispatcher.
+run(out ${CMAKE_COMMAND} -E env VSIM_LUMIVREL_LEVEL=6 ${prefix}/bin/veko_demo Tovika set FG_WIDTH=512)
+expect("${out}" "logging dispatcher loaded from [^\n]*/prefix/bin/liblumivrel.so")
+expect("${out}" "FG_WIDTH = 512")

@@ -1,0 +1,488 @@
+#include "Session.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "veko/fg_parameters.h"
+
+namespace veko::demo {
+namespace {
+
+// Any non-null pointer serves as the simulated board.
+void* const kBoard = reinterpret_cast<void*>(0xB0A4D);
+// An array longer than this is the answer of a broken node, not a table to read.
+constexpr int32_t kMaxArrayElements = 1 << 20;
+// Array values shown by list and get; the rest is counted.
+constexpr size_t kShownElements = 8;
+
+std::string number(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+template <typename T>
+std::string range(T minimum, T maximum, T increment) {
+    std::string text = std::to_string(minimum) + ".." + std::to_string(maximum);
+    if (increment > T{1}) text += " step " + std::to_string(increment);
+    return text;
+}
+
+std::string range(double minimum, double maximum, double increment) {
+    std::string text = number(minimum) + ".." + number(maximum);
+    if (increment > 0.0) text += " step " + number(increment);
+    return text;
+}
+
+// The entry symbol (or display name) of an enumeration value, or null.
+const char* entryOf(const ParameterInfoNode* node, int32_t value) {
+    const auto& e = node->u.enumeration;
+    if (e.entryValues == nullptr) return nullptr;
+    for (int32_t i = 0; i < e.entryCount; ++i) {
+        if (e.entryValues[i] != value) continue;
+        if (e.entrySymbols != nullptr && e.entrySymbols[i] != nullptr) return e.entrySymbols[i];
+        return e.entryNames != nullptr ? e.entryNames[i] : nullptr;
+    }
+    return nullptr;
+}
+
+// The value of an entry named by its symbol or its display name.
+bool entryValue(const ParameterInfoNode* node, const std::string& text, int32_t& value) {
+    if (node->type != PARAMETER_INFO_ENUM || node->u.enumeration.entryValues == nullptr) return false;
+    const auto& e = node->u.enumeration;
+    for (int32_t i = 0; i < e.entryCount; ++i) {
+        const bool bySymbol = e.entrySymbols != nullptr && e.entrySymbols[i] != nullptr && text == e.entrySymbols[i];
+        const bool byName = e.entryNames != nullptr && e.entryNames[i] != nullptr && text == e.entryNames[i];
+        if (bySymbol || byName) {
+            value = e.entryValues[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string limitsOf(const ParameterInfoNode* node) {
+    if (node == nullptr) return "";
+    switch (node->type) {
+        case PARAMETER_INFO_INT:
+            return range(static_cast<uint32_t>(node->u.integer.minimum), static_cast<uint32_t>(node->u.integer.maximum),
+                         static_cast<uint32_t>(node->u.integer.increment));
+        case PARAMETER_INFO_SIGNED_INT:
+            return range(node->u.integer.minimum, node->u.integer.maximum, node->u.integer.increment);
+        case PARAMETER_INFO_DOUBLE:
+            return range(node->u.floating.minimum, node->u.floating.maximum, node->u.floating.increment);
+        case PARAMETER_INFO_UINT64:
+            return range(node->u.integer64.minimum, node->u.integer64.maximum, node->u.integer64.increment);
+        case PARAMETER_INFO_TRIPLE64:
+            return range(static_cast<int64_t>(node->u.triple64.first), static_cast<int64_t>(node->u.triple64.second),
+                          static_cast<int64_t>(node->u.triple64.third));
+        case PARAMETER_INFO_ENUM: {
+            std::string text;
+            const auto& e = node->u.enumeration;
+            for (int32_t i = 0; e.entryValues != nullptr && i < e.entryCount; ++i) {
+                const char* symbol = entryOf(node, e.entryValues[i]);
+                text += (text.empty() ? "" : " ") + std::string(symbol ? symbol : "?") + "=" +
+                        std::to_string(e.entryValues[i]);
+            }
+            return text;
+        }
+        case PARAMETER_INFO_STRING: return node->u.string.filter != nullptr ? node->u.string.filter : "";
+        case PARAMETER_INFO_INT_ARRAY:
+        case PARAMETER_INFO_INT_ARRAY_ALT:
+            return std::to_string(node->u.intArray.elementCount) + " x " +
+                   range(node->u.intArray.minimum, node->u.intArray.maximum, 0);
+        case PARAMETER_INFO_DOUBLE_ARRAY:
+            return std::to_string(node->u.doubleArray.elementCount) + " x " +
+                   range(node->u.doubleArray.minimum, node->u.doubleArray.maximum, 0.0);
+        default: return "";
+    }
+}
+
+std::string accessOf(const ParameterInfoNode* node) {
+    if (node == nullptr) return "r";  // the runtime's numbers are read only
+    std::string text;
+    if ((node->access & 1) != 0) text += 'r';
+    if ((node->access & 2) != 0) text += 'w';
+    return text.empty() ? "-" : text;
+}
+
+// A whole decimal or 0x-hexadecimal integer within [minimum, maximum].
+template <typename T>
+bool parseInteger(const std::string& text, T minimum, T maximum, T& value) {
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    const bool negative = begin != end && *begin == '-';
+    const char* digits = negative ? begin + 1 : begin;
+    int base = 10;
+    if (end - digits > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits += 2;
+        base = 16;
+    }
+    uint64_t magnitude = 0;
+    const auto result = std::from_chars(digits, end, magnitude, base);
+    if (result.ec != std::errc() || result.ptr != end || digits == end) return false;
+    if (negative) {
+        if constexpr (std::is_signed_v<T>) {
+            if (magnitude > static_cast<uint64_t>(-(minimum + 1)) + 1) return false;
+            value = static_cast<T>(-static_cast<int64_t>(magnitude - 1) - 1);
+            return true;
+        }
+        return false;
+    }
+    if (magnitude > static_cast<uint64_t>(maximum)) return false;
+    value = static_cast<T>(magnitude);
+    return value >= minimum;
+}
+
+}  // namespace
+
+std::string describeStatus(int32_t code) {
+    const char* name = veko_statusName(code);
+    if (name == nullptr) return std::to_string(code) + " (a code of the runtime)";
+    return std::to_string(code) + " " + name + " (" + veko_statusText(code) + ")";
+}
+
+Form formOf(const ParameterInfoNode* node) {
+    if (node == nullptr) return Form::Runtime;
+    switch (node->type) {
+        case PARAMETER_INFO_INT:
+        case PARAMETER_INFO_ENUM:
+        case PARAMETER_INFO_SIGNED_INT: return Form::Int32;
+        case PARAMETER_INFO_DOUBLE: return Form::Double;
+        case PARAMETER_INFO_UINT64:
+        case PARAMETER_INFO_TRIPLE64: return Form::Int64;
+        case PARAMETER_INFO_STRING: return Form::Text;
+        case PARAMETER_INFO_INT_ARRAY:
+        case PARAMETER_INFO_INT_ARRAY_ALT: return Form::IntArray;
+        case PARAMETER_INFO_DOUBLE_ARRAY: return Form::DoubleArray;
+        default: return Form::Unknown;
+    }
+}
+
+const char* formName(Form form) {
+    switch (form) {
+        case Form::Int32: return "int32";
+        case Form::Int64: return "int64";
+        case Form::Double: return "double";
+        case Form::Text: return "text";
+        case Form::IntArray: return "int32[]";
+        case Form::DoubleArray: return "double[]";
+        case Form::Runtime: return "runtime";
+        case Form::Unknown: break;
+    }
+    return "?";
+}
+
+Session::Session(const std::string& folder, const std::string& name) : name_(name) {
+#ifdef VEKO_DEMO_PRELOAD_RUNTIME
+    // The sanitizers' dlopen does not search the plug-in's own folder ($ORIGIN) for the runtime.
+    preloaded_ = dlopen((folder + "/libtornel5.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+#endif
+    const std::string path = folder + "/" + name + ".so";
+    if (veko_loadApplet(path.c_str(), &api_) != 0) {
+        const char* why = dlerror();
+        if (preloaded_ != nullptr) dlclose(preloaded_);
+        throw Failure("cannot load " + path + ": " + (why != nullptr ? why : "unknown reason"));
+    }
+    int32_t status = 0;
+    object_ = api_.Std_entry(kBoard, &status, 0);
+    if (object_ == nullptr) {
+        veko_unloadApplet(&api_);
+        if (preloaded_ != nullptr) dlclose(preloaded_);
+        throw Failure(name + " did not start: " + describeStatus(status));
+    }
+    processes_ = api_.Info(VEKO_INFO_NR_OF_PROCESSES, 0, 0, nullptr, nullptr);
+}
+
+Session::~Session() {
+    if (object_ != nullptr) api_.Fg_FreeGrabber(handle());
+    veko_unloadApplet(&api_);
+    if (preloaded_ != nullptr) dlclose(preloaded_);
+}
+
+void Session::fail(const std::string& what, int32_t code) {
+    std::string message = what + ": " + describeStatus(code);
+    const int32_t last = api_.Fg_getLastErrorNumber(handle());
+    if (last != code && last != 0) message += "; last error " + describeStatus(last);
+    throw Failure(message);
+}
+
+void Session::selectPort(int32_t port) {
+    if (port < 0 || port >= processes_)
+        throw Failure("port " + std::to_string(port) + ": " + name_ + " has ports 0 to " +
+                      std::to_string(processes_ - 1));
+    port_ = port;
+}
+
+int32_t Session::idOf(const std::string& parameter) {
+    int32_t id = 0;
+    if (parseInteger(parameter, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), id))
+        return id;
+    id = api_.Fg_getParameterIdByName(handle(), parameter.c_str());
+    if (id < 0) fail("unknown parameter " + parameter, id);
+    return id;
+}
+
+const ParameterInfoNode* Session::nodeOf(int32_t id) {
+    return veko_findParameterInfo(api_.Fg_getParameterInfo(handle(), port_), id);
+}
+
+std::string Session::read(int32_t id, const ParameterInfoNode* node) {
+    const Form form = formOf(node);
+    const std::string what = "get " + std::to_string(id) + " on port " + std::to_string(port_);
+    // A cell wider than every scalar form, so that a plug-in that writes more than its node
+    // promises shows a wrong value instead of overwriting the tool.
+    alignas(8) unsigned char cell[16] = {};
+    int32_t status = 0;
+    switch (form) {
+        case Form::Int32: {
+            status = api_.Fg_getParameterWithType(handle(), id, cell, port_, FG_VALUE_TYPE_INT32);
+            if (status != 0) fail(what, status);
+            int32_t value = 0;
+            std::memcpy(&value, cell, sizeof value);
+            if (node->type == PARAMETER_INFO_INT) return std::to_string(static_cast<uint32_t>(value));
+            const char* symbol = node->type == PARAMETER_INFO_ENUM ? entryOf(node, value) : nullptr;
+            return std::to_string(value) + (symbol != nullptr ? std::string(" (") + symbol + ")" : "");
+        }
+        case Form::Runtime: {
+            // The runtime answers in the width the type asks for; the applet's own answer for
+            // FG_NR_OF_PROCESSES is 32 bits wide, the rest of the zeroed cell stays zero.
+            status = api_.Fg_getParameterWithType(handle(), id, cell, port_, FG_VALUE_TYPE_INT64);
+            if (status != 0) fail(what, status);
+            int64_t value = 0;
+            std::memcpy(&value, cell, sizeof value);
+            return std::to_string(value);
+        }
+        case Form::Int64: {
+            status = api_.Fg_getParameterWithType(handle(), id, cell, port_, FG_VALUE_TYPE_UINT64);
+            if (status != 0) fail(what, status);
+            uint64_t value = 0;
+            std::memcpy(&value, cell, sizeof value);
+            return node->type == PARAMETER_INFO_TRIPLE64 ? std::to_string(static_cast<int64_t>(value))
+                                                         : std::to_string(value);
+        }
+        case Form::Double: {
+            status = api_.Fg_getParameterWithType(handle(), id, cell, port_, FG_VALUE_TYPE_DOUBLE);
+            if (status != 0) fail(what, status);
+            double value = 0.0;
+            std::memcpy(&value, cell, sizeof value);
+            return number(value);
+        }
+        case Form::Text: {
+            status = api_.Fg_getParameterWithType(handle(), id, cell, port_, FG_VALUE_TYPE_HANDED_OUT_STRING);
+            if (status != 0) fail(what, status);
+            char* text = nullptr;
+            std::memcpy(&text, cell, sizeof text);
+            if (text == nullptr) return "\"\"";
+            std::string value = std::string("\"") + text + "\"";
+            api_.Fg_freeParameterStringWithType(handle(), id, text, port_, FG_VALUE_TYPE_HANDED_OUT_STRING);
+            return value;
+        }
+        case Form::IntArray:
+        case Form::DoubleArray: {
+            const bool isDouble = form == Form::DoubleArray;
+            const int32_t count = isDouble ? node->u.doubleArray.elementCount : node->u.intArray.elementCount;
+            if (count <= 0 || count > kMaxArrayElements) return "(" + std::to_string(count) + " values)";
+            std::vector<uint64_t> values(static_cast<size_t>(count));  // room for either width
+            ArrayBlockRecord block{isDouble ? FG_VALUE_TYPE_DOUBLE : FG_VALUE_TYPE_UINT32, 0,
+                                   static_cast<uint32_t>(count), 0, values.data()};
+            status = api_.Fg_getParameterWithType(handle(), id, &block, port_, FG_VALUE_TYPE_ARRAY_BLOCK);
+            if (status != 0) fail(what, status);
+            std::string text;
+            for (size_t i = 0; i < values.size() && i < kShownElements; ++i) {
+                if (isDouble) {
+                    text += number(reinterpret_cast<const double*>(values.data())[i]);
+                } else {
+                    text += std::to_string(reinterpret_cast<const uint32_t*>(values.data())[i]);
+                }
+                text += ' ';
+            }
+            return text + "(" + std::to_string(count) + " values)";
+        }
+        case Form::Unknown: break;
+    }
+    throw Failure(what + ": its information node has a type this tool does not know");
+}
+
+void Session::info() const {
+    const void* version = nullptr;
+    const void* description = nullptr;
+    api_.Info(VEKO_INFO_VERSION, 0, 0, nullptr, &version);
+    api_.Info(VEKO_INFO_DESCRIPTION, 0, 0, nullptr, &description);
+    std::printf("%s %s started on the simulated board: %d camera process(es), %d parameters\n%s\n", name_.c_str(),
+                version != nullptr ? static_cast<const char*>(version) : "?", processes_,
+                api_.Fg_getNrOfParameter(const_cast<Session*>(this)->handle()),
+                description != nullptr ? static_cast<const char*>(description) : "");
+}
+
+void Session::list() {
+    const int32_t count = api_.Fg_getNrOfParameter(handle());
+    if (count < 0) fail("list", count);
+    std::printf("port %d of %s: %d parameters\n%-48s %8s  %-8s %-6s %-24s %s\n", port_, name_.c_str(), count, "name",
+                "id", "form", "access", "value", "limits");
+    for (int32_t i = 0; i < count; ++i) {
+        const char* name = api_.Fg_getParameterName(handle(), i);
+        const int32_t id = api_.Fg_getParameterId(handle(), i);
+        const ParameterInfoNode* node = nodeOf(id);
+        std::string value;
+        if (node != nullptr && (node->access & 1) == 0) {
+            value = "(write only)";
+        } else {
+            try {
+                value = read(id, node);
+            } catch (const Failure&) {
+                const int32_t code = api_.Fg_getLastErrorNumber(handle());
+                const char* codeName = veko_statusName(code);
+                value = "error " + std::to_string(code) + (codeName ? " " : "") + (codeName ? codeName : "");
+            }
+        }
+        // The limits read after the value: a read may update them.
+        node = nodeOf(id);
+        std::printf("%-48s %8d  %-8s %-6s %-24s %s\n", name != nullptr ? name : "?", id, formName(formOf(node)),
+                    accessOf(node).c_str(), value.c_str(), limitsOf(node).c_str());
+    }
+}
+
+void Session::get(const std::string& parameter) {
+    const int32_t id = idOf(parameter);
+    std::printf("%s = %s\n", parameter.c_str(), read(id, nodeOf(id)).c_str());
+}
+
+void Session::set(const std::string& assignment) {
+    const size_t equals = assignment.find('=');
+    if (equals == std::string::npos || equals == 0) throw Failure("set " + assignment + ": expected NAME=VALUE");
+    const std::string parameter = assignment.substr(0, equals);
+    const std::string text = assignment.substr(equals + 1);
+    const std::string what = "set " + assignment + " on port " + std::to_string(port_);
+    const int32_t id = idOf(parameter);
+    const ParameterInfoNode* node = nodeOf(id);
+    alignas(8) unsigned char cell[16] = {};
+    const void* value = cell;
+    int32_t type = 0;
+    switch (formOf(node)) {
+        case Form::Int32: {
+            int64_t wide = 0;
+            int32_t number = 0;
+            if (parseInteger<int64_t>(text, std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<uint32_t>::max(), wide)) {
+                number = static_cast<int32_t>(static_cast<uint32_t>(wide));
+            } else if (!entryValue(node, text, number)) {
+                number = api_.Info(VEKO_INFO_SYMBOLIC_VALUE, 0, 0, const_cast<char*>(text.c_str()), nullptr);
+                if (number == FG_ERR_INVALID)
+                    throw Failure(what + ": '" + text + "' is neither a number nor a symbolic name");
+            }
+            std::memcpy(cell, &number, sizeof number);
+            type = FG_VALUE_TYPE_INT32;
+            break;
+        }
+        case Form::Int64:
+        case Form::Runtime: {
+            int64_t number = 0;
+            uint64_t unsignedNumber = 0;
+            if (parseInteger(text, std::numeric_limits<uint64_t>::min(), std::numeric_limits<uint64_t>::max(),
+                             unsignedNumber)) {
+                std::memcpy(cell, &unsignedNumber, sizeof unsignedNumber);
+            } else if (parseInteger(text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                                    number)) {
+                std::memcpy(cell, &number, sizeof number);
+            } else {
+                throw Failure(what + ": '" + text + "' is not a 64-bit integer");
+            }
+            type = node != nullptr ? FG_VALUE_TYPE_UINT64 : FG_VALUE_TYPE_INT64;
+            break;
+        }
+        case Form::Double: {
+            double number = 0.0;
+            const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+            if (result.ec != std::errc() || result.ptr != text.data() + text.size() || text.empty())
+                throw Failure(what + ": '" + text + "' is not a number");
+            std::memcpy(cell, &number, sizeof number);
+            type = FG_VALUE_TYPE_DOUBLE;
+            break;
+        }
+        case Form::Text:
+            value = text.c_str();
+            type = FG_VALUE_TYPE_STRING;
+            break;
+        case Form::IntArray:
+        case Form::DoubleArray: throw Failure(what + ": array parameters are not set from the command line");
+        case Form::Unknown: throw Failure(what + ": its information node has a type this tool does not know");
+    }
+    const int32_t status = api_.Fg_setParameterWithType(handle(), id, value, port_, type);
+    if (status != 0) fail(what, status);
+    std::printf("%s = %s\n", parameter.c_str(), read(id, nodeOf(id)).c_str());
+}
+
+void Session::describe(const std::string& parameter) {
+    const int32_t id = idOf(parameter);
+    std::string name = parameter;
+    for (int32_t i = 0, count = api_.Fg_getNrOfParameter(handle()); i < count; ++i) {
+        if (api_.Fg_getParameterId(handle(), i) != id) continue;
+        if (const char* listed = api_.Fg_getParameterName(handle(), i)) name = listed;
+        break;
+    }
+    // The request carries the name and receives the address of a handed-out copy.
+    std::vector<char> request(std::max(name.size() + 1, sizeof(char*)), '\0');
+    std::memcpy(request.data(), name.c_str(), name.size());
+    const int32_t status =
+        api_.Fg_getParameterWithType(handle(), FG_PARAM_DESCR, request.data(), port_, FG_VALUE_TYPE_HANDED_OUT_STRING);
+    if (status != 0) fail("describe " + parameter, status);
+    char* text = nullptr;
+    std::memcpy(&text, request.data(), sizeof text);
+    std::printf("%s (id %d, port %d): %s\n", name.c_str(), id, port_, text != nullptr ? text : "");
+    if (text != nullptr)
+        api_.Fg_freeParameterStringWithType(handle(), FG_PARAM_DESCR, text, port_, FG_VALUE_TYPE_HANDED_OUT_STRING);
+    const ParameterInfoNode* node = nodeOf(id);
+    if (node == nullptr) {
+        std::printf("  no information node on this port\n");
+        return;
+    }
+    const bool hasUnit = node->unit != nullptr && node->unit[0] != '\0';
+    std::printf("  node \"%s\": node type %d (%s), access %s%s%s\n  limits: %s\n", node->name ? node->name : "",
+                node->type, formName(formOf(node)), accessOf(node).c_str(), hasUnit ? ", unit " : "",
+                hasUnit ? node->unit : "", limitsOf(node).c_str());
+}
+
+void Session::writeXml(const std::string& path) {
+    size_t length = 0;
+    int32_t status = api_.Fg_getParameterInfoXML(handle(), port_, nullptr, &length);
+    if (status != 0) fail("xml of port " + std::to_string(port_), status);
+    std::vector<char> document(length);
+    status = api_.Fg_getParameterInfoXML(handle(), port_, document.data(), &length);
+    if (status != 0) fail("xml of port " + std::to_string(port_), status);
+    struct stat info {};
+    const bool isFolder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const bool namesFolder = !path.empty() && path.back() == '/';
+    const std::string file = isFolder || namesFolder
+                                 ? path + (namesFolder ? "" : "/") + name_ + "_port" + std::to_string(port_) + ".xml"
+                                 : path;
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) throw Failure("xml: cannot write " + file + ": " + std::strerror(errno));
+    const size_t size = strnlen(document.data(), document.size());
+    const bool written = std::fwrite(document.data(), 1, size, out) == size;
+    if (std::fclose(out) != 0 || !written) throw Failure("xml: cannot write " + file + ": " + std::strerror(errno));
+    std::printf("port %d: GenApi XML written to %s (%zu bytes)\n", port_, file.c_str(), size);
+}
+
+void Session::save(const std::string& file) {
+    const int32_t status = api_.Fg_saveConfig(handle(), file.c_str());
+    if (status != 0) fail("save " + file, status);
+    std::printf("configuration saved to %s\n", file.c_str());
+}
+
+void Session::load(const std::string& file) {
+    const int32_t status = api_.Fg_loadConfig(handle(), file.c_str());
+    if (status != 0) fail("load " + file, status);
+    std::printf("configuration loaded from %s\n", file.c_str());
+}
+
+}  // namespace veko::demo

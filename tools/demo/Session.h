@@ -1,0 +1,65 @@
+// A deliverable started on the simulated board through its exports, as an application starts
+// it, with the parameter operations of the command-line tool. Every failure is thrown as a
+// Failure whose text names the status code.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "veko/fg_loader.h"
+
+namespace veko::demo {
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// "-7080 FG_ERR_ALIGNMENT (width or x offset not a multiple ...)"; a code the applets do not
+// define is shown as the runtime's.
+std::string describeStatus(int32_t code);
+
+// How a parameter's value travels, from the type of its information node; Runtime for a
+// parameter without one (the runtime's own numbers).
+enum class Form { Int32, Int64, Double, Text, IntArray, DoubleArray, Runtime, Unknown };
+Form formOf(const ParameterInfoNode* node);
+const char* formName(Form form);
+
+class Session {
+public:
+    // Loads <folder>/<name>.so and starts it; throws Failure when either fails.
+    Session(const std::string& folder, const std::string& name);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    int32_t processes() const { return processes_; }
+    void selectPort(int32_t port);
+
+    void info() const;
+    void list();
+    void get(const std::string& parameter);
+    void set(const std::string& assignment);
+    void describe(const std::string& parameter);
+    void writeXml(const std::string& path);
+    void save(const std::string& file);
+    void load(const std::string& file);
+
+private:
+    void* handle() { return &object_; }
+    // The id of a name or a number; throws for an unknown name.
+    int32_t idOf(const std::string& parameter);
+    const ParameterInfoNode* nodeOf(int32_t id);
+    // The value in the node's form as text; throws Failure with the code when the read fails.
+    std::string read(int32_t id, const ParameterInfoNode* node);
+    [[noreturn]] void fail(const std::string& what, int32_t code);
+
+    std::string name_;
+    VekoApplet api_{};
+    void* preloaded_ = nullptr;
+    void* object_ = nullptr;
+    int32_t processes_ = 0;
+    int32_t port_ = 0;
+};
+
+}  // namespace veko::demo
