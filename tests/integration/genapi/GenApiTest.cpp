@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -139,8 +140,9 @@ void checkPortDocument(const std::string& document, const ParameterInfoNode* fir
     g_object_unref(gc);
 }
 
-// Checks every port of a started plug-in; returns the number of ports.
-int checkEveryPort(const char* name) {
+// Checks every port of a started plug-in, then runs `alsoCheck` on it; returns the number of ports.
+int checkEveryPort(const char* name,
+                   const std::function<void(const AppletExports&, void*)>& alsoCheck = nullptr) {
     SCOPED_TRACE(name);
     Runtime runtime;
     Plugin plugin(name);
@@ -159,6 +161,7 @@ int checkEveryPort(const char* name) {
     size_t length = 0;
     EXPECT_EQ(api.Fg_getParameterInfoXML(applet.handle(), port, nullptr, &length), -2075);
     EXPECT_EQ(api.Fg_getParameterInfoXML(applet.handle(), -1, nullptr, &length), -2075);
+    if (alsoCheck) alsoCheck(api, applet.handle());
     return port;
 }
 
@@ -189,14 +192,13 @@ TEST_F(GenApiDescription, WithDirectAccessNodes) {
     EnvironmentGuard registers("VEKO_ENABLE_DRA", "1");
     EnvironmentGuard designParameters("VEKO_ENABLE_DZOA", "on");
     for (const char* name : {"Tovika", "Jerrik", "Yarrowin", "Korvid", "Tumbrik"}) {
-        checkEveryPort(name);
-        Runtime runtime;
-        Plugin plugin(name);
-        StartedApplet applet(plugin);
-        const std::string document = description(plugin.api, applet.handle(), 0);
-        EXPECT_NE(document.find("DZOA_"), std::string::npos);
-        EXPECT_EQ(document.find("DRA_"), std::string::npos);
-        EXPECT_STREQ(plugin.api.Fg_getParameterInfo(applet.handle(), 0)->name, "Direct ZO Access");
+        // The same start serves both checks.
+        checkEveryPort(name, [](const AppletExports& api, void* handle) {
+            const std::string document = description(api, handle, 0);
+            EXPECT_NE(document.find("DZOA_"), std::string::npos);
+            EXPECT_EQ(document.find("DRA_"), std::string::npos);
+            EXPECT_STREQ(api.Fg_getParameterInfo(handle, 0)->name, "Direct ZO Access");
+        });
     }
 }
 
