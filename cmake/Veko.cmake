@@ -58,10 +58,9 @@ function(veko_test)
   add_executable(${T_NAME} ${_srcs})
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ${VEKO_UNITY_TESTS}
                                              UNITY_BUILD_BATCH_SIZE ${VEKO_UNITY_TESTS_BATCH})
-  # The code under test keeps the build's optimisation; the test program's own code needs little.
-  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${T_NAME} PRIVATE -O1)
-  endif()
+  # The code under test keeps the build's optimisation; the test program's own code is compiled
+  # unoptimised, which under the sanitizers halves its compile time and checks every access.
+  target_compile_options(${T_NAME} PRIVATE -O0)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include
                                                ${PROJECT_SOURCE_DIR}/runtime/include ${PROJECT_SOURCE_DIR}/tests)
