@@ -12,8 +12,10 @@
 
 namespace veko::test {
 
+namespace trigger_tests {
 // The trigger mode, the generator's state and the software trigger.
 inline constexpr int32_t kMode = 300200, kState = 300201, kSend = 8800;
+}  // namespace trigger_tests
 
 // Camera c of a deliverable with trigger process n.
 struct Camera {
