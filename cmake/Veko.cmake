@@ -19,10 +19,10 @@ endfunction()
 # A GoogleTest executable from every test source of a folder and its subfolders, except a
 # subfolder (and all below it) that holds a CMakeLists.txt: that one builds a program of its
 # own (added from here), for tests whose process state would clash with the others' (an
-# allocator replaced, another runtime build loaded). Registered with CTest, one entry per test case, each run in a process of its own.
-#   veko_test(NAME name DIR dir LIBS ... [ENV VAR=VALUE ...]) The sources of a program
-# are compiled as one unit (VEKO_UNITY_TESTS): names a test file keeps to itself must
-# differ from those of the other files of its program.
+# allocator replaced, another runtime build loaded).
+# The sources of a program are compiled as one unit (VEKO_UNITY_TESTS): names a test file keeps
+# to itself must differ from those of the other files of its program.
+#   veko_test(NAME name DIR dir LIBS ... [ENV VAR=VALUE ...])
 function(veko_test)
   cmake_parse_arguments(T "" "NAME;DIR" "LIBS;ENV" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
@@ -67,8 +67,22 @@ function(veko_test)
   target_compile_definitions(${T_NAME} PRIVATE VEKO_LIB_DIR="${VEKO_LIB_DIR}"
                                                VEKO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                VEKO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  # A parametrized case is named by its suite's name generator alone, not by its printed value.
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${T_ENV}")
+  if(VEKO_CTEST_PER_CASE)
+    # A parametrized case is named by its suite's name generator alone, not by its printed value.
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${T_ENV}")
+  else()
+    # One CTest entry per test suite, <program>.<Suite>, listed from the program after each build.
+    set(_suites ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_suites.cmake)
+    add_custom_command(TARGET ${T_NAME} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${T_NAME}> -DNAME=${T_NAME} -DOUTPUT=${_suites}
+              -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} "-DENVIRONMENT=${T_ENV}"
+              -P ${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake
+      BYPRODUCTS ${_suites} VERBATIM)
+    set(_include ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_include.cmake)
+    file(WRITE ${_include} "if(EXISTS [=[${_suites}]=])\n  include([=[${_suites}]=])\nelse()\n"
+                           "  add_test(${T_NAME}_NOT_BUILT ${T_NAME}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
+  endif()
   # Everything the test stages build: the programs and what they load (veko_tests).
   set_property(GLOBAL APPEND PROPERTY VEKO_TEST_PROGRAMS ${T_NAME})
 endfunction()
