@@ -1,7 +1,7 @@
 // The exports of the tornel5 stand-in and its control interface. Every export journals
 // its call while the journal is on, answers injected failures, and lets no exception out.
-// Builds that lack chosen exports (T5SIM_WITHOUT_*) test how the applets bind a runtime with
-// missing functions.
+// Builds that lack chosen exports (their version scripts make them local) test how the applets
+// bind a runtime with missing functions.
 #include <errno.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -336,19 +336,14 @@ int32_t configFile(const char* function, void* fg, const char* fileName, bool sa
 
 using namespace vsim::t5;
 
-#if !defined(T5SIM_WITHOUT_INIT) && !defined(T5SIM_WITHOUT_SLAVE_AWARE)
 T5_EXPORT void* Fg_InitHandleSlaveAware(const char* hapName, void* boardHandle, void* designImage, int32_t flags) {
     return initHandle("Fg_InitHandleSlaveAware", hapName, boardHandle, designImage, flags);
 }
-#endif
 
-#if !defined(T5SIM_WITHOUT_INIT)
 T5_EXPORT void* Fg_InitHandle(const char* hapName, void* boardHandle, void* designImage) {
     return initHandle("Fg_InitHandle", hapName, boardHandle, designImage, 0);
 }
-#endif
 
-#if !defined(T5SIM_WITHOUT_LAST_ERROR)
 T5_EXPORT int32_t Fg_getLastErrorNumber(void* fg) {
     try {
         Call call("Fg_getLastErrorNumber", fg);
@@ -362,7 +357,6 @@ T5_EXPORT int32_t Fg_getLastErrorNumber(void* fg) {
         return kOutOfMemory;
     }
 }
-#endif
 
 T5_EXPORT int32_t Fg_getParameterIdByName(void* fg, const char* name) {
     try {
@@ -422,7 +416,6 @@ T5_EXPORT int32_t Fg_freeParameterStringWithType(void* fg, int32_t id, void* val
     }
 }
 
-#if !defined(T5SIM_WITHOUT_PARAMETER_INFO)
 T5_EXPORT ParameterInfoNode* Fg_getParameterInfo(void* fg, int32_t port) {
     try {
         Call call("Fg_getParameterInfo", fg);
@@ -435,11 +428,8 @@ T5_EXPORT ParameterInfoNode* Fg_getParameterInfo(void* fg, int32_t port) {
         return nullptr;
     }
 }
-#endif
 
-#if !defined(T5SIM_WITHOUT_SAVE_CONFIG)
 T5_EXPORT int32_t Fg_saveConfig(void* fg, const char* fileName) { return configFile("Fg_saveConfig", fg, fileName, true); }
-#endif
 
 T5_EXPORT int32_t Fg_loadConfig(void* fg, const char* fileName) {
     return configFile("Fg_loadConfig", fg, fileName, false);
@@ -450,12 +440,10 @@ T5_EXPORT int32_t Fg_getAppletId(void* fg, void*) {
                                 [](Handle&, int64_t configured, int32_t*) { return static_cast<int32_t>(configured); });
 }
 
-#if !defined(T5SIM_WITHOUT_STATUS)
 T5_EXPORT int64_t Fg_getStatusEx(void* fg, int32_t, uint64_t, int32_t dmaIndex, uint64_t) {
     return passThrough<int64_t>("Fg_getStatusEx", fg, dmaIndex,
                                 [](Handle&, int64_t configured, int32_t*) { return configured; });
 }
-#endif
 
 namespace {
 

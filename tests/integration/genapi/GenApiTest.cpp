@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,10 +28,12 @@ std::string description(const AppletExports& api, void* handle, int32_t port) {
     return std::string(buffer.data());
 }
 
-bool xmllintAccepts(const std::string& document, const TempDir& dir) {
-    const std::string path = dir.file("port.xml");
-    std::ofstream(path, std::ios::binary) << document;
-    return std::system(("xmllint --noout '" + path + "' 2>&1").c_str()) == 0;
+// Whether xmllint finds every one of the files well-formed; one run for them all, as each run
+// forks the test process.
+bool xmllintAccepts(const std::vector<std::string>& paths) {
+    std::string command = "xmllint --noout";
+    for (const std::string& path : paths) command += " '" + path + "'";
+    return std::system((command + " 2>&1").c_str()) == 0;
 }
 
 bool isWritten(const testing::WalkedNode& w, bool copied) {
@@ -116,10 +119,10 @@ void expectCategoriesResolve(ArvGc* gc) {
     }
 }
 
-// One port's document: well-formed, and read by the consumer with every written node of the
-// port's tree as the tree describes it.
-void checkPortDocument(const std::string& document, const ParameterInfoNode* firstRoot, const TempDir& dir) {
-    EXPECT_TRUE(xmllintAccepts(document, dir));
+// One port's document: read by the consumer with every written node of the port's tree as the
+// tree describes it; saved to `path` for the well-formedness check.
+void checkPortDocument(const std::string& document, const ParameterInfoNode* firstRoot, const std::string& path) {
+    std::ofstream(path, std::ios::binary) << document;
 
     ArvGc* gc = arv_gc_new(nullptr, document.data(), document.size());
     ASSERT_NE(gc, nullptr);
@@ -139,8 +142,9 @@ void checkPortDocument(const std::string& document, const ParameterInfoNode* fir
     g_object_unref(gc);
 }
 
-// Checks every port of a started plug-in; returns the number of ports.
-int checkEveryPort(const char* name) {
+// Checks every port of a started plug-in, then runs `alsoCheck` on it; returns the number of ports.
+int checkEveryPort(const char* name,
+                   const std::function<void(const AppletExports&, void*)>& alsoCheck = nullptr) {
     SCOPED_TRACE(name);
     Runtime runtime;
     Plugin plugin(name);
@@ -149,16 +153,20 @@ int checkEveryPort(const char* name) {
     if (!applet.started()) return 0;
     TempDir dir;
     const AppletExports& api = plugin.api;
+    std::vector<std::string> documents;
     int32_t port = 0;
     for (; api.Fg_getParameterInfo(applet.handle(), port) != nullptr; ++port) {
         SCOPED_TRACE("port " + std::to_string(port));
+        documents.push_back(dir.file("port" + std::to_string(port) + ".xml"));
         checkPortDocument(description(api, applet.handle(), port), api.Fg_getParameterInfo(applet.handle(), port),
-                          dir);
+                          documents.back());
     }
     EXPECT_GE(port, 1);
+    EXPECT_TRUE(xmllintAccepts(documents)) << "every port's document well-formed";
     size_t length = 0;
     EXPECT_EQ(api.Fg_getParameterInfoXML(applet.handle(), port, nullptr, &length), -2075);
     EXPECT_EQ(api.Fg_getParameterInfoXML(applet.handle(), -1, nullptr, &length), -2075);
+    if (alsoCheck) alsoCheck(api, applet.handle());
     return port;
 }
 
@@ -189,14 +197,13 @@ TEST_F(GenApiDescription, WithDirectAccessNodes) {
     EnvironmentGuard registers("VEKO_ENABLE_DRA", "1");
     EnvironmentGuard designParameters("VEKO_ENABLE_DZOA", "on");
     for (const char* name : {"Tovika", "Jerrik", "Yarrowin", "Korvid", "Tumbrik"}) {
-        checkEveryPort(name);
-        Runtime runtime;
-        Plugin plugin(name);
-        StartedApplet applet(plugin);
-        const std::string document = description(plugin.api, applet.handle(), 0);
-        EXPECT_NE(document.find("DZOA_"), std::string::npos);
-        EXPECT_EQ(document.find("DRA_"), std::string::npos);
-        EXPECT_STREQ(plugin.api.Fg_getParameterInfo(applet.handle(), 0)->name, "Direct ZO Access");
+        // The same start serves both checks.
+        checkEveryPort(name, [](const AppletExports& api, void* handle) {
+            const std::string document = description(api, handle, 0);
+            EXPECT_NE(document.find("DZOA_"), std::string::npos);
+            EXPECT_EQ(document.find("DRA_"), std::string::npos);
+            EXPECT_STREQ(api.Fg_getParameterInfo(handle, 0)->name, "Direct ZO Access");
+        });
     }
 }
 

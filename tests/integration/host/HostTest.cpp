@@ -28,6 +28,8 @@ struct Deliverable {
     int32_t processes;
 };
 
+void PrintTo(const Deliverable& d, std::ostream* os) { *os << d.name << " (" << d.processes << " processes)"; }
+
 constexpr Deliverable kAreaScan[] = {{"Tovika", 4}, {"Melrun", 4},  {"Pashel", 4},  {"Zumbrel", 2}, {"Ostavin", 2},
                                      {"Jerrik", 2}, {"Nobrath", 1}, {"Ivotek", 1}, {"Yarrowin", 1}};
 

@@ -9,7 +9,7 @@
 #include "support/Deliverables.h"
 #include "veko/fg_loader.h"
 
-namespace veko::test {
+namespace veko::test::valueform_tests {
 namespace {
 
 [[maybe_unused]] void* const kRuntimePinned = dlopen((libDir() + "/libtornel5.so").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -76,4 +76,4 @@ TEST_P(ValueForms, ReadsWriteNoMoreThanTheNodeSays) {
 INSTANTIATE_TEST_SUITE_P(All, ValueForms, testing::ValuesIn(kAllDeliverables));
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::valueform_tests

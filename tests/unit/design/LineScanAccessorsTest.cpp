@@ -9,8 +9,8 @@ namespace {
 
 using testing::FakeRuntime;
 
-struct Prepared {
-    explicit Prepared(VariantId id) {
+struct PreparedLineScan {
+    explicit PreparedLineScan(VariantId id) {
         state.prepare(*findVariant(id));
         state.attach(runtime);
     }
@@ -29,7 +29,7 @@ int32_t outcome(const DesignState& state, bool write, int32_t cell, void* value,
 }
 
 TEST(LineScanIdResolution, LineDeliverableGetsItsListAndResolvesItInCellOrder) {
-    Prepared p(VariantId::Korvid);
+    PreparedLineScan p(VariantId::Korvid);
     EXPECT_EQ(p.state.zoParameterIds, std::vector<int32_t>(362, 0));
     EXPECT_EQ(&p.state.parameters(), &designParameters(VariantId::Korvid));
     p.state.resolveIds();
@@ -40,7 +40,7 @@ TEST(LineScanIdResolution, LineDeliverableGetsItsListAndResolvesItInCellOrder) {
 }
 
 TEST(LineScanIdResolution, NothingResolvesOneLinePerCellInOrder) {
-    Prepared p(VariantId::Korvid);
+    PreparedLineScan p(VariantId::Korvid);
     p.runtime.resolveAll = false;
     p.runtime.answers["Device1_Process4_Trigger_Analyzer_Clear_Value"] = -9;
     p.state.resolveIds();
@@ -51,13 +51,13 @@ TEST(LineScanIdResolution, NothingResolvesOneLinePerCellInOrder) {
     EXPECT_EQ(p.state.zoParameterIds[357], -9);
     EXPECT_EQ(p.state.zoParameterIds[0], 0);
 
-    Prepared tumbrik(VariantId::Tumbrik);
+    PreparedLineScan tumbrik(VariantId::Tumbrik);
     tumbrik.state.resolveIds();
     EXPECT_EQ(tumbrik.state.zoParameterIds.size(), 128u);
 }
 
 TEST(LineScanAccessors, PortsAndTypesReachTheRuntimeUnchanged) {
-    Prepared p(VariantId::Korvid);
+    PreparedLineScan p(VariantId::Korvid);
     p.state.resolveIds();
     uint32_t value = 3;
     // The shared prescaler: one cell, written with the calling camera process's port.
@@ -82,7 +82,7 @@ TEST(LineScanAccessors, PortsAndTypesReachTheRuntimeUnchanged) {
 }
 
 TEST(LineScanAccessors, EachKindHasExactlyItsAccessors) {
-    Prepared p(VariantId::Hennox);
+    PreparedLineScan p(VariantId::Hennox);
     p.state.resolveIds();
     double value = 0;
     const struct {
@@ -107,7 +107,7 @@ TEST(LineScanAccessors, EachKindHasExactlyItsAccessors) {
 }
 
 TEST(LineScanAccessors, NullValueFailuresAndUnresolvedIds) {
-    Prepared p(VariantId::Eldmoor);
+    PreparedLineScan p(VariantId::Eldmoor);
     const int32_t exposure = p.state.cell(Zo::Trigger_Trigger_ExsyncExposure, 0);
     p.runtime.answers[p.state.parameters().name(static_cast<size_t>(exposure))] = -4;
     p.state.resolveIds();

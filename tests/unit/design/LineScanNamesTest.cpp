@@ -17,14 +17,14 @@ namespace {
 using testing::contains;
 using testing::readLines;
 
-const DesignParameterList& listOf(VariantId id) { return designParameters(id); }
+const DesignParameterList& lineScanListOf(VariantId id) { return designParameters(id); }
 
 std::string process(int32_t number) { return "Device1_Process" + std::to_string(number) + "_"; }
 
 TEST(LineScanNames, KorvidMatchesTheHandWrittenListCellByCell) {
     const auto expected = readLines(VEKO_FIXTURES_DIR "/design/korvid-names.txt");
     ASSERT_EQ(expected.size(), 362u);
-    const DesignParameterList& korvid = listOf(VariantId::Korvid);
+    const DesignParameterList& korvid = lineScanListOf(VariantId::Korvid);
     ASSERT_EQ(korvid.size(), expected.size());
     for (size_t cell = 0; cell < expected.size(); ++cell) EXPECT_EQ(korvid.name(cell), expected[cell]) << "cell " << cell;
 }
@@ -45,7 +45,7 @@ constexpr Runs kRuns[] = {
 
 TEST(LineScanNames, CellCountsRunsAndUniquenessPerDeliverable) {
     for (const Runs& row : kRuns) {
-        const DesignParameterList& list = listOf(row.id);
+        const DesignParameterList& list = lineScanListOf(row.id);
         SCOPED_TRACE(findVariant(row.id)->name);
         const auto n = static_cast<size_t>(row.triggerProcess);
         ASSERT_EQ(list.cameras(), row.triggerProcess);
@@ -120,7 +120,7 @@ TEST(LineScanNames, NamesPerModule) {
     for (size_t column = 0; column < std::size(order); ++column) {
         SCOPED_TRACE(findVariant(order[column])->name);
         std::map<std::string, size_t> counted;
-        for (const std::string& name : listOf(order[column]).names()) ++counted[moduleOf(name)];
+        for (const std::string& name : lineScanListOf(order[column]).names()) ++counted[moduleOf(name)];
         for (const auto& [module, counts] : table) {
             EXPECT_EQ(counted[module], counts[column]) << module;
             counted.erase(module);
@@ -150,12 +150,12 @@ TEST(LineScanNames, SpotCells) {
         {VariantId::Wendral, 165, "Device1_Process2_Trigger_OutputMapping_CamTrigger0_SelectTrigger_SelectSignal_Select"},
     };
     for (const auto& spot : spots)
-        EXPECT_EQ(listOf(spot.id).name(spot.cell), spot.name) << findVariant(spot.id)->name << " cell " << spot.cell;
+        EXPECT_EQ(lineScanListOf(spot.id).name(spot.cell), spot.name) << findVariant(spot.id)->name << " cell " << spot.cell;
 }
 
 TEST(LineScanNames, MemoryBanksLookupTablesAndColourFollowTheRecord) {
     // Two banks: widths of bank 0 only, one fill level per bank, right after the overflow.
-    const DesignParameterList& fuxley = listOf(VariantId::Fuxley);
+    const DesignParameterList& fuxley = lineScanListOf(VariantId::Fuxley);
     const auto overflow = static_cast<size_t>(fuxley.cell(Zo::Overflow_OverflowOccurred, 1));
     EXPECT_EQ(std::vector<std::string>(fuxley.names().begin() + overflow, fuxley.names().begin() + overflow + 3),
               (std::vector<std::string>{"Device1_Process1_Overflow_OverflowOccurred",
@@ -165,30 +165,30 @@ TEST(LineScanNames, MemoryBanksLookupTablesAndColourFollowTheRecord) {
     EXPECT_TRUE(contains(fuxley, "Device1_Process1_Buffer_0_DRAM_DRAM_A_0_RamDataWidth"));
     EXPECT_FALSE(contains(fuxley, "Device1_Process0_Buffer_0_DRAM_DRAM_A_1_RamAddressWidth"));
     EXPECT_FALSE(contains(fuxley, "Device1_Process0_Buffer_0_DRAM_FillLevel"));
-    EXPECT_TRUE(contains(listOf(VariantId::Tumbrik), "Device1_Process0_Buffer_0_DRAM_DRAM_A_3_FillLevel"));
-    EXPECT_TRUE(contains(listOf(VariantId::Wendral), "Device1_Process1_Buffer_0_DRAM_FillLevel"));
+    EXPECT_TRUE(contains(lineScanListOf(VariantId::Tumbrik), "Device1_Process0_Buffer_0_DRAM_DRAM_A_3_FillLevel"));
+    EXPECT_TRUE(contains(lineScanListOf(VariantId::Wendral), "Device1_Process1_Buffer_0_DRAM_FillLevel"));
 
     // Tumbrik: no lookup-table enable, trigger process 1.
-    const DesignParameterList& tumbrik = listOf(VariantId::Tumbrik);
+    const DesignParameterList& tumbrik = lineScanListOf(VariantId::Tumbrik);
     EXPECT_EQ(tumbrik.cell(Zo::LookupTable_EnableLUT_Value, 0), -1);
     for (const std::string& name : tumbrik.names()) EXPECT_EQ(name.find("EnableLUT"), std::string::npos) << name;
     EXPECT_TRUE(contains(tumbrik, "Device1_Process1_Trigger_OutputMapping_CamTrigger0_SelectTrigger_Polarity_Invert"));
     EXPECT_FALSE(contains(tumbrik, "Device1_Process1_Trigger_OutputMapping_CamTrigger1_SelectTrigger_Polarity_Invert"));
-    EXPECT_GE(listOf(VariantId::Fuxley).cell(Zo::LookupTable_EnableLUT_Value, 1), 0);
+    EXPECT_GE(lineScanListOf(VariantId::Fuxley).cell(Zo::LookupTable_EnableLUT_Value, 1), 0);
 
     // RGB: red, blue, green, then the lookup-table enable; gray: neither white balance nor colour tables.
-    const DesignParameterList& wendral = listOf(VariantId::Wendral);
+    const DesignParameterList& wendral = lineScanListOf(VariantId::Wendral);
     EXPECT_LT(wendral.cell(Zo::White_RedCoefficient, 1), wendral.cell(Zo::White_BlueCoefficient, 0));
     EXPECT_LT(wendral.cell(Zo::White_BlueCoefficient, 1), wendral.cell(Zo::White_GreenCoefficient, 0));
     EXPECT_LT(wendral.cell(Zo::White_GreenCoefficient, 1), wendral.cell(Zo::LookupTable_EnableLUT_Value, 0));
     EXPECT_EQ(wendral.name(static_cast<size_t>(wendral.cell(Zo::LookupTable_LUTcontent, 1, 2))),
               "Device1_Process1_LookupTable_B_LUTcontent");
-    const DesignParameterList& hennox = listOf(VariantId::Hennox);
+    const DesignParameterList& hennox = lineScanListOf(VariantId::Hennox);
     EXPECT_EQ(hennox.cell(Zo::White_RedCoefficient, 0), -1);
     EXPECT_EQ(hennox.cell(Zo::LookupTable_LUTcontent, 0, 1), -1);
     // No area-only name in a line list.
     for (const VariantDescriptor& v : lineScanVariants())
-        for (const std::string& name : listOf(v.id).names())
+        for (const std::string& name : lineScanListOf(v.id).names())
             EXPECT_TRUE(name.find("TriggerCam") == std::string::npos && name.find("Buffer_0_YOffset") == std::string::npos &&
                         name.find("Bayer") == std::string::npos)
                 << name;
@@ -196,12 +196,12 @@ TEST(LineScanNames, MemoryBanksLookupTablesAndColourFollowTheRecord) {
 
 TEST(LineScanCells, EveryCellIsFoundByItsKindCameraAndIndex) {
     for (const VariantDescriptor& v : lineScanVariants()) {
-        const DesignParameterList& list = listOf(v.id);
+        const DesignParameterList& list = lineScanListOf(v.id);
         for (size_t cell = 0; cell < list.size(); ++cell)
             ASSERT_EQ(list.cell(list.kindIndex(cell), list.camera(cell), list.index(cell)), static_cast<int32_t>(cell))
                 << v.name << " " << list.name(cell);
     }
-    const DesignParameterList& korvid = listOf(VariantId::Korvid);
+    const DesignParameterList& korvid = lineScanListOf(VariantId::Korvid);
     // A trigger-process parameter of the whole unit is one cell for every camera.
     EXPECT_EQ(korvid.cell(Zo::Trigger_OutputMapping_SelectGPO_Select_Polarity_Invert, 3, 7),
               korvid.cell(Zo::Trigger_OutputMapping_SelectGPO_Select_Polarity_Invert, 0, 7));
@@ -209,7 +209,7 @@ TEST(LineScanCells, EveryCellIsFoundByItsKindCameraAndIndex) {
     EXPECT_EQ(korvid.cell(Zo::Trigger_Analyzer_Analyzer_PeriodMin, 0, 2), -1);
     EXPECT_EQ(korvid.name(static_cast<size_t>(korvid.cell(Zo::Trigger_OutputMapping_CamTrigger_SelectTrigger_Polarity_Invert, 2))),
               "Device1_Process4_Trigger_OutputMapping_CamTrigger2_SelectTrigger_Polarity_Invert");
-    EXPECT_EQ(listOf(VariantId::Wendral).cell(Zo::Trigger_Trigger_ExsyncPeriod, 2), -1);  // no third camera
+    EXPECT_EQ(lineScanListOf(VariantId::Wendral).cell(Zo::Trigger_Trigger_ExsyncPeriod, 2), -1);  // no third camera
     // An area list has no line kind, a line list no area-only kind.
     EXPECT_EQ(designParameters(VariantId::Melrun).cell(Zo::Trigger_Trigger_ExsyncPeriod, 0), -1);
     EXPECT_EQ(korvid.cell(Zo::Buffer_0_YOffset, 0), -1);
@@ -262,7 +262,7 @@ TEST(LineScanAccessorMembers, CountsPerDeliverable) {
         {VariantId::Fuxley, 118, 104, 14}, {VariantId::Eldmoor, 84, 72, 12},  {VariantId::Tumbrik, 79, 67, 12},
     };
     for (const auto& row : table) {
-        const DesignParameterList& list = listOf(row.id);
+        const DesignParameterList& list = lineScanListOf(row.id);
         SCOPED_TRACE(findVariant(row.id)->name);
         EXPECT_EQ(lineScanAccessorMembers(list), row.members);
         size_t writers = 0, readers = 0;

@@ -15,7 +15,7 @@ namespace {
 constexpr VariantId kLineScan[] = {VariantId::Korvid,  VariantId::Hennox,  VariantId::Wendral,
                                    VariantId::Fuxley, VariantId::Eldmoor, VariantId::Tumbrik};
 
-const VariantDescriptor& variant(VariantId id) {
+const VariantDescriptor& lineScanVariant(VariantId id) {
     const VariantDescriptor* v = findVariant(id);
     if (v == nullptr) throw std::runtime_error("deliverable not built");
     return *v;
@@ -80,7 +80,7 @@ const FixedSet kFixedSets[] = {
 
 TEST(LineScanAllowedValues, FixedTablesAreTheSameInEveryDeliverable) {
     for (VariantId id : kLineScan) {
-        const VariantDescriptor& v = variant(id);
+        const VariantDescriptor& v = lineScanVariant(id);
         SCOPED_TRACE(v.name);
         for (const FixedSet& s : kFixedSets)
             for (int32_t camera = 0; camera < v.cameraProcesses; ++camera)
@@ -89,7 +89,7 @@ TEST(LineScanAllowedValues, FixedTablesAreTheSameInEveryDeliverable) {
 }
 
 TEST(LineScanAllowedValues, TriggerInputsTakeTheSoftwareTriggerOnlyForTheImageTrigger) {
-    const VariantDescriptor& korvid = variant(VariantId::Korvid);
+    const VariantDescriptor& korvid = lineScanVariant(VariantId::Korvid);
     const AllowedValues line = allowedValues(AllowedValueSet::TriggerInputSource, korvid, 0);
     const AllowedValues image = allowedValues(AllowedValueSet::ImageTriggerInput, korvid, 0);
     for (int32_t value = -2; value <= 20; ++value) {
@@ -112,11 +112,11 @@ TEST(LineScanAllowedValues, FormatsFollowTheColour) {
         {VariantId::Tumbrik, "Mono8=257(Mono8); Mono10=258(Mono10); Mono12=259(Mono12); Mono14=260(Mono14); "
                              "Mono16=261(Mono16)"}};
     for (const auto& [id, rows] : pixelFormats)
-        EXPECT_EQ(rowsOf(allowedValues(AllowedValueSet::PixelFormat, variant(id), 0)), rows);
-    EXPECT_EQ(rowsOf(allowedValues(AllowedValueSet::Format, variant(VariantId::Wendral), 0)),
+        EXPECT_EQ(rowsOf(allowedValues(AllowedValueSet::PixelFormat, lineScanVariant(id), 0)), rows);
+    EXPECT_EQ(rowsOf(allowedValues(AllowedValueSet::Format, lineScanVariant(VariantId::Wendral), 0)),
               "Color 24bit=2(FG_COL24); Color 30bit=5(FG_COL30); Color 36bit=7(FG_COL36); Color 42bit=9(FG_COL42); "
               "Color 48bit=6(FG_COL48)");
-    EXPECT_EQ(rowsOf(allowedValues(AllowedValueSet::Format, variant(VariantId::Fuxley), 0)),
+    EXPECT_EQ(rowsOf(allowedValues(AllowedValueSet::Format, lineScanVariant(VariantId::Fuxley), 0)),
               "Gray 8bit=3(FG_GRAY); Gray 10bit=21(FG_GRAY10); Gray 12bit=22(FG_GRAY12); Gray 14bit=23(FG_GRAY14); "
               "Gray 16bit=1(FG_GRAY16)");
 }
@@ -143,7 +143,7 @@ TEST(LineScanAllowedValues, SignalSourcesByNumberOfCameras) {
     for (const Case& c : {Case{VariantId::Korvid, 34, 50}, Case{VariantId::Hennox, 34, 50},
                           Case{VariantId::Wendral, 24, 32}, Case{VariantId::Fuxley, 24, 32},
                           Case{VariantId::Eldmoor, 19, 23}, Case{VariantId::Tumbrik, 19, 23}}) {
-        const VariantDescriptor& v = variant(c.id);
+        const VariantDescriptor& v = lineScanVariant(c.id);
         SCOPED_TRACE(v.name);
         const AllowedValues plain = allowedValues(AllowedValueSet::SignalSource, v, 0);
         const AllowedValues extended = allowedValues(AllowedValueSet::ExtendedSignalSource, v, 0);
@@ -168,12 +168,12 @@ TEST(LineScanAllowedValues, SignalSourcesByNumberOfCameras) {
         EXPECT_EQ(allowedValues(AllowedValueSet::ExtendedSignalSource, v, v.cameraProcesses - 1).data(),
                   extended.data());
     }
-    const AllowedValues korvid = allowedValues(AllowedValueSet::ExtendedSignalSource, variant(VariantId::Korvid), 0);
+    const AllowedValues korvid = allowedValues(AllowedValueSet::ExtendedSignalSource, lineScanVariant(VariantId::Korvid), 0);
     EXPECT_EQ(rowsOf(korvid.subspan(29, 5)),
               "Cam3 Exsync=2030(FG_SIGNAL_CAM3_EXSYNC); Cam3 Exsync2=2031(FG_SIGNAL_CAM3_EXSYNC2); "
               "Cam3 Flash=2032(FG_SIGNAL_CAM3_FLASH); Cam3 LVAL=2037(FG_SIGNAL_CAM3_LVAL); "
               "Cam3 FVAL=2038(FG_SIGNAL_CAM3_FVAL)");
-    EXPECT_EQ(rowsOf(allowedValues(AllowedValueSet::ExtendedSignalSource, variant(VariantId::Eldmoor), 0)),
+    EXPECT_EQ(rowsOf(allowedValues(AllowedValueSet::ExtendedSignalSource, lineScanVariant(VariantId::Eldmoor), 0)),
               "Gnd=4(GND); Vcc=5(VCC); Cam0 Exsync=2000(FG_SIGNAL_CAM0_EXSYNC); "
               "Cam0 Exsync2=2001(FG_SIGNAL_CAM0_EXSYNC2); Cam0 Flash=2002(FG_SIGNAL_CAM0_FLASH); "
               "Cam0 LVAL=2007(FG_SIGNAL_CAM0_LVAL); Cam0 FVAL=2008(FG_SIGNAL_CAM0_FVAL); "
@@ -187,7 +187,7 @@ TEST(LineScanAllowedValues, SignalSourcesByNumberOfCameras) {
               "Front GPI 1=1091(FG_SIGNAL_FRONT_GPI_1); Front GPI 2=1101(FG_SIGNAL_FRONT_GPI_2); "
               "Front GPI 3=1111(FG_SIGNAL_FRONT_GPI_3)");
     // Camera 1 keeps its codes in the two-camera tables.
-    const AllowedValues wendral = allowedValues(AllowedValueSet::ExtendedSignalSource, variant(VariantId::Wendral), 0);
+    const AllowedValues wendral = allowedValues(AllowedValueSet::ExtendedSignalSource, lineScanVariant(VariantId::Wendral), 0);
     EXPECT_EQ(rowsOf(wendral.subspan(19, 2)),
               "Cam1 Frame Transfer End=2113(FG_SIGNAL_CAM1_FRAME_END); GPI 0=1001(FG_SIGNAL_GPI_0)");
 }

@@ -18,14 +18,7 @@ using testing::LogSink;
 
 const VariantDescriptor& tovika() { return *findVariant(VariantId::Tovika); }
 
-// The settings store of an applet object, loaded from text.
-std::unique_ptr<ConfigStore> settingsFrom(const std::string& text) {
-    auto store = std::make_unique<ConfigStore>(true, false);
-    store->setCaseSensitive(true);
-    std::istringstream in(text);
-    store->loadStream(in, true, true);
-    return store;
-}
+using testing::settingsFrom;
 
 struct Built {
     SdkTables tables;

@@ -19,13 +19,7 @@ using namespace parameters;
 using testing::FakeDesign;
 using testing::LogSink;
 
-std::unique_ptr<ConfigStore> settingsFrom(const std::string& text) {
-    auto store = std::make_unique<ConfigStore>(true, false);
-    store->setCaseSensitive(true);
-    std::istringstream in(text);
-    store->loadStream(in, true, true);
-    return store;
-}
+using testing::settingsFrom;
 
 // A start's switches; `dzoa` names the keys switched on in the deliverable's section.
 struct Start {
@@ -34,14 +28,14 @@ struct Start {
 };
 
 // One start both ways: a complete build and the shared tables with the start's own part.
-struct Built {
+struct BuiltBothWays {
     SdkTables complete;
     std::unique_ptr<AppletSdkTables> layered;
     LogSink completeLog, layeredLog;
 };
 
-std::unique_ptr<Built> build(const VariantDescriptor& v, const FakeDesign& design, const Start& start) {
-    auto b = std::make_unique<Built>();
+std::unique_ptr<BuiltBothWays> build(const VariantDescriptor& v, const FakeDesign& design, const Start& start) {
+    auto b = std::make_unique<BuiltBothWays>();
     const auto fixed = fixedSdkParameters(v);
     const auto rows = eventRowsOf(v);
     TableBuildInput input;
@@ -60,7 +54,7 @@ std::unique_ptr<Built> build(const VariantDescriptor& v, const FakeDesign& desig
     return b;
 }
 
-void expectSameAnswers(const Built& b, const VariantDescriptor& v) {
+void expectSameAnswers(const BuiltBothWays& b, const VariantDescriptor& v) {
     const SdkTables& c = b.complete;
     const AppletSdkTables& l = *b.layered;
     ASSERT_GE(c.sdkParameterNames.size(), 150u);

@@ -5,13 +5,24 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "parameters/SdkTableBuild.h"
+#include "services/ConfigStore.h"
 #include "variants/VariantDescriptor.h"
 
 namespace veko::testing {
+
+// The settings store of an applet object, loaded from text.
+inline std::unique_ptr<ConfigStore> settingsFrom(const std::string& text) {
+    auto store = std::make_unique<ConfigStore>(true, false);
+    store->setCaseSensitive(true);
+    std::istringstream in(text);
+    store->loadStream(in, true, true);
+    return store;
+}
 
 struct FakeRegister {
     const char* name;  // null: a register without a name

@@ -117,13 +117,17 @@ TEST(GenericLock, ReentryKeepsTheOuterHold) {
     EXPECT_THROW(section.enter(), std::logic_error);
     EXPECT_FALSE(freeForOtherThread(section));
 
+    std::atomic<bool> otherTrying{false};
     std::atomic<bool> otherEntered{false};
     std::thread other([&] {
+        otherTrying = true;
         section.enter();
         otherEntered = true;
         section.leave();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The other thread is on its way in: a fixed number of turns to get past the hold.
+    while (!otherTrying) std::this_thread::yield();
+    for (int turn = 0; turn < 1000; ++turn) std::this_thread::yield();
     EXPECT_FALSE(otherEntered);
     section.leave();
     other.join();

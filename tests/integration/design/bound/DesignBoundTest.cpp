@@ -11,7 +11,7 @@
 #include "ravena.h"
 #include "support/AppletHost.h"
 
-namespace veko::test {
+namespace veko::test::bound_tests {
 namespace {
 
 using design::Zo;
@@ -251,4 +251,4 @@ TEST_F(MetadataOnTheRuntime, SeededTextsDecideWhatIsRead) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::bound_tests

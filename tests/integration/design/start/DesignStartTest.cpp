@@ -10,7 +10,7 @@
 #include "support/AppletHost.h"
 #include "support/Deliverables.h"
 
-namespace veko::test {
+namespace veko::test::start_tests {
 namespace {
 
 constexpr const char* kUnresolved = "cannot retrieve ZO id for ZO parameter: '";
@@ -205,4 +205,4 @@ TEST(DesignStart, MetadataPassLowersThePixelFrequencyMaximumOfEveryPort) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::start_tests

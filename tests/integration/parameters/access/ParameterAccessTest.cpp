@@ -14,7 +14,7 @@
 
 #include "support/ParameterFixture.h"
 
-namespace veko::test {
+namespace veko::test::access_tests {
 namespace {
 
 using Routing = Started;
@@ -357,4 +357,4 @@ TEST_F(Started, ThreadsOnEveryPortOfOneHandle) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::access_tests

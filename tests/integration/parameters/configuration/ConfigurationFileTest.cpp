@@ -12,7 +12,7 @@
 
 #include "support/ParameterFixture.h"
 
-namespace veko::test {
+namespace veko::test::configuration_tests {
 namespace {
 
 struct Line {
@@ -78,6 +78,8 @@ struct Case {
     Family family;
     int32_t ports;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name << " (" << c.ports << " ports)"; }
 
 const Case kCases[] = {
     {"Tovika", Family::Tovika, 4}, {"Melrun", Family::Rgb, 4},   {"Pashel", Family::Gray, 4},
@@ -429,4 +431,4 @@ TEST_F(Tovika, MissingKeys) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::configuration_tests

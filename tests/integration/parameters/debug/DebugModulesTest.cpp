@@ -17,7 +17,7 @@
 #include "support/EnvironmentGuard.h"
 #include "unit/info/TreeWalk.h"
 
-namespace veko::test {
+namespace veko::test::debug_tests {
 namespace {
 
 constexpr int32_t kSource = 900001;
@@ -448,4 +448,4 @@ TEST_F(Debug, GeneratedImageOnTheLastProcess) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::debug_tests

@@ -16,7 +16,7 @@
 #include "support/ParameterFixture.h"
 #include "unit/info/TreeWalk.h"
 
-namespace veko::test {
+namespace veko::test::imagepath_tests {
 namespace {
 
 constexpr int32_t kInt = FG_VALUE_TYPE_INT32;
@@ -621,4 +621,4 @@ TEST_F(ImagePath, EveryPortsDescriptionIsWellFormedAfterARunOfSets) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::imagepath_tests

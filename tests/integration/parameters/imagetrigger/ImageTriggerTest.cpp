@@ -8,7 +8,7 @@
 
 #include "integration/parameters/imagetrigger/LineCameraFixture.h"
 
-namespace veko::test {
+namespace veko::test::imagetrigger_tests::imagetriggertest {
 namespace {
 
 constexpr int32_t kMode = 8104, kOn = 8106, kInSrc = 8113, kPolarity = 8116, kGateDelay = 8118,
@@ -256,4 +256,4 @@ TEST_P(ImageTrigger, AFailedWriteRestoresTheCellAndKeepsWhatWasWritten) {
 INSTANTIATE_TEST_SUITE_P(LineCameras, ImageTrigger, ::testing::ValuesIn(kLineCameras), lineCameraName);
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::imagetrigger_tests::imagetriggertest

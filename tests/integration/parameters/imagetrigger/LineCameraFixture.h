@@ -10,7 +10,7 @@
 #include "support/ParameterFixture.h"
 #include "unit/info/TreeWalk.h"
 
-namespace veko::test {
+namespace veko::test::imagetrigger_tests {
 
 struct LineCamera {
     const char* deliverable;
@@ -101,4 +101,4 @@ private:
     std::vector<testing::WalkedNode> nodes_;
 };
 
-}  // namespace veko::test
+}  // namespace veko::test::imagetrigger_tests

@@ -5,7 +5,7 @@
 
 #include "integration/parameters/imagetrigger/LineCameraFixture.h"
 
-namespace veko::test {
+namespace veko::test::imagetrigger_tests::softwaretriggertest {
 namespace {
 
 constexpr int32_t kSend = 8800, kLevel = 8801, kImageMode = 8104, kImageSource = 8113;
@@ -62,4 +62,4 @@ TEST_P(SoftwareTrigger, RefusedValuesAndFailedWritesKeepTheCell) {
 INSTANTIATE_TEST_SUITE_P(LineCameras, SoftwareTrigger, ::testing::ValuesIn(kLineCameras), lineCameraName);
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::imagetrigger_tests::softwaretriggertest

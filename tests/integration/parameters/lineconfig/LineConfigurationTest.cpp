@@ -11,7 +11,7 @@
 
 #include "support/ParameterFixture.h"
 
-namespace veko::test {
+namespace veko::test::lineconfig_tests {
 namespace {
 
 struct LineCase {
@@ -237,4 +237,4 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, LineConfiguration, ::testing::ValuesIn(kL
                          [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::lineconfig_tests

@@ -9,7 +9,7 @@
 
 #include "support/ParameterFixture.h"
 
-namespace veko::test {
+namespace veko::test::linedispatch_tests {
 namespace {
 
 struct LineDeliverable {
@@ -185,4 +185,4 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, LineDispatch, ::testing::ValuesIn(kLine),
                          [](const ::testing::TestParamInfo<LineDeliverable>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::linedispatch_tests

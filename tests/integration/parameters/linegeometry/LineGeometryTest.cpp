@@ -15,7 +15,7 @@
 #include "support/ParameterFixture.h"
 #include "unit/info/TreeWalk.h"
 
-namespace veko::test {
+namespace veko::test::linegeometry_tests {
 namespace {
 
 constexpr int32_t kInt = FG_VALUE_TYPE_INT32;
@@ -430,4 +430,4 @@ TEST_F(LineGeometry, AFailedWriteOrReadRestoresTheCellAndRunsNoUpdater) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::linegeometry_tests

@@ -16,7 +16,7 @@
 #include "unit/info/TreeWalk.h"
 #include "vsim/tornel5_control.h"
 
-namespace veko::test {
+namespace veko::test::lineimage_tests {
 
 inline constexpr int32_t kDouble = FG_VALUE_TYPE_DOUBLE;
 
@@ -168,4 +168,4 @@ protected:
     TempDir imageDir_;
 };
 
-}  // namespace veko::test
+}  // namespace veko::test::lineimage_tests

@@ -12,7 +12,7 @@
 
 #include "LineImageFixture.h"
 
-namespace veko::test {
+namespace veko::test::lineimage_tests::linelookuptabletest {
 namespace {
 
 constexpr int32_t kEnable = 12030, kType = 110017, kCustomFile = 300000, kSaveFile = 110021;
@@ -297,4 +297,4 @@ TEST_F(LineLookupTables, DataFilesRoundTripEachGeometry) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::lineimage_tests::linelookuptabletest

@@ -8,7 +8,7 @@
 
 #include "LineImageFixture.h"
 
-namespace veko::test {
+namespace veko::test::lineimage_tests::linemetadatatest {
 namespace {
 
 constexpr int32_t kFormat = 700, kBitAlignment = 4010, kCustomShift = 200396;
@@ -150,4 +150,4 @@ TEST_F(LineMetadata, TextsOutOfBoundsEndThePassAtTheirProcess) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::lineimage_tests::linemetadatatest

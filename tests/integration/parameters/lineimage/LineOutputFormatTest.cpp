@@ -11,7 +11,7 @@
 
 #include "LineImageFixture.h"
 
-namespace veko::test {
+namespace veko::test::lineimage_tests::lineoutputformattest {
 namespace {
 
 constexpr int32_t kFormat = 700, kBitAlignment = 4010, kCustomShift = 200396;
@@ -273,4 +273,4 @@ TEST_F(LineImagePath, SimulatorSizesAndRatesCountTheDeliverablesPixelsPerTick) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::lineimage_tests::lineoutputformattest

@@ -11,7 +11,7 @@
 
 #include "support/ParameterFixture.h"
 
-namespace veko::test {
+namespace veko::test::lineio_tests {
 namespace {
 
 using Journal = std::vector<std::string>;
@@ -469,4 +469,4 @@ TEST_F(SignalRouting, GettersRefuseANullBuffer) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::lineio_tests

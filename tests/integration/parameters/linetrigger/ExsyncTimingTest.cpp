@@ -7,7 +7,7 @@
 
 #include "integration/parameters/linetrigger/LineTriggerFixture.h"
 
-namespace veko::test {
+namespace veko::test::linetrigger_tests::exsynctimingtest {
 namespace {
 
 class ExsyncTiming : public LineCameraTest {};
@@ -139,4 +139,4 @@ TEST_P(ExsyncTiming, ShorterPeriodLeavesExposureAndDelay) {
 INSTANTIATE_TEST_SUITE_P(EveryCamera, ExsyncTiming, ::testing::ValuesIn(everyLineCamera()), lineCameraName);
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::linetrigger_tests::exsynctimingtest

@@ -11,7 +11,7 @@
 #include "support/ParameterFixture.h"
 #include "unit/info/TreeWalk.h"
 
-namespace veko::test {
+namespace veko::test::linetrigger_tests {
 
 // SDK ids of the line trigger, shaft encoder, ExSync and flash.
 namespace id {
@@ -155,4 +155,4 @@ private:
     std::vector<veko::testing::WalkedNode> nodes_;
 };
 
-}  // namespace veko::test
+}  // namespace veko::test::linetrigger_tests

@@ -9,7 +9,7 @@
 
 #include "integration/parameters/linetrigger/LineTriggerFixture.h"
 
-namespace veko::test {
+namespace veko::test::linetrigger_tests::linetriggertest {
 namespace {
 
 class LineTrigger : public LineCameraTest {
@@ -131,4 +131,4 @@ TEST_P(LineTrigger, DebouncingWritesTheSharedPrescaleWithTheCamerasPort) {
 INSTANTIATE_TEST_SUITE_P(EveryCamera, LineTrigger, ::testing::ValuesIn(everyLineCamera()), lineCameraName);
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::linetrigger_tests::linetriggertest

@@ -8,7 +8,7 @@
 
 #include "integration/parameters/linetrigger/LineTriggerFixture.h"
 
-namespace veko::test {
+namespace veko::test::linetrigger_tests::setterstest {
 namespace {
 
 class Setters : public LineCameraTest {};
@@ -172,4 +172,4 @@ TEST_P(Setters, FailingDesignWriteKeepsThePreviousValue) {
 INSTANTIATE_TEST_SUITE_P(EveryCamera, Setters, ::testing::ValuesIn(everyLineCamera()), lineCameraName);
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::linetrigger_tests::setterstest

@@ -16,7 +16,7 @@
 #include "unit/info/TreeWalk.h"
 #include "vsim/tornel5_control.h"
 
-namespace veko::test {
+namespace veko::test::lut_tests {
 namespace {
 
 constexpr int32_t kEnable = 12030, kType = 110017, kCustomFile = 300000, kSaveFile = 110021;
@@ -560,4 +560,4 @@ TEST_F(LookupTables, AFailedEnableWriteRestoresTheValueButKeepsTheFlags) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::lut_tests

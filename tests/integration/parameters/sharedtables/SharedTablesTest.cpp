@@ -13,7 +13,7 @@
 #include "support/AppletHost.h"
 #include "support/EnvironmentGuard.h"
 
-namespace veko::test {
+namespace veko::test::sharedtables_tests {
 namespace {
 
 constexpr int32_t kParamDescr = 24114;
@@ -61,6 +61,10 @@ struct Case {
     uint32_t ports;
     bool directRegisterAccess;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.deliverable << " (" << c.ports << " ports" << (c.directRegisterAccess ? ", with registers)" : ")");
+}
 
 class SharedTables : public ::testing::TestWithParam<Case> {};
 
@@ -112,4 +116,4 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, SharedTables,
                          });
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::sharedtables_tests

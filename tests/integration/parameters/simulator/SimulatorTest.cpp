@@ -12,7 +12,7 @@
 #include "support/ParameterFixture.h"
 #include "unit/info/TreeWalk.h"
 
-namespace veko::test {
+namespace veko::test::simulator_tests {
 namespace {
 
 constexpr int32_t kEnable = 30099, kWidth = 30102, kLineGap = 30105, kHeight = 200322, kFrameGap = 200325,
@@ -408,4 +408,4 @@ TEST_F(Simulator, LimitsFollowTheSizesAndRatesPerPort) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::simulator_tests

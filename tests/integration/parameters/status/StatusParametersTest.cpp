@@ -12,7 +12,7 @@
 
 #include "support/ParameterFixture.h"
 
-namespace veko::test {
+namespace veko::test::status_tests {
 namespace {
 
 constexpr int32_t kDouble = FG_VALUE_TYPE_DOUBLE;
@@ -421,4 +421,4 @@ TEST_F(StatusReadings, NullOutputIsRefusedEverywhere) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::status_tests

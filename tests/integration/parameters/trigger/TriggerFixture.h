@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,21 @@
 
 namespace veko::test {
 
+namespace trigger_tests {
+// The trigger mode, the generator's state and the software trigger.
+inline constexpr int32_t kMode = 300200, kState = 300201, kSend = 8800;
+}  // namespace trigger_tests
+
 // Camera c of a deliverable with trigger process n.
 struct Camera {
     const char* deliverable;
     int32_t port;
     int32_t process;
 };
+
+inline void PrintTo(const Camera& c, std::ostream* os) {
+    *os << c.deliverable << " port " << c.port << " (trigger process " << c.process << ")";
+}
 
 class Trigger : public Started {
 protected:

@@ -8,12 +8,11 @@
 
 #include "integration/parameters/trigger/TriggerFixture.h"
 
-namespace veko::test {
+namespace veko::test::trigger_tests {
 namespace {
 
 constexpr int32_t kFps = 90, kMultiply = 300213, kQueueMode = 300214, kOnThreshold = 300240, kOffThreshold = 300241;
-constexpr int32_t kOutSelect = 200338, kExceededClear = 300203, kMissingClear = 300249, kSend = 8800;
-constexpr int32_t kMode = 300200, kState = 300201;
+constexpr int32_t kOutSelect = 200338, kExceededClear = 300203, kMissingClear = 300249;
 constexpr int32_t delayId(int32_t g) { return 300218 + 4 * g; }
 constexpr int32_t widthId(int32_t g) { return 300219 + 4 * g; }
 constexpr int32_t downscaleId(int32_t g) { return 300216 + 4 * g; }
@@ -321,4 +320,4 @@ TEST_F(Trigger, StartResetsEveryCamerasTrigger) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::trigger_tests

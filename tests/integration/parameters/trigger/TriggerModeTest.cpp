@@ -7,10 +7,9 @@
 
 #include "integration/parameters/trigger/TriggerFixture.h"
 
-namespace veko::test {
+namespace veko::test::trigger_tests {
 namespace {
 
-constexpr int32_t kMode = 300200, kState = 300201, kSend = 8800;
 constexpr int32_t kGenerator = 1, kExternal = 2, kSoftware = 4, kSynchronized = 3;
 
 // Transitions as written for the trigger unit: C, E, S, P with 1 or 0; M, R, G1, G0 composites.
@@ -183,4 +182,4 @@ TEST_P(Modes, TheDefaultsPassLeavesGeneratorModeStopped) {
 INSTANTIATE_TEST_SUITE_P(Cameras, Modes, ::testing::ValuesIn(kCameras), cameraName);
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::trigger_tests

@@ -14,7 +14,7 @@
 #include "support/ParameterFixture.h"
 #include "unit/info/TreeWalk.h"
 
-namespace veko::test {
+namespace veko::test::triggerinput_tests {
 namespace {
 
 using Writes = std::vector<std::pair<int32_t, uint32_t>>;
@@ -481,4 +481,4 @@ TEST_F(TriggerOutputs, DefaultsPassLeavesTheBoardOutputs) {
 }
 
 }  // namespace
-}  // namespace veko::test
+}  // namespace veko::test::triggerinput_tests

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "applet/FgZoWrapperImpl.h"
+#include "unit/applet/info/BuiltApplet.h"
 #include "support/EnvironmentGuard.h"
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "unit/info/TreeWalk.h"
@@ -17,12 +18,7 @@ using testing::findBySdkName;
 using testing::walkPort;
 using testing::WalkedNode;
 
-std::unique_ptr<FgZoWrapperImpl> builtApplet(VariantId id) {
-    test::EnvironmentGuard dra("VEKO_ENABLE_DRA", nullptr);
-    auto applet = std::make_unique<FgZoWrapperImpl>(*findVariant(id));
-    applet->buildParameterInfo();
-    return applet;
-}
+using testing::builtApplet;
 
 int countParameters(const std::vector<WalkedNode>& nodes) {
     int count = 0;
@@ -45,6 +41,8 @@ struct Golden {
     std::vector<std::string> whiteBalance;  // SDK names in creation order
     bool lutEnable;
 };
+
+void PrintTo(const Golden& g, std::ostream* os) { *os << findVariant(g.id)->name; }
 
 const std::vector<std::string> kBayerGains = {"FG_SCALINGFACTOR_GREEN", "FG_SCALINGFACTOR_RED",
                                               "FG_SCALINGFACTOR_BLUE"};

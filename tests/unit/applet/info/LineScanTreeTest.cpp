@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "applet/FgZoWrapperImpl.h"
+#include "unit/applet/info/BuiltApplet.h"
 #include "parameters/SdkParameters.h"
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "support/EnvironmentGuard.h"
@@ -25,12 +26,7 @@ using testing::walkSubtree;
 using testing::WalkedNode;
 using Names = std::vector<std::string>;
 
-std::unique_ptr<FgZoWrapperImpl> builtApplet(VariantId id) {
-    test::EnvironmentGuard dra("VEKO_ENABLE_DRA", nullptr);
-    auto applet = std::make_unique<FgZoWrapperImpl>(*findVariant(id));
-    applet->buildParameterInfo();
-    return applet;
-}
+using testing::builtApplet;
 
 bool isCategory(const ParameterInfoNode* n) { return n->type == PARAMETER_INFO_CATEGORY; }
 
@@ -54,7 +50,7 @@ Names rootsNewestFirst(const FgZoWrapperImpl& applet, int32_t port) {
 // The SDK ids of the fixed list that the tree leaves out.
 const std::set<int32_t> kWithoutNode = {5210, 3070, 3050, 3060, 3080, 3090, 601};
 
-struct Golden {
+struct LineScanGolden {
     VariantId id;
     int ports;
     int parameters;
@@ -70,29 +66,29 @@ struct Golden {
     bool lutEnable;
 };
 
-const Names kRgbGains = {"FG_SCALINGFACTOR_RED", "FG_SCALINGFACTOR_BLUE", "FG_SCALINGFACTOR_GREEN"};
+const Names kLineScanRgbGains = {"FG_SCALINGFACTOR_RED", "FG_SCALINGFACTOR_BLUE", "FG_SCALINGFACTOR_GREEN"};
 const Names kRgbTables = {"Red LUT Values", "Green LUT Values", "Blue LUT Values"};
 const Names kGrayTable = {"LUT Values"};
 
-const Golden kGolden[] = {
-    {VariantId::Korvid, 4, 158, 30, 8, 4, 65528, 16384, 16384.0, 34, 50, "RGB8", "FG_COL24", kRgbGains, kRgbTables,
+const LineScanGolden kLineScanGolden[] = {
+    {VariantId::Korvid, 4, 158, 30, 8, 4, 65528, 16384, 16384.0, 34, 50, "RGB8", "FG_COL24", kLineScanRgbGains, kRgbTables,
      true},
     {VariantId::Hennox, 4, 153, 29, 8, 8, 65528, 16384, 16384.0, 34, 50, "Mono8", "FG_GRAY", {}, kGrayTable, true},
-    {VariantId::Wendral, 2, 158, 30, 12, 4, 65524, 16384, 16384.0, 24, 32, "RGB8", "FG_COL24", kRgbGains, kRgbTables,
+    {VariantId::Wendral, 2, 158, 30, 12, 4, 65524, 16384, 16384.0, 24, 32, "RGB8", "FG_COL24", kLineScanRgbGains, kRgbTables,
      true},
     {VariantId::Fuxley, 2, 153, 29, 16, 16, 65520, 16384, 16384.0, 24, 32, "Mono8", "FG_GRAY", {}, kGrayTable, true},
-    {VariantId::Eldmoor, 1, 158, 30, 16, 8, 65520, 16384, 16384.0, 19, 23, "RGB8", "FG_COL24", kRgbGains, kRgbTables,
+    {VariantId::Eldmoor, 1, 158, 30, 16, 8, 65520, 16384, 16384.0, 19, 23, "RGB8", "FG_COL24", kLineScanRgbGains, kRgbTables,
      true},
     {VariantId::Tumbrik, 1, 152, 29, 16, 16, 65520, 65536, 65536.0, 19, 23, "Mono8", "FG_GRAY", {}, kGrayTable,
      false},
 };
 
-void PrintTo(const Golden& g, std::ostream* os) { *os << findVariant(g.id)->name; }
+void PrintTo(const LineScanGolden& g, std::ostream* os) { *os << findVariant(g.id)->name; }
 
-class LineScanTree : public ::testing::TestWithParam<Golden> {};
+class LineScanTree : public ::testing::TestWithParam<LineScanGolden> {};
 
 TEST_P(LineScanTree, EveryPortHoldsTheDeliverablesNodesAndLimits) {
-    const Golden& g = GetParam();
+    const LineScanGolden& g = GetParam();
     const VariantDescriptor& variant = *findVariant(g.id);
     auto applet = builtApplet(g.id);
     ParameterInfoRegistry& registry = *applet->getParameterInfoRegistry();
@@ -194,7 +190,7 @@ TEST_P(LineScanTree, EveryPortHoldsTheDeliverablesNodesAndLimits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, LineScanTree, ::testing::ValuesIn(kGolden),
+INSTANTIATE_TEST_SUITE_P(Deliverables, LineScanTree, ::testing::ValuesIn(kLineScanGolden),
                          [](const auto& info) { return std::string(findVariant(info.param.id)->name); });
 
 Names numbered(const std::string& prefix, int count, const Names& suffixes) {

@@ -6,18 +6,14 @@
 #include <vector>
 
 #include "applet/FgZoWrapperImpl.h"
+#include "unit/applet/info/BuiltApplet.h"
 #include "support/EnvironmentGuard.h"
 #include "parameters/info/ParameterInfoRegistry.h"
 
 namespace veko {
 namespace {
 
-std::unique_ptr<FgZoWrapperImpl> builtApplet(VariantId id) {
-    test::EnvironmentGuard dra("VEKO_ENABLE_DRA", nullptr);
-    auto applet = std::make_unique<FgZoWrapperImpl>(*findVariant(id));
-    applet->buildParameterInfo();
-    return applet;
-}
+using testing::builtApplet;
 
 std::string documentOf(FgZoWrapperImpl& applet, int32_t port) {
     size_t length = 0;

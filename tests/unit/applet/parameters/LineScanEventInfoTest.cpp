@@ -269,14 +269,14 @@ TEST(LineScanInfo, EveryRequestOfEveryDeliverable) {
     }
 }
 
-struct SymbolCase {
+struct LineScanSymbolCase {
     VariantId id;
     size_t rows;
     size_t distinct;
     std::vector<std::pair<const char*, int32_t>> values;  // -2070: not in the table
 };
 
-const SymbolCase kSymbols[] = {
+const LineScanSymbolCase kLineScanSymbols[] = {
     {VariantId::Korvid, 170, 122,
      {{"FG_YES", 1}, {"TRGINSOFTWARE", -1}, {"FG_SIGNAL_CAM3_FRAME_END", 2133}, {"RGB8", 1025}, {"Mono8", -2070},
       {"fg_yes", -2070}, {"FG_YES ", -2070}, {"", -2070}, {"GRABBER_CONTROLLED_GATED", 6}, {"ASYNC_GATED", 5},
@@ -299,7 +299,7 @@ const SymbolCase kSymbols[] = {
 };
 
 TEST(LineScanSymbolicValues, RowsOfEveryDeliverable) {
-    for (const SymbolCase& c : kSymbols) {
+    for (const LineScanSymbolCase& c : kLineScanSymbols) {
         const VariantDescriptor& v = *findVariant(c.id);
         SCOPED_TRACE(v.name);
         const SymbolicValueTable& table = symbolicValueTable(v);

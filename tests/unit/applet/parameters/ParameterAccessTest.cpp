@@ -19,7 +19,7 @@ namespace {
 
 using testing::builtObject;
 
-constexpr int32_t kDescr = 24114;
+constexpr int32_t kAccessDescr = 24114;
 
 TEST(ParameterAccess, ProcessCountAnswersOnAnyPort) {
     for (const VariantDescriptor& v : areaScanVariants()) {
@@ -33,7 +33,7 @@ TEST(ParameterAccess, ProcessCountAnswersOnAnyPort) {
         }
         // Any other id needs a camera process behind the port.
         char name[242] = "FG_TIMEOUT";
-        EXPECT_EQ(object->getParameterWithType(kDescr, name, 7, FG_VALUE_TYPE_STRING), -2070);
+        EXPECT_EQ(object->getParameterWithType(kAccessDescr, name, 7, FG_VALUE_TYPE_STRING), -2070);
         EXPECT_STREQ(name, "FG_TIMEOUT");
     }
 }
@@ -128,10 +128,10 @@ TEST(ParameterAccess, ReleasesRaceWithHandOuts) {
         threads.emplace_back([&, port] {
             for (int i = 0; i < kRounds; ++i) {
                 alignas(char*) char cell[32] = "FG_WIDTH";
-                if (object->getParameterWithType(kDescr, cell, port, kHandedOut) != 0) ++failures;
+                if (object->getParameterWithType(kAccessDescr, cell, port, kHandedOut) != 0) ++failures;
                 char* text = nullptr;
                 std::memcpy(&text, cell, sizeof text);
-                if (object->freeParameterStringWithType(kDescr, text, port, kHandedOut) != 0) ++failures;
+                if (object->freeParameterStringWithType(kAccessDescr, text, port, kHandedOut) != 0) ++failures;
             }
         });
     for (auto& thread : threads) thread.join();

@@ -18,6 +18,11 @@
 #include "veko/fg_types.h"
 #include "vsim/design_image.h"
 
+namespace veko {
+// Deliverables by name in test output.
+static void PrintTo(VariantId id, std::ostream* os) { *os << findVariant(id)->name; }
+}  // namespace veko
+
 namespace veko::test {
 namespace {
 
