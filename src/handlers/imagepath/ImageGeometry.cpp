@@ -27,9 +27,11 @@ void applyLineFrameWindow(CameraContext& context) {
 }
 
 constexpr GeometryFamily kAreaScanGeometry{.boundsVerticalSum = true, .readsFrameBoundAlways = false,
-                                           .verticalWindow = nullptr};
+                                           .verticalWindow = nullptr,
+                                           .discardSwitchesOnCameraPort = false};
 constexpr GeometryFamily kLineScanGeometry{.boundsVerticalSum = false, .readsFrameBoundAlways = true,
-                                           .verticalWindow = applyLineFrameWindow};
+                                           .verticalWindow = applyLineFrameWindow,
+                                           .discardSwitchesOnCameraPort = true};
 
 // Whether y offset and height share the vertical extent.
 bool sharesExtentY(const CameraContext& context, const Geometry& g) {

@@ -31,6 +31,9 @@ struct GeometryFamily {
     bool readsFrameBoundAlways;
     // Run by FG_HEIGHT and FG_YOFFSET after the buffer; null for none.
     VerticalWindow verticalWindow;
+    // The output-format discard switches are reached through the camera's own port (line
+    // designs); false: through port 0 for every camera (area designs).
+    bool discardSwitchesOnCameraPort;
 };
 const GeometryFamily& geometryFamily(const VariantDescriptor& variant);
 

@@ -15,10 +15,10 @@ const design::OutputFormatInputs* convertersOf(const CameraContext& context) {
     return camera < all.size() ? &all[camera] : nullptr;
 }
 
-// The area designs reach every camera's discard switches through port 0; the line designs
-// through the camera's own port.
 uint32_t discardSwitchPort(const CameraContext& context) {
-    return context.variant.sensor == Sensor::Line ? static_cast<uint32_t>(context.camera.index) : 0;
+    return imagepath::geometryFamily(context.variant).discardSwitchesOnCameraPort
+               ? static_cast<uint32_t>(context.camera.index)
+               : 0;
 }
 
 }  // namespace
