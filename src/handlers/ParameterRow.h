@@ -12,6 +12,7 @@
 #include "design/DesignState.h"
 #include "handlers/CameraProcess.h"
 #include "parameters/AllowedValues.h"
+#include "parameters/ParameterLimits.h"
 #include "parameters/SdkParameters.h"
 #include "services/AppletContext.h"
 
@@ -106,6 +107,20 @@ constexpr std::array<ParameterRow, N> onlyIn(uint32_t sensor, const ParameterRow
         marked[i].presence |= sensor;
     }
     return marked;
+}
+
+// A row checked against a range its description publishes too, stated once.
+constexpr ParameterRow inRange(parameters::limits::Range range, ParameterRow row) {
+    row.check = Check::Range;
+    row.minimum = range.minimum;
+    row.maximum = range.maximum;
+    return row;
+}
+constexpr ParameterRow inRange(parameters::limits::RealRange range, ParameterRow row) {
+    row.check = Check::DoubleRange;
+    row.realMinimum = range.minimum;
+    row.realMaximum = range.maximum;
+    return row;
 }
 
 // The rows of one feature; each feature exports its own from its folder.

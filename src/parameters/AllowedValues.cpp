@@ -62,7 +62,8 @@ constexpr AllowedValueRow kSimulatorTriggerMode[] = {
     {"Rising Edge Triggers Line", 8, "RISING_EDGE_TRIGGERS_LINE"},
     {"Rising Edge Triggers Frame", 9, "RISING_EDGE_TRIGGERS_FRAME"},
 };
-constexpr AllowedValueRow kLutType[] = {{"Processor", 3, "LUT_TYPE_PROCESSING"}, {"User file", 0, "LUT_TYPE_CUSTOM"}};
+constexpr AllowedValueRow kLutType[] = {{"Processor", kLutTypeProcessing, "LUT_TYPE_PROCESSING"},
+                                        {"User file", kLutTypeCustom, "LUT_TYPE_CUSTOM"}};
 constexpr AllowedValueRow kLutImplementation[] = {{"Full LUT", 0, "LUT_IMPLEMENTATION_FULL_LUT"},
                                                   {"KneeLUT", 1, "LUT_IMPLEMENTATION_KNEELUT"}};
 // Camera 0 uses the first three rows; the others all four.

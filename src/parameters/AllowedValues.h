@@ -17,6 +17,10 @@ struct AllowedValueRow {
 
 using AllowedValues = std::span<const AllowedValueRow>;
 
+// FG_LUT_TYPE: the tables are loaded from a file, or computed from the processing values.
+inline constexpr int32_t kLutTypeCustom = 0;
+inline constexpr int32_t kLutTypeProcessing = 3;
+
 enum class AllowedValueSet : int32_t {
     YesNo,
     OnOff,

@@ -5,13 +5,15 @@
 namespace veko::handlers {
 namespace {
 
+namespace limits = parameters::limits;
+
 using parameters::AllowedValueSet;
 using parameters::SdkId;
 
 constexpr ParameterRow kRows[] = {
     // The runtime's own parameter, with the camera as DMA index; reads answer from the cell.
-    {.id = SdkId::FG_TIMEOUT, .cell = Cell::timeout, .check = Check::Range, .minimum = 2, .maximum = 2147483646,
-     .apply = Apply::RuntimeParameter, .runtimeId = 600},
+    inRange(limits::kTimeout, {.id = SdkId::FG_TIMEOUT, .cell = Cell::timeout, .apply = Apply::RuntimeParameter,
+     .runtimeId = 600}),
     {.id = SdkId::FG_CXP_TRIGGER_PACKET_MODE, .cell = Cell::cxpTriggerPacketMode, .check = Check::Allowed,
      .allowed = AllowedValueSet::CxpTriggerPacketMode, .apply = Apply::DesignWrite,
      .zo = design::Zo::Camera_Camera_TxTriggerPacketMode},

@@ -12,6 +12,8 @@
 namespace veko::handlers {
 namespace {
 
+namespace limits = parameters::limits;
+
 using parameters::AllowedValueSet;
 using parameters::SdkId;
 using namespace imagepath;
@@ -40,15 +42,15 @@ constexpr ParameterRow kRows[] = {
     kFormatRow,
     kBitAlignmentRow,
     kCustomBitShiftRow,
-    {.id = SdkId::FG_SCALINGFACTOR_GREEN, .form = ValueForm::Double, .cell = Cell::scalingFactorGreen,
-     .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = kGainMaximum, .apply = Apply::Function,
-     .applyFunction = setWhiteBalance<design::Zo::White_GreenCoefficient>},
-    {.id = SdkId::FG_SCALINGFACTOR_RED, .form = ValueForm::Double, .cell = Cell::scalingFactorRed,
-     .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = kGainMaximum, .apply = Apply::Function,
-     .applyFunction = setWhiteBalance<design::Zo::White_RedCoefficient>},
-    {.id = SdkId::FG_SCALINGFACTOR_BLUE, .form = ValueForm::Double, .cell = Cell::scalingFactorBlue,
-     .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = kGainMaximum, .apply = Apply::Function,
-     .applyFunction = setWhiteBalance<design::Zo::White_BlueCoefficient>},
+    inRange(limits::kWhiteBalanceGain, {.id = SdkId::FG_SCALINGFACTOR_GREEN, .form = ValueForm::Double,
+     .cell = Cell::scalingFactorGreen, .apply = Apply::Function,
+     .applyFunction = setWhiteBalance<design::Zo::White_GreenCoefficient>}),
+    inRange(limits::kWhiteBalanceGain, {.id = SdkId::FG_SCALINGFACTOR_RED, .form = ValueForm::Double,
+     .cell = Cell::scalingFactorRed, .apply = Apply::Function,
+     .applyFunction = setWhiteBalance<design::Zo::White_RedCoefficient>}),
+    inRange(limits::kWhiteBalanceGain, {.id = SdkId::FG_SCALINGFACTOR_BLUE, .form = ValueForm::Double,
+     .cell = Cell::scalingFactorBlue, .apply = Apply::Function,
+     .applyFunction = setWhiteBalance<design::Zo::White_BlueCoefficient>}),
 };
 
 constexpr UpdaterBinding kUpdaters[] = {

@@ -7,6 +7,8 @@
 namespace veko::handlers {
 namespace {
 
+namespace limits = parameters::limits;
+
 using parameters::AllowedValueSet;
 using parameters::SdkId;
 
@@ -22,11 +24,11 @@ void applySelection(CameraContext& context, const SetValue& value, uint32_t) {
 
 // Values are compared as unsigned: a negative one is out of range.
 constexpr ParameterRow kRows[] = {
-    {.id = SdkId::FG_IMG_SELECT_PERIOD, .cell = Cell::imgSelectPeriod, .check = Check::Range, .minimum = 1,
-     .maximum = 256, .apply = Apply::Function,
-     .applyFunction = applySelection<design::Zo::ImageSelector_FG_IMG_SELECT_PERIOD_Divisor>},
-    {.id = SdkId::FG_IMG_SELECT, .cell = Cell::imgSelect, .check = Check::Range, .minimum = 0, .maximum = 255,
-     .apply = Apply::Function, .applyFunction = applySelection<design::Zo::ImageSelector_FG_IMG_SELECT_PHASE_Number>},
+    inRange(limits::kImageSelectPeriod, {.id = SdkId::FG_IMG_SELECT_PERIOD, .cell = Cell::imgSelectPeriod,
+     .apply = Apply::Function,
+     .applyFunction = applySelection<design::Zo::ImageSelector_FG_IMG_SELECT_PERIOD_Divisor>}),
+    inRange(limits::kImageSelect, {.id = SdkId::FG_IMG_SELECT, .cell = Cell::imgSelect, .apply = Apply::Function,
+     .applyFunction = applySelection<design::Zo::ImageSelector_FG_IMG_SELECT_PHASE_Number>}),
 };
 
 }  // namespace

@@ -11,13 +11,15 @@
 namespace veko::handlers {
 namespace {
 
+namespace limits = parameters::limits;
+
 using parameters::AllowedValueSet;
 using parameters::SdkId;
 
 constexpr int32_t kReadWrite = 7;
 constexpr int32_t kReadOnly = 1;
-constexpr int32_t kTypeCustom = 0;
-constexpr int32_t kTypeProcessing = 3;
+using parameters::kLutTypeCustom;
+using parameters::kLutTypeProcessing;
 
 constexpr SdkId kProcessing[] = {SdkId::FG_PROCESSING_GAIN, SdkId::FG_PROCESSING_GAMMA, SdkId::FG_PROCESSING_OFFSET,
                                  SdkId::FG_PROCESSING_INVERT};
@@ -30,7 +32,7 @@ void setProcessingAccess(const CameraContext& context, bool writable) {
 // deliverable has the switch, the table enabled.
 bool processingWritable(const CameraContext& context) {
     const SdkParameterCache& cache = context.camera.cache;
-    return cache.lutType == kTypeProcessing && (!context.variant.lut.hasEnable || cache.lutEnable == 1);
+    return cache.lutType == kLutTypeProcessing && (!context.variant.lut.hasEnable || cache.lutEnable == 1);
 }
 
 void applyEnable(CameraContext& context, const SetValue& value, uint32_t) {
@@ -42,10 +44,10 @@ void applyEnable(CameraContext& context, const SetValue& value, uint32_t) {
 }
 
 void applyType(CameraContext& context, const SetValue& value, uint32_t) {
-    if (value.integer == kTypeCustom) lut::loadLutFile(context, context.camera.cache.lutCustomFile.c_str());
+    if (value.integer == kLutTypeCustom) lut::loadLutFile(context, context.camera.cache.lutCustomFile.c_str());
     else lut::applyLutTables(context);
     writeAccess(context, static_cast<int32_t>(SdkId::FG_LUT_CUSTOM_FILE),
-                value.integer == kTypeCustom ? kReadWrite : kReadOnly);
+                value.integer == kLutTypeCustom ? kReadWrite : kReadOnly);
     setProcessingAccess(context, processingWritable(context));
 }
 
@@ -105,16 +107,14 @@ constexpr ParameterRow kRows[] = {
      .applyFunction = applyCustomFile},
     {.id = SdkId::FG_LUT_SAVE_FILE, .form = ValueForm::Text, .cell = Cell::lutSaveFile, .apply = Apply::Function,
      .applyFunction = applySaveFile},
-    {.id = SdkId::FG_PROCESSING_OFFSET, .form = ValueForm::Double, .cell = Cell::processingOffset,
-     .check = Check::DoubleRange, .realMinimum = -1.0, .realMaximum = 1.0, .apply = Apply::Function,
-     .applyFunction = applyProcessing},
+    inRange(limits::kProcessingOffset, {.id = SdkId::FG_PROCESSING_OFFSET, .form = ValueForm::Double,
+     .cell = Cell::processingOffset, .apply = Apply::Function, .applyFunction = applyProcessing}),
     // The largest table's size here; applyGain holds the deliverable to its own.
     {.id = SdkId::FG_PROCESSING_GAIN, .form = ValueForm::Double, .cell = Cell::processingGain,
      .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = 65536.0, .apply = Apply::Function,
      .applyFunction = applyGain, .load = &kGainLoad},
-    {.id = SdkId::FG_PROCESSING_GAMMA, .form = ValueForm::Double, .cell = Cell::processingGamma,
-     .check = Check::DoubleRange, .realMinimum = -1000.0, .realMaximum = 1000.0, .apply = Apply::Function,
-     .applyFunction = applyProcessing},
+    inRange(limits::kProcessingGamma, {.id = SdkId::FG_PROCESSING_GAMMA, .form = ValueForm::Double,
+     .cell = Cell::processingGamma, .apply = Apply::Function, .applyFunction = applyProcessing}),
     {.id = SdkId::FG_PROCESSING_INVERT, .cell = Cell::processingInvert, .check = Check::Allowed,
      .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = applyProcessing},
 };

@@ -158,7 +158,7 @@ void writeTables(CameraContext& context) {
 
 void applyLutTables(CameraContext& context) {
     const SdkParameterCache& cache = context.camera.cache;
-    if (cache.lutType != 3) return;
+    if (cache.lutType != parameters::kLutTypeProcessing) return;
     const LutGeometry& lut = context.variant.lut;
     std::vector<uint32_t>& kept = previousTables();
     keepTables(context, kept);
@@ -174,7 +174,7 @@ void applyLutTables(CameraContext& context) {
 }
 
 void loadLutFile(CameraContext& context, const char* path) {
-    if (context.camera.cache.lutType != 0 || path == nullptr || *path == '\0') return;
+    if (context.camera.cache.lutType != parameters::kLutTypeCustom || path == nullptr || *path == '\0') return;
     if (!LutFile::exists(path)) throw kNoFile;
     const uint32_t entries = context.variant.lut.entries;
     const int32_t channels = context.variant.lutChannels();

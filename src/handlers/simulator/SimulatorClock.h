@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "parameters/ParameterLimits.h"
 #include "variants/VariantDescriptor.h"
 
 namespace veko::handlers::simulator {
@@ -19,10 +20,10 @@ struct Clock {
     double pixelRate() const { return static_cast<double>(pixelsPerTick) / tickSeconds; }
 };
 
-inline constexpr uint64_t kLineLimit = 131088;   // width + line gap
-inline constexpr uint64_t kFrameLimit = 65536;   // height + frame gap
+inline constexpr uint64_t kLineLimit = parameters::limits::kSimulatorLine.maximum;    // width + line gap
+inline constexpr uint64_t kFrameLimit = parameters::limits::kSimulatorFrame.maximum;  // height + frame gap
 inline constexpr uint32_t kSequenceTicks = 2000; // sequence length in pixel-frequency mode
-inline constexpr double kLeastRate = 0.1;        // lines or frames per second
+inline constexpr double kLeastRate = parameters::limits::kSimulatorRate.minimum;  // lines or frames per second
 
 // `value` rounded up to a multiple of `step` (not 0), without wrap-around.
 uint64_t roundUpToMultiple(uint64_t value, uint32_t step);

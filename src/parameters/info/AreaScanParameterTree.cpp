@@ -42,7 +42,6 @@ enum class Ref : uint8_t {
 
 // The longest pulse delay and width in microseconds: the row's own bound, or less where the
 // generator's 32-bit count of clock periods holds less.
-constexpr double kPulseDelayBound = 3.4e7, kPulseWidthBound = 6.8e7;
 double pulseTimeMax(double bound, double period) { return std::min(bound, 4294967295.0 * period / 1000); }
 
 RowNumber resolve(uint8_t ref, const VariantDescriptor& variant) {
@@ -54,8 +53,8 @@ RowNumber resolve(uint8_t ref, const VariantDescriptor& variant) {
         // Frequencies of the longest (2^32 periods) and shortest (10 periods) generator period.
         case Ref::FramesPerSecondMin: return realNumber(1.0 / ((4294967296.0 * period) * 1e-9));
         case Ref::FramesPerSecondMax: return realNumber(1.0 / ((10 * period) * 1e-9));
-        case Ref::PulseDelayMax: return realNumber(pulseTimeMax(kPulseDelayBound, period));
-        case Ref::PulseWidthMax: return realNumber(pulseTimeMax(kPulseWidthBound, period));
+        case Ref::PulseDelayMax: return realNumber(pulseTimeMax(limits::kPulseDelay.maximum, period));
+        case Ref::PulseWidthMax: return realNumber(pulseTimeMax(limits::kPulseWidth.maximum, period));
     }
     return integerNumber(0);
 }
@@ -71,7 +70,7 @@ constexpr TreeRow kAreaScanRows[] = {
     integer(cat::External, "Digital Input at Front GPI", FG_FRONT_GPI, ReadOnly, Basic, I(0), I(15), I(1)),
     enumeration(cat::External, "Source", FG_TRIGGERIN_SRC, Full, V::TriggerInputSource),
     enumeration(cat::External, "Polarity", FG_TRIGGERIN_POLARITY, Full, V::Polarity),
-    integer(cat::External, "Input Downscale", FG_TRIGGERIN_DOWNSCALE, Full, Expert, I(1), I(2147483647), I(1)),
+    integer(cat::External, "Input Downscale", FG_TRIGGERIN_DOWNSCALE, Full, Expert, limits::kTriggerInDownscale, I(1)),
     integer(cat::External, "Downscale Phase", FG_TRIGGERIN_DOWNSCALE_PHASE, Full, Expert, I(0), I(4294967294), I(1)),
     integer(cat::SoftwareTrigger, "Send Pulses", FG_SENDSOFTWARETRIGGER, Full, Expert, I(1), I(1), I(1), "pulses"),
     enumeration(cat::SoftwareTrigger, "Software Trigger Busy", FG_SOFTWARETRIGGER_IS_BUSY, ReadOnly, V::BusyFlag),
@@ -91,13 +90,14 @@ constexpr TreeRow kAreaScanRows[] = {
          R(Ref::TriggerClock), kEpsilon, "Hz"),
     enumeration(cat::TriggerInputStatistics, "Clear MinMax Frequency", FG_TRIGGERIN_STATS_MINMAXFREQUENCY_CLEAR, Full,
                 V::Apply),
-    integer(cat::Sequencer, "Upscale Trigger Pulses", FG_TRIGGER_MULTIPLY_PULSES, Full, Basic, I(1), I(65535), I(1)),
+    integer(cat::Sequencer, "Upscale Trigger Pulses", FG_TRIGGER_MULTIPLY_PULSES, Full, Basic, limits::kMultiplyPulses,
+            I(1)),
     enumeration(cat::Queue, "Queue Mode", FG_TRIGGERQUEUE_MODE, Full, V::OnOff),
     integer(cat::Queue, "Filllevel", FG_TRIGGERQUEUE_FILLLEVEL, ReadOnly, Basic, I(0), I(2040), I(1), "pulses"),
     integer(cat::Queue, "Queue Fill Level Event On Threshold", FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, Full,
-            Basic, I(2), I(2047), I(1), "pulses"),
+            Basic, limits::kQueueFillLevelThreshold, I(1), "pulses"),
     integer(cat::Queue, "Queue Fill Level Event Off Threshold", FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, Full,
-            Basic, I(2), I(2047), I(1), "pulses"),
+            Basic, limits::kQueueFillLevelThreshold, I(1), "pulses"),
     repeated(integer(cat::PulseFormGenerator, "Downscale", FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, Full, Expert, I(1), I(7),
                      I(1)),
              4, 4),

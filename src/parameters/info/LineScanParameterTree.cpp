@@ -39,7 +39,7 @@ constexpr CategoryDef kLineScanCategories[] = {
 static_assert(std::size(kLineScanCategories) == cat::Count);
 
 // The line trigger counts in ticks of 8 ns; every time limit is a whole number of ticks.
-constexpr RowNumber kTick = D(0.008);
+constexpr RowNumber kTick = D(limits::kLineTick);
 constexpr RowNumber kAnalyzerPeriodMax = D(34359738.36);  // 4294967295 ticks
 
 // The line-scan I/O and trigger rows in creation order, between the shared frame and image
@@ -54,7 +54,7 @@ constexpr TreeRow kLineScanRows[] = {
     repeated(enumeration(cat::Gpo, "Front GPO {k} Source", FG_TRIGGEROUT_FRONT_GPO_0_SOURCE, Full, V::SignalSource),
              2, 2, 1),
     enumeration(cat::Gpo, "Front GPO {k} Polarity", FG_TRIGGEROUT_FRONT_GPO_0_POLARITY, Full, V::SignalPolarity),
-    signedInteger(cat::Gpo, "Legacy Digital Output", FG_DIGIO_OUTPUT, Full, Basic, I(-1), I(3), I(1)),
+    signedInteger(cat::Gpo, "Legacy Digital Output", FG_DIGIO_OUTPUT, Full, Basic, limits::kDigitalOutput, I(1)),
     integer(cat::Gpi, "Digital Input", FG_DIGIO_INPUT, ReadOnly, Basic, I(0), I(4095), I(1)),
     repeated(enumeration(cat::EventSource, "Custom Signal Event {k} Source", FG_CUSTOM_SIGNAL_EVENT_0_SOURCE, Full,
                          V::ExtendedSignalSource),
@@ -63,26 +63,27 @@ constexpr TreeRow kLineScanRows[] = {
                 V::SignalPolarity),
 
     // Trigger
-    integer(cat::Downscale, "Downscale", FG_LINE_DOWNSCALE, ReadWrite, Basic, I(1), I(255), I(1), "pulses"),
-    integer(cat::Downscale, "Phase", FG_LINE_DOWNSCALEINIT, ReadWrite, Basic, I(1), I(255), I(1), "pulses"),
+    integer(cat::Downscale, "Downscale", FG_LINE_DOWNSCALE, ReadWrite, Basic, limits::kLineDownscale, I(1), "pulses"),
+    integer(cat::Downscale, "Phase", FG_LINE_DOWNSCALEINIT, ReadWrite, Basic, limits::kLineDownscale, I(1),
+            "pulses"),
     enumeration(cat::LineTriggerInput, "Source A", FG_LINETRIGGERINSRC, Full, V::TriggerInputSource),
     enumeration(cat::LineTriggerInput, "Input Polarity", FG_LINETRIGGERINPOLARITY, Full, V::InputPolarity),
-    real(cat::LineTriggerInput, "Debouncing Time", FG_LINETRIGGERDEBOUNCING, Full, Basic, kTick, D(30.0), kTick,
+    real(cat::LineTriggerInput, "Debouncing Time", FG_LINETRIGGERDEBOUNCING, Full, Basic, limits::kDebouncing, kTick,
          kMicroseconds),
     enumeration(cat::ShaftEncoder, "Enable", FG_SHAFTENCODERON, Full, V::OnOff),
     enumeration(cat::ShaftEncoder, "Shaft Encoder Mode", FG_SHAFTENCODERMODE, Full, V::ShaftEncoderMode),
     enumeration(cat::ShaftEncoder, "Source B", FG_SHAFTENCODERINSRC, Full, V::TriggerInputSource),
     enumeration(cat::ShaftEncoder, "Leading Signal", FG_SHAFTENCODERLEADING, Full, V::ShaftEncoderLeading),
     enumeration(cat::ShaftEncoder, "Compensation Enable", FG_SHAFTENCODER_COMPENSATION_ENABLE, Full, V::OnOff),
-    integer(cat::ShaftEncoder, "Compensation Count", FG_SHAFTENCODER_COMPENSATION_COUNT, Full, Basic, I(0),
-            I(1048575), I(1), "pulses"),
-    real(cat::ExSyncOutput, "Period", FG_LINEPERIODE, Full, Basic, D(0.512), D(2097.144), kTick, kMicroseconds),
+    integer(cat::ShaftEncoder, "Compensation Count", FG_SHAFTENCODER_COMPENSATION_COUNT, Full, Basic,
+            limits::kShaftEncoderCompensation, I(1), "pulses"),
+    real(cat::ExSyncOutput, "Period", FG_LINEPERIODE, Full, Basic, limits::kLinePeriod, kTick, kMicroseconds),
     // Starts below the delay's maximum; the exposure updater moves it with the period.
-    real(cat::ExSyncOutput, "Exposure Time", FG_LINEEXPOSURE, Full, Expert, D(0.512), D(1048.0), kTick,
-         kMicroseconds),
+    real(cat::ExSyncOutput, "Exposure Time", FG_LINEEXPOSURE, Full, Expert,
+         D(limits::kLineExposure.minimum), D(1048.0), kTick, kMicroseconds),
     enumeration(cat::ExSyncOutput, "Polarity", FG_EXSYNCPOLARITY, Full, V::SignalPolarity),
-    real(cat::ExSyncOutput, "Delay->Exsync", FG_LINETRIGGERDELAY, Full, Expert, D(0.0), D(1048.568), kTick,
-         kMicroseconds),
+    real(cat::ExSyncOutput, "Delay->Exsync", FG_LINETRIGGERDELAY, Full, Expert, D(0.0),
+         D(limits::kLineExposure.maximum), kTick, kMicroseconds),
     enumeration(cat::LineTrigger, "Line Trigger Mode", FG_LINETRIGGERMODE, ReadWrite, V::LineTriggerMode),
     enumeration(cat::LineTrigger, "Exsync Enable", FG_EXSYNCON, Full, V::OnOff),
     enumeration(cat::Flash, "Flash Polarity", FG_FLASH_POLARITY, Full, V::SignalPolarity),
@@ -90,17 +91,17 @@ constexpr TreeRow kLineScanRows[] = {
     enumeration(cat::SoftwareTrigger, "Software Trigger State", FG_SETSOFTWARETRIGGER, Full, V::SignalPolarity),
     enumeration(cat::ImageTriggerInput, "Source", FG_IMGTRIGGERINSRC, Full, V::ImageTriggerInput),
     enumeration(cat::ImageTriggerInput, "Polarity", FG_IMGTRIGGERINPOLARITY, Full, V::InputPolarity),
-    integer(cat::ImageTriggerInput, "Gate Delay", FG_IMGTRIGGERGATEDELAY, ReadWrite, Basic, I(0), I(65535), I(1),
+    integer(cat::ImageTriggerInput, "Gate Delay", FG_IMGTRIGGERGATEDELAY, ReadWrite, Basic, limits::kGateDelay, I(1),
             "lines"),
-    real(cat::ImageTriggerInput, "Debouncing Time", FG_IMGTRIGGERDEBOUNCING, Full, Basic, kTick, D(30.0), kTick,
+    real(cat::ImageTriggerInput, "Debouncing Time", FG_IMGTRIGGERDEBOUNCING, Full, Basic, limits::kDebouncing, kTick,
          kMicroseconds),
-    integer(cat::ImageTriggerInput, "Flash Delay->Image Trigger", FG_STROBEPULSEDELAY, ReadWrite, Basic, I(0),
-            I(65535), I(1), "lines"),
+    integer(cat::ImageTriggerInput, "Flash Delay->Image Trigger", FG_STROBEPULSEDELAY, ReadWrite, Basic,
+            limits::kStrobePulseDelay, I(1), "lines"),
     enumeration(cat::ImageTrigger, "Mode", FG_IMGTRIGGERMODE, ReadWrite, V::ImageTriggerMode),
     enumeration(cat::ImageTrigger, "Image Trigger Enable", FG_IMGTRIGGERON, Full, V::OnOff),
     enumeration(cat::ImageTrigger, "Flash Enable", FG_FLASHON, Full, V::OnOff),
-    integer(cat::ImageTrigger, "Async Image Trigger Height", FG_IMGTRIGGER_ASYNC_HEIGHT, ReadWrite, Basic, I(1),
-            I(16777216), I(1), "lines"),
+    integer(cat::ImageTrigger, "Async Image Trigger Height", FG_IMGTRIGGER_ASYNC_HEIGHT, ReadWrite, Basic,
+            limits::kAsyncImageHeight, I(1), "lines"),
     enumeration(cat::ImageTrigger, "Image Trigger is Busy", FG_IMGTRIGGER_IS_BUSY, ReadOnly, V::BusyFlag),
     // Analyzer 0 and 1 (ids 10 apart); the difference row comes before the clear row.
     repeated(enumeration(cat::SignalAnalyzer, "Signal Analyzer {k} Source", FG_SIGNAL_ANALYZER_0_SOURCE, Full,

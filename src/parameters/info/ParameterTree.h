@@ -9,6 +9,7 @@
 #include <span>
 
 #include "parameters/AllowedValues.h"
+#include "parameters/ParameterLimits.h"
 #include "parameters/SdkParameters.h"
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "variants/VariantDescriptor.h"
@@ -91,6 +92,15 @@ struct NumberRow {
     constexpr TreeRow operator()(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v, RowNumber mn,
                                  RowNumber mx, RowNumber st, const char* unit = nullptr) const {
         return {p, n, id, type, a, v, mn, mx, st, unit};
+    }
+    // The range its setter checks too.
+    constexpr TreeRow operator()(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v,
+                                 limits::Range range, RowNumber st, const char* unit = nullptr) const {
+        return (*this)(p, n, id, a, v, I(range.minimum), I(range.maximum), st, unit);
+    }
+    constexpr TreeRow operator()(CategoryIndex p, const char* n, SdkId id, Access a, Visibility v,
+                                 limits::RealRange range, RowNumber st, const char* unit = nullptr) const {
+        return (*this)(p, n, id, a, v, D(range.minimum), D(range.maximum), st, unit);
     }
 };
 constexpr NumberRow integer{PARAMETER_INFO_INT};

@@ -21,6 +21,8 @@
 namespace veko::handlers {
 namespace {
 
+namespace limits = parameters::limits;
+
 using design::Zo;
 using parameters::AllowedValueSet;
 using parameters::SdkId;
@@ -247,27 +249,27 @@ constexpr ParameterRow kFamilyRows[] = {
     // Line scan fires its pulse through a row of its own.
     {.id = SdkId::FG_SENDSOFTWARETRIGGER, .cell = Cell::sendSoftwareTrigger, .apply = Apply::Function,
      .applyFunction = applySoftwareTrigger, .presence = parameters::presence::AreaOnly},
-    {.id = SdkId::FG_TRIGGER_MULTIPLY_PULSES, .cell = Cell::triggerMultiplyPulses, .check = Check::Range,
-     .minimum = 1, .maximum = 65535, .apply = Apply::Function, .applyFunction = applyMultiplyPulses},
+    inRange(limits::kMultiplyPulses, {.id = SdkId::FG_TRIGGER_MULTIPLY_PULSES, .cell = Cell::triggerMultiplyPulses,
+     .apply = Apply::Function, .applyFunction = applyMultiplyPulses}),
     {.id = SdkId::FG_TRIGGERQUEUE_MODE, .cell = Cell::triggerQueueMode, .check = Check::Allowed,
      .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = applyQueueMode},
-    {.id = SdkId::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD, .cell = Cell::triggerQueueFillLevelEventOnThreshold,
-     .check = Check::Range, .minimum = 2, .maximum = 2047, .apply = Apply::DesignWrite,
-     .zo = Zo::Trigger_TriggerCam_Hysteresis_OnLevel_Number},
-    {.id = SdkId::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD, .cell = Cell::triggerQueueFillLevelEventOffThreshold,
-     .check = Check::Range, .minimum = 2, .maximum = 2047, .apply = Apply::DesignWrite,
-     .zo = Zo::Trigger_TriggerCam_Hysteresis_OffLevel_Number},
+    inRange(limits::kQueueFillLevelThreshold, {.id = SdkId::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_ON_THRESHOLD,
+     .cell = Cell::triggerQueueFillLevelEventOnThreshold, .apply = Apply::DesignWrite,
+     .zo = Zo::Trigger_TriggerCam_Hysteresis_OnLevel_Number}),
+    inRange(limits::kQueueFillLevelThreshold, {.id = SdkId::FG_TRIGGER_QUEUE_FILLLEVEL_EVENT_OFF_THRESHOLD,
+     .cell = Cell::triggerQueueFillLevelEventOffThreshold, .apply = Apply::DesignWrite,
+     .zo = Zo::Trigger_TriggerCam_Hysteresis_OffLevel_Number}),
     // The pair's bounds follow the partner's cell: checked in the apply, before any write.
     {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, .count = 4, .idStep = 4, .cell = Cell::pulseFormGeneratorDownscale,
      .apply = Apply::Function, .applyFunction = applyDownscale},
     {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, .count = 4, .idStep = 4,
      .cell = Cell::pulseFormGeneratorDownscalePhase, .apply = Apply::Function, .applyFunction = applyDownscalePhase},
-    {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DELAY, .count = 4, .idStep = 4, .form = ValueForm::Double,
-     .cell = Cell::pulseFormGeneratorDelay, .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = 3.4e7,
-     .apply = Apply::Function, .applyFunction = applyDelay, .get = Get::Function, .getFunction = getDelay},
-    {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_WIDTH, .count = 4, .idStep = 4, .form = ValueForm::Double,
-     .cell = Cell::pulseFormGeneratorWidth, .check = Check::DoubleRange, .realMinimum = 1.0, .realMaximum = 6.8e7,
-     .apply = Apply::Function, .applyFunction = applyWidth, .get = Get::Function, .getFunction = getWidth},
+    inRange(limits::kPulseDelay, {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_DELAY, .count = 4, .idStep = 4,
+     .form = ValueForm::Double, .cell = Cell::pulseFormGeneratorDelay, .apply = Apply::Function,
+     .applyFunction = applyDelay, .get = Get::Function, .getFunction = getDelay}),
+    inRange(limits::kPulseWidth, {.id = SdkId::FG_TRIGGER_PULSEFORMGEN0_WIDTH, .count = 4, .idStep = 4,
+     .form = ValueForm::Double, .cell = Cell::pulseFormGeneratorWidth, .apply = Apply::Function,
+     .applyFunction = applyWidth, .get = Get::Function, .getFunction = getWidth}),
     {.id = SdkId::FG_TRIGGERCAMERA_OUT_SELECT, .cell = Cell::triggerCameraOutSelect, .check = Check::Allowed,
      .allowed = AllowedValueSet::OutputSource, .apply = Apply::Function, .applyFunction = applyCameraOutSelect},
     {.id = SdkId::FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR, .cell = Cell::missingCameraFrameResponseClear,

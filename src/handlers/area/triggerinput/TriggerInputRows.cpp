@@ -7,6 +7,8 @@
 namespace veko::handlers {
 namespace {
 
+namespace limits = parameters::limits;
+
 using parameters::AllowedValueSet;
 using parameters::SdkId;
 using design::Zo;
@@ -23,8 +25,8 @@ constexpr ParameterRow kFamilyRows[] = {
     {.id = SdkId::FG_TRIGGERIN_POLARITY, .cell = Cell::triggerInPolarity, .check = Check::Allowed,
      .allowed = AllowedValueSet::Polarity, .apply = Apply::DesignWrite,
      .zo = Zo::Trigger_TriggerCam_InputSelect_Polarity_Invert},
-    {.id = SdkId::FG_TRIGGERIN_DOWNSCALE, .cell = Cell::triggerInDownscale, .check = Check::Range, .minimum = 1,
-     .maximum = 2147483647, .apply = Apply::Function, .applyFunction = area::applyTriggerInputDownscale},
+    inRange(limits::kTriggerInDownscale, {.id = SdkId::FG_TRIGGERIN_DOWNSCALE, .cell = Cell::triggerInDownscale,
+     .apply = Apply::Function, .applyFunction = area::applyTriggerInputDownscale}),
     {.id = SdkId::FG_TRIGGERIN_DOWNSCALE_PHASE, .cell = Cell::triggerInDownscalePhase, .apply = Apply::Function,
      .applyFunction = area::applyTriggerInputDownscalePhase},
     {.id = SdkId::FG_TRIGGERIN_STATS_SOURCE, .cell = Cell::triggerInStatsSource, .check = Check::Allowed,

@@ -7,6 +7,8 @@
 namespace veko::handlers::line {
 namespace {
 
+namespace limits = parameters::limits;
+
 using design::Zo;
 using parameters::AllowedValueSet;
 using parameters::SdkId;
@@ -65,9 +67,9 @@ constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_SIGNAL_ANALYZER_CLEAR, .cell = Cell::signalAnalyzerClear, .check = Check::Allowed,
      .allowed = AllowedValueSet::Apply, .apply = Apply::Function, .applyFunction = applyAnalyzerClear,
      .presence = kLine},
-    {.id = SdkId::FG_DIGIO_OUTPUT, .cell = Cell::digioOutput, .check = Check::Range, .minimum = -1, .maximum = 3,
+    inRange(limits::kDigitalOutput, {.id = SdkId::FG_DIGIO_OUTPUT, .cell = Cell::digioOutput,
      .apply = Apply::Function, .applyFunction = applyDigitalOutput, .get = Get::Function,
-     .getFunction = getDigitalOutput, .presence = kLine},
+     .getFunction = getDigitalOutput, .presence = kLine}),
     readingRow<Zo::Trigger_Analyzer_Analyzer_PeriodCurrent, kDouble>(SdkId::FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT, 2,
                                                                      ValueForm::Double),
     readingRow<Zo::Trigger_Analyzer_Analyzer_PeriodMax, kDouble>(SdkId::FG_SIGNAL_ANALYZER_0_PERIOD_MAX, 2,

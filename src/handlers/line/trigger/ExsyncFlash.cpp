@@ -10,6 +10,8 @@
 namespace veko::handlers {
 namespace {
 
+namespace limits = parameters::limits;
+
 using design::Zo;
 using parameters::AllowedValueSet;
 using parameters::SdkId;
@@ -27,12 +29,11 @@ constexpr uint32_t kLineOnly = parameters::presence::LineOnly;
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_EXSYNCON, .cell = Cell::exsyncOn, .check = Check::Allowed, .allowed = AllowedValueSet::OnOff,
      .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_ExsyncEnable, .presence = kLineOnly},
-    {.id = SdkId::FG_LINEPERIODE, .form = ValueForm::Double, .cell = Cell::linePeriod, .check = Check::DoubleRange,
-     .realMinimum = line::kLinePeriodMinimum, .realMaximum = line::kLinePeriodMaximum, .apply = Apply::Function,
-     .applyFunction = line::writeReal<Zo::Trigger_Trigger_ExsyncPeriod>, .presence = kLineOnly},
-    {.id = SdkId::FG_LINEEXPOSURE, .form = ValueForm::Double, .cell = Cell::lineExposure,
-     .check = Check::DoubleRange, .realMinimum = line::kExposureMinimum, .realMaximum = line::kExposureCeiling,
-     .apply = Apply::Function, .applyFunction = applyExposure, .presence = kLineOnly},
+    inRange(limits::kLinePeriod, {.id = SdkId::FG_LINEPERIODE, .form = ValueForm::Double, .cell = Cell::linePeriod,
+     .apply = Apply::Function, .applyFunction = line::writeReal<Zo::Trigger_Trigger_ExsyncPeriod>,
+     .presence = kLineOnly}),
+    inRange(limits::kLineExposure, {.id = SdkId::FG_LINEEXPOSURE, .form = ValueForm::Double,
+     .cell = Cell::lineExposure, .apply = Apply::Function, .applyFunction = applyExposure, .presence = kLineOnly}),
     {.id = SdkId::FG_EXSYNCPOLARITY, .cell = Cell::exsyncPolarity, .check = Check::Allowed,
      .allowed = AllowedValueSet::SignalPolarity, .apply = Apply::Function,
      .applyFunction = line::writeInvertedPolarity<Zo::Trigger_Trigger_ExsyncPolarity>, .presence = kLineOnly},
@@ -41,8 +42,8 @@ constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_FLASH_POLARITY, .cell = Cell::flashPolarity, .check = Check::Allowed,
      .allowed = AllowedValueSet::SignalPolarity, .apply = Apply::Function,
      .applyFunction = line::writeInvertedPolarity<Zo::Trigger_Trigger_FlashPolarity>, .presence = kLineOnly},
-    {.id = SdkId::FG_STROBEPULSEDELAY, .cell = Cell::strobePulseDelay, .check = Check::Range, .minimum = 0,
-     .maximum = 65535, .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_FlashDelay, .presence = kLineOnly},
+    inRange(limits::kStrobePulseDelay, {.id = SdkId::FG_STROBEPULSEDELAY, .cell = Cell::strobePulseDelay,
+     .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_FlashDelay, .presence = kLineOnly}),
 };
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace veko::handlers {
 namespace line {
 namespace {
 
+namespace limits = parameters::limits;
+
 using design::Zo;
 using parameters::AllowedValueSet;
 using parameters::SdkId;
@@ -121,14 +123,13 @@ constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_IMGTRIGGERINPOLARITY, .cell = Cell::imgTriggerInPolarity, .check = Check::Allowed,
      .allowed = AllowedValueSet::InputPolarity, .apply = Apply::DesignWrite,
      .zo = Zo::Trigger_Trigger_ImgTrgInPolarity, .presence = kLine},
-    {.id = SdkId::FG_IMGTRIGGERGATEDELAY, .cell = Cell::imgTriggerGateDelay, .check = Check::Range, .minimum = 0,
-     .maximum = 65535, .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_ImgTrgDelay, .presence = kLine},
-    {.id = SdkId::FG_IMGTRIGGERDEBOUNCING, .form = ValueForm::Double, .cell = Cell::imgTriggerDebouncing,
-     .check = Check::DoubleRange, .realMinimum = 0.008, .realMaximum = 30.0, .apply = Apply::DesignWrite,
-     .zo = Zo::Trigger_Trigger_ImgTrgDebouncingTime, .presence = kLine},
-    {.id = SdkId::FG_IMGTRIGGER_ASYNC_HEIGHT, .cell = Cell::imgTriggerAsyncHeight, .check = Check::Range,
-     .minimum = 1, .maximum = 16777216, .apply = Apply::Function, .applyFunction = applyAsyncHeight,
-     .presence = kLine},
+    inRange(limits::kGateDelay, {.id = SdkId::FG_IMGTRIGGERGATEDELAY, .cell = Cell::imgTriggerGateDelay,
+     .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_ImgTrgDelay, .presence = kLine}),
+    inRange(limits::kDebouncing, {.id = SdkId::FG_IMGTRIGGERDEBOUNCING, .form = ValueForm::Double,
+     .cell = Cell::imgTriggerDebouncing, .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_ImgTrgDebouncingTime,
+     .presence = kLine}),
+    inRange(limits::kAsyncImageHeight, {.id = SdkId::FG_IMGTRIGGER_ASYNC_HEIGHT, .cell = Cell::imgTriggerAsyncHeight,
+     .apply = Apply::Function, .applyFunction = applyAsyncHeight, .presence = kLine}),
     {.id = SdkId::FG_IMGTRIGGER_IS_BUSY, .settable = false, .get = Get::Function, .getFunction = getBusy,
      .presence = kLine},
 };

@@ -13,6 +13,8 @@
 namespace veko::handlers {
 namespace {
 
+namespace limits = parameters::limits;
+
 using design::Zo;
 using parameters::AllowedValueSet;
 using parameters::SdkId;
@@ -99,16 +101,16 @@ constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_LINETRIGGERINPOLARITY, .cell = Cell::lineTriggerInPolarity, .check = Check::Allowed,
      .allowed = AllowedValueSet::InputPolarity, .apply = Apply::DesignWrite,
      .zo = Zo::Trigger_Trigger_LineTrgInPolarity, .presence = kLineOnly},
-    {.id = SdkId::FG_LINETRIGGERDEBOUNCING, .form = ValueForm::Double, .cell = Cell::lineTriggerDebouncing,
-     .check = Check::DoubleRange, .realMinimum = 0.008, .realMaximum = 30.0, .apply = Apply::Function,
-     .applyFunction = applyDebouncing, .presence = kLineOnly},
-    {.id = SdkId::FG_LINE_DOWNSCALE, .cell = Cell::lineDownscale, .check = Check::Range, .minimum = 1,
-     .maximum = 255, .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_LineTrgDownscaler, .presence = kLineOnly},
-    {.id = SdkId::FG_LINE_DOWNSCALEINIT, .cell = Cell::lineDownscaleInit, .check = Check::Range, .minimum = 1,
-     .maximum = 255, .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_LineTrgPhase, .presence = kLineOnly},
+    inRange(limits::kDebouncing, {.id = SdkId::FG_LINETRIGGERDEBOUNCING, .form = ValueForm::Double,
+     .cell = Cell::lineTriggerDebouncing, .apply = Apply::Function, .applyFunction = applyDebouncing,
+     .presence = kLineOnly}),
+    inRange(limits::kLineDownscale, {.id = SdkId::FG_LINE_DOWNSCALE, .cell = Cell::lineDownscale,
+     .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_LineTrgDownscaler, .presence = kLineOnly}),
+    inRange(limits::kLineDownscale, {.id = SdkId::FG_LINE_DOWNSCALEINIT, .cell = Cell::lineDownscaleInit,
+     .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_LineTrgPhase, .presence = kLineOnly}),
     // The row holds the longest period; the apply step holds the delay to the camera's own.
     {.id = SdkId::FG_LINETRIGGERDELAY, .form = ValueForm::Double, .cell = Cell::lineTriggerDelay,
-     .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = line::kLinePeriodMaximum,
+     .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = limits::kLinePeriod.maximum,
      .apply = Apply::Function, .applyFunction = applyDelay, .presence = kLineOnly},
 };
 

@@ -7,11 +7,8 @@
 
 namespace veko::handlers::line {
 
-// ExSync timing in microseconds; the module counts 8 ns ticks, so every limit is whole ticks.
-constexpr double kLinePeriodMinimum = 0.512;    // 64 ticks
-constexpr double kLinePeriodMaximum = 2097.144;  // 262143 ticks
-constexpr double kExposureMinimum = 0.512;
-constexpr double kExposureCeiling = 1048.568;  // 131071 ticks
+// The longest exposure in any mode, microseconds.
+constexpr double kExposureCeiling = parameters::limits::kLineExposure.maximum;
 
 // The largest exposure the camera's cached mode and line period allow: in the grabber-controlled
 // modes the line period bounds it as well.

@@ -11,6 +11,8 @@
 namespace veko::handlers {
 namespace {
 
+namespace limits = parameters::limits;
+
 using design::Zo;
 using parameters::AllowedValueSet;
 using parameters::SdkId;
@@ -67,10 +69,10 @@ constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_SHAFTENCODER_COMPENSATION_ENABLE, .cell = Cell::shaftEncoderCompensationEnable,
      .check = Check::Allowed, .allowed = AllowedValueSet::OnOff, .apply = Apply::DesignWrite,
      .zo = Zo::Trigger_Trigger_EncoderCompensation, .presence = kLineOnly},
-    {.id = SdkId::FG_SHAFTENCODER_COMPENSATION_COUNT, .cell = Cell::shaftEncoderCompensationCount,
-     .check = Check::Range, .minimum = 0, .maximum = 0xFFFFF, .apply = Apply::DesignWrite,
-     .zo = Zo::Trigger_Trigger_EncoderCompensationCount, .get = Get::Function,
-     .getFunction = getCompensationCount, .presence = kLineOnly},
+    inRange(limits::kShaftEncoderCompensation, {.id = SdkId::FG_SHAFTENCODER_COMPENSATION_COUNT,
+     .cell = Cell::shaftEncoderCompensationCount, .apply = Apply::DesignWrite,
+     .zo = Zo::Trigger_Trigger_EncoderCompensationCount, .get = Get::Function, .getFunction = getCompensationCount,
+     .presence = kLineOnly}),
 };
 
 }  // namespace
