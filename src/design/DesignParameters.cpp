@@ -325,14 +325,6 @@ bool isLineScanAccessorKind(uint16_t kind) {
     return false;
 }
 
-size_t lineScanAccessorMembers(const DesignParameterList& list) {
-    size_t members = 0;
-    for (size_t cell = 0; cell < list.size(); ++cell)
-        if (isLineScanAccessorKind(list.kindIndex(cell)))
-            members += list.kind(cell).direction == ZoDirection::ReadWrite ? 2 : 1;
-    return members;
-}
-
 const DesignNameSettings* designNameSettings(VariantId id) {
     static const auto settings = [] {
         std::array<DesignNameSettings, kVariantCount> all{};

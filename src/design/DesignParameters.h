@@ -127,8 +127,5 @@ const DesignParameterList& noDesignParameters();
 // The kinds whose accessors the line-scan design brings: every line-scan-only kind, and
 // the lookup-table contents and white-balance coefficients it shares with the area scan.
 bool isLineScanAccessorKind(uint16_t kind);
-// Accessor members of those kinds in a line-scan list: a writer and a reader count as two.
-// (In an area-scan list the lookup-table and white-balance accessors are the area design's own.)
-size_t lineScanAccessorMembers(const DesignParameterList& list);
 
 }  // namespace veko::design

@@ -51,6 +51,9 @@ struct OutputSetting {
     bool operator==(const OutputSetting&) const = default;
 };
 
+// The applet-wide cells a row can read by index (Get::BoardCell).
+enum class BoardArray : uint8_t { OutputSelection, LineOutputSource, LineOutputPolarity };
+
 // Cells of the whole board, shared by every camera process.
 struct BoardCells {
     explicit BoardCells(const VariantDescriptor& variant) : triggerOutSelect(variant.outputSelections) {
@@ -63,6 +66,19 @@ struct BoardCells {
     // Line scan: the shared output settings, by lineoutput index, as last set through any
     // port; their getters answer from here. All zero in an area-scan deliverable.
     std::array<OutputSetting, lineoutput::Count> lineOutputs{};
+
+    // Member `index` of an array; null past its end.
+    const uint32_t* cell(BoardArray array, size_t index) const {
+        switch (array) {
+            case BoardArray::OutputSelection:
+                return index < triggerOutSelect.size() ? &triggerOutSelect[index] : nullptr;
+            case BoardArray::LineOutputSource:
+                return index < lineOutputs.size() ? &lineOutputs[index].source : nullptr;
+            case BoardArray::LineOutputPolarity:
+                return index < lineOutputs.size() ? &lineOutputs[index].polarity : nullptr;
+        }
+        return nullptr;
+    }
 };
 
 struct CameraProcess {

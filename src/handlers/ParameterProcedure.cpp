@@ -182,8 +182,9 @@ void runGetter(CameraContext& context, const ParameterRow& row, uint32_t index, 
             return;
         }
         case Get::BoardCell: {
-            if (index >= context.board.triggerOutSelect.size()) throw kInvalid;
-            std::memcpy(out, &context.board.triggerOutSelect[index], sizeof(uint32_t));
+            const uint32_t* cell = context.board.cell(row.boardArray, size_t{row.boardFirst} + index);
+            if (cell == nullptr) throw kInvalid;
+            std::memcpy(out, cell, sizeof(uint32_t));
             return;
         }
         case Get::Function:

@@ -88,6 +88,9 @@ struct ParameterRow {
     int32_t runtimeId = 0;    // Apply::RuntimeParameter: the runtime's own parameter
     ApplyFunction applyFunction = nullptr;
     Get get = Get::Cached;
+    // Get::BoardCell: the applet-wide array the members read, from this index on.
+    BoardArray boardArray = BoardArray::OutputSelection;
+    uint8_t boardFirst = 0;
     GetFunction getFunction = nullptr;
     TextFunction textFunction = nullptr;
     const LoadHook* load = nullptr;

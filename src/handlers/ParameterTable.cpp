@@ -39,11 +39,4 @@ void ParameterTable::add(const TableEntry& entry) {
     entries_.push_back(entry);
 }
 
-size_t ParameterTable::settableCount() const {
-    return static_cast<size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const TableEntry& e) { return e.row->settable; }));
-}
-
-size_t ParameterTable::readOnlyCount() const { return entries_.size() - settableCount(); }
-
 }  // namespace veko::handlers

@@ -35,9 +35,6 @@ public:
     const TableEntry& entry(int32_t entry) const { return entries_[static_cast<size_t>(entry)]; }
     const std::vector<TableEntry>& entries() const { return entries_; }
 
-    size_t settableCount() const;
-    size_t readOnlyCount() const;
-
 private:
     static constexpr int32_t kPageBits = 8;
     static constexpr size_t kPageSize = size_t{1} << kPageBits;

@@ -31,6 +31,11 @@ uint32_t colourBit(veko::Colour colour) {
     return 0;
 }
 
+// The sensor bit a row of the other family carries.
+uint32_t otherSensorBit(veko::Sensor sensor) {
+    return sensor == veko::Sensor::Line ? presence::AreaSensor : presence::LineSensor;
+}
+
 const SdkParameterRow* findIn(std::span<const SdkParameterRow> rows, const char* name) {
     if (name == nullptr) return nullptr;
     for (const auto& row : rows)
@@ -55,8 +60,7 @@ std::span<const SdkParameterRow> sdkParameterRows(Sensor sensor) {
 
 bool isPresentIn(const SdkParameterRow& row, const VariantDescriptor& variant) {
     if ((row.presence & colourBit(variant.colour)) == 0) return false;
-    if ((row.presence & presence::AreaSensor) != 0 && variant.sensor != veko::Sensor::Area) return false;
-    if ((row.presence & presence::LineSensor) != 0 && variant.sensor != veko::Sensor::Line) return false;
+    if ((row.presence & otherSensorBit(variant.sensor)) != 0) return false;
     return (row.presence & presence::NeedsLutEnable) == 0 || variant.lut.hasEnable;
 }
 

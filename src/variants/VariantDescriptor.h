@@ -83,10 +83,6 @@ struct EmbeddedImage {
 
 // Every deliverable, in VariantId order.
 std::span<const VariantDescriptor> allVariants();
-// The nine area-scan deliverables, in VariantId order.
-std::span<const VariantDescriptor> areaScanVariants();
-// The six line-scan deliverables, in VariantId order.
-std::span<const VariantDescriptor> lineScanVariants();
 // Direct index by id (no search); null for a deliverable not built.
 const VariantDescriptor* findVariant(VariantId id);
 const VariantDescriptor* findVariant(const char* name);

@@ -160,7 +160,6 @@ constexpr VariantDescriptor kVariants[] = {
      "7c899207-1115-4350-af52-87732c17508b", "9c9da091-26c6-49ff-8b8c-9c91cab571b1"}},
 };
 
-constexpr size_t kAreaScanCount = 9;
 static_assert(std::size(kVariants) == static_cast<size_t>(VariantId::Tumbrik) + 1);
 
 constexpr bool inIdOrder() {
@@ -173,8 +172,6 @@ static_assert(inIdOrder(), "the table is indexed by VariantId");
 }  // namespace
 
 std::span<const VariantDescriptor> allVariants() { return kVariants; }
-std::span<const VariantDescriptor> areaScanVariants() { return std::span(kVariants).first(kAreaScanCount); }
-std::span<const VariantDescriptor> lineScanVariants() { return std::span(kVariants).subspan(kAreaScanCount); }
 
 const VariantDescriptor* findVariant(VariantId id) {
     const auto index = static_cast<size_t>(id);

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <array>
+#include <span>
+
+#include "variants/VariantDescriptor.h"
 
 namespace veko::test {
 
@@ -20,3 +23,15 @@ inline constexpr std::array<const char*, 15> kAllDeliverables = [] {
 }();
 
 }  // namespace veko::test
+
+namespace veko {
+
+// The records of the nine area-scan and the six line-scan deliverables, in id order.
+inline std::span<const VariantDescriptor> areaScanVariants() {
+    return allVariants().first(test::kAreaScanDeliverables.size());
+}
+inline std::span<const VariantDescriptor> lineScanVariants() {
+    return allVariants().subspan(test::kAreaScanDeliverables.size());
+}
+
+}  // namespace veko

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "applet/FgZoWrapperImpl.h"
+#include "support/Deliverables.h"
 #include "templates/platform/PlatformLibrary.h"
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "support/AppletHost.h"

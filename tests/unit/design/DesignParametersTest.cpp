@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/DesignParameters.h"
+#include "support/Deliverables.h"
 #include "unit/design/NameListTesting.h"
 
 namespace veko::design {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design/DesignParameters.h"
+#include "support/Deliverables.h"
 #include "unit/design/NameListTesting.h"
 
 namespace veko::design {
@@ -18,6 +19,15 @@ using testing::contains;
 using testing::readLines;
 
 const DesignParameterList& lineScanListOf(VariantId id) { return designParameters(id); }
+
+// Accessor members of the line-scan cells: two for a parameter both written and read.
+size_t lineScanAccessorMembers(const DesignParameterList& list) {
+    size_t members = 0;
+    for (size_t cell = 0; cell < list.size(); ++cell)
+        if (isLineScanAccessorKind(list.kindIndex(cell)))
+            members += list.kind(cell).direction == ZoDirection::ReadWrite ? 2 : 1;
+    return members;
+}
 
 std::string process(int32_t number) { return "Device1_Process" + std::to_string(number) + "_"; }
 

@@ -2,8 +2,10 @@
 // rows make of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
+#include "support/Deliverables.h"
 #include "support/Families.h"
 #include "dispatch/DefaultsPass.h"
 #include "handlers/ParameterTable.h"
@@ -28,6 +30,11 @@ constexpr Counts kCounts[] = {
     {VariantId::Yarrowin, 101, 157, 101, 75},
 };
 
+size_t settableCount(const handlers::ParameterTable& table) {
+    return static_cast<size_t>(std::count_if(table.entries().begin(), table.entries().end(),
+                                             [](const handlers::TableEntry& e) { return e.row->settable; }));
+}
+
 size_t presentCells(const VariantDescriptor& variant) {
     size_t cells = 0;
     for (const CellInfo& cell : cacheCells())
@@ -42,8 +49,8 @@ TEST(ParameterCounts, PerDeliverable) {
         const handlers::ParameterTable table(variant, test::topicsOf(variant));
         EXPECT_EQ(presentCells(variant), row.cells);
         EXPECT_EQ(table.entries().size(), row.ids);
-        EXPECT_EQ(table.settableCount(), row.settable);
-        EXPECT_EQ(table.readOnlyCount(), 56u);
+        EXPECT_EQ(settableCount(table), row.settable);
+        EXPECT_EQ(table.entries().size() - settableCount(table), 56u);
         EXPECT_EQ(dispatch::defaultCalls(variant, table, test::defaultsOf(variant)).size(), row.defaults);
     }
 }
@@ -63,7 +70,7 @@ TEST(ParameterCounts, PerLineScanDeliverable) {
         const handlers::ParameterTable table(variant, test::topicsOf(variant));
         EXPECT_EQ(presentCells(variant), row.cells);
         EXPECT_EQ(table.entries().size(), row.ids);
-        EXPECT_EQ(table.settableCount(), row.settable);
+        EXPECT_EQ(settableCount(table), row.settable);
         EXPECT_EQ(dispatch::defaultCalls(variant, table, test::defaultsOf(variant)).size(), row.defaults);
     }
 }

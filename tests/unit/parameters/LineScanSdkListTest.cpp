@@ -9,6 +9,7 @@
 #include "parameters/SdkDescriptions.h"
 #include "parameters/SdkParameters.h"
 #include "parameters/SdkTableBuild.h"
+#include "support/Deliverables.h"
 #include "support/SdkTableReference.h"
 #include "services/ConfigStore.h"
 #include "unit/parameters/TestSupport.h"

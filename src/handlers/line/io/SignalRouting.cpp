@@ -1,5 +1,6 @@
 #include "handlers/line/io/SignalRouting.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "handlers/CameraDesign.h"
@@ -83,11 +84,6 @@ void setSelectModule(CameraContext& context, uint32_t module, Half half, int32_t
     writeDesignWord(context, design.select, select.select, member);
     writeDesignWord(context, design.invert, select.invert, member);
     if (isShared) shared(context, module) = wanted;
-}
-
-int32_t sharedSetting(const CameraContext& context, uint32_t module, Half half) {
-    const OutputSetting& setting = shared(context, module);
-    return static_cast<int32_t>(half == Half::Source ? setting.source : setting.polarity);
 }
 
 void applyAnalyzerClear(CameraContext& context, const SetValue&, uint32_t) {

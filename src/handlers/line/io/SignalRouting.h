@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 #include "handlers/ParameterRow.h"
@@ -24,18 +23,11 @@ constexpr uint32_t kCameraTrigger = lineoutput::Count;
 // cell), the translation, the select write, then the invert write, and only after both the
 // shared setting. A thrown int leaves the shared setting; a select already written stays.
 void setSelectModule(CameraContext& context, uint32_t module, Half half, int32_t value);
-// The shared setting of a module, the same on every port.
-int32_t sharedSetting(const CameraContext& context, uint32_t module, Half half);
 
 // Row bindings for a group of modules starting at kFirst.
 template <uint32_t kFirst, Half kHalf>
 void applySelectModule(CameraContext& context, const SetValue& value, uint32_t index) {
     setSelectModule(context, kFirst + index, kHalf, value.integer);
-}
-template <uint32_t kFirst, Half kHalf>
-void getSelectModule(CameraContext& context, void* out, uint32_t index, int32_t) {
-    const int32_t value = sharedSetting(context, kFirst + index, kHalf);
-    std::memcpy(out, &value, sizeof value);
 }
 
 // FG_SIGNAL_ANALYZER_CLEAR: a pulse on the clear bit.

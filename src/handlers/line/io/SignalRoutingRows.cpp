@@ -21,24 +21,27 @@ constexpr uint32_t kEvents = lineoutput::CustomSignalEvent;
 constexpr int32_t kDouble = FG_VALUE_TYPE_DOUBLE;
 constexpr int32_t kUInt32 = FG_VALUE_TYPE_UINT32;
 
-// A source or polarity parameter of a run of select modules.
+// A source or polarity parameter of a run of select modules; the process's own camera trigger
+// answers from its cells, the shared modules from the applet's settings.
 constexpr ParameterRow selectRow(SdkId id, uint8_t count, uint8_t idStep, Cell cell, AllowedValueSet allowed,
-                                 ApplyFunction apply, Get get = Get::Cached, GetFunction getFunction = nullptr) {
+                                 ApplyFunction apply, Get get = Get::Cached,
+                                 BoardArray array = BoardArray::LineOutputSource, uint8_t first = 0) {
     return {.id = id, .count = count, .idStep = idStep, .cell = cell, .check = Check::Allowed, .allowed = allowed,
-            .apply = Apply::Function, .applyFunction = apply, .get = get, .getFunction = getFunction,
+            .apply = Apply::Function, .applyFunction = apply, .get = get, .boardArray = array, .boardFirst = first,
             .presence = kLine};
 }
 
 template <uint32_t kFirst>
 constexpr ParameterRow sourceRow(SdkId id, uint8_t count, uint8_t idStep, Cell cell, AllowedValueSet allowed) {
-    return selectRow(id, count, idStep, cell, allowed, applySelectModule<kFirst, Half::Source>, Get::Function,
-                     getSelectModule<kFirst, Half::Source>);
+    return selectRow(id, count, idStep, cell, allowed, applySelectModule<kFirst, Half::Source>, Get::BoardCell,
+                     BoardArray::LineOutputSource, kFirst);
 }
 
 template <uint32_t kFirst>
 constexpr ParameterRow polarityRow(SdkId id, uint8_t count, uint8_t idStep, Cell cell) {
     return selectRow(id, count, idStep, cell, AllowedValueSet::SignalPolarity,
-                     applySelectModule<kFirst, Half::Polarity>, Get::Function, getSelectModule<kFirst, Half::Polarity>);
+                     applySelectModule<kFirst, Half::Polarity>, Get::BoardCell, BoardArray::LineOutputPolarity,
+                     kFirst);
 }
 
 // Analyzer readings: analyzer 1's ids follow analyzer 0's by 10.

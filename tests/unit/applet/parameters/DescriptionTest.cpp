@@ -7,6 +7,7 @@
 
 #include "lvsim.h"
 #include "parameters/SdkParameters.h"
+#include "support/Deliverables.h"
 #include "unit/applet/parameters/BuiltObject.h"
 
 namespace veko {

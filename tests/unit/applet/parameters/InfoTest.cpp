@@ -12,6 +12,7 @@
 #include "applet/FgZoWrapper.h"
 #include "parameters/AppletInfo.h"
 #include "parameters/SymbolicValues.h"
+#include "support/Deliverables.h"
 #include "unit/applet/parameters/InfoAnswers.h"
 #include "variants/VariantDescriptor.h"
 

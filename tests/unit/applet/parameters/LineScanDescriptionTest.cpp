@@ -8,6 +8,7 @@
 #include <string>
 
 #include "parameters/SdkDescriptions.h"
+#include "support/Deliverables.h"
 #include "unit/applet/parameters/BuiltObject.h"
 
 namespace veko {

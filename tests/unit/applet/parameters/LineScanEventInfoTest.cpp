@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "parameters/AppletInfo.h"
+#include "support/Deliverables.h"
 #include "support/SdkTableReference.h"
 #include "parameters/LineScanEvents.h"
 #include "parameters/SymbolicValues.h"

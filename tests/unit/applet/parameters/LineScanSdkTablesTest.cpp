@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "support/Deliverables.h"
 #include "unit/applet/parameters/BuiltObject.h"
 
 namespace veko {

@@ -9,6 +9,7 @@
 
 #include "ravena.h"
 #include "support/AppletHost.h"
+#include "support/Deliverables.h"
 #include "support/EnvironmentGuard.h"
 #include "unit/applet/parameters/BuiltObject.h"
 #include "vsim/design_image.h"

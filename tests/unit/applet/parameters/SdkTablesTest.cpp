@@ -5,6 +5,7 @@
 #include <string>
 
 #include "parameters/SdkParameters.h"
+#include "support/Deliverables.h"
 #include "unit/applet/parameters/BuiltObject.h"
 
 namespace veko {

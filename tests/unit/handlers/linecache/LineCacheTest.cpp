@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "support/Deliverables.h"
 #include "support/Families.h"
 #include "handlers/CameraProcess.h"
 #include "handlers/ParameterTable.h"

@@ -7,6 +7,7 @@
 
 #include "handlers/line/io/SignalSource.h"
 #include "parameters/AllowedValues.h"
+#include "support/Deliverables.h"
 #include "variants/VariantDescriptor.h"
 
 namespace veko::handlers::line {

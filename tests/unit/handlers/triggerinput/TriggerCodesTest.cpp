@@ -7,6 +7,7 @@
 
 #include "handlers/area/triggerinput/TriggerCodes.h"
 #include "parameters/AllowedValues.h"
+#include "support/Deliverables.h"
 #include "variants/VariantDescriptor.h"
 
 namespace veko::handlers::area {

@@ -10,6 +10,7 @@
 #include "parameters/SdkEventTable.h"
 #include "parameters/SdkParameters.h"
 #include "support/AppletHost.h"
+#include "support/Deliverables.h"
 #include "support/EnvironmentGuard.h"
 #include "variants/VariantDescriptor.h"
 #include "vsim/design_image.h"

@@ -14,6 +14,7 @@
 #include "imagegen/Contributions.h"
 #include "parameters/LineScanEvents.h"
 #include "support/AppletHost.h"
+#include "support/Deliverables.h"
 #include "variants/VariantDescriptor.h"
 #include "veko/fg_types.h"
 #include "vsim/design_image.h"
