@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <ostream>
 #include <span>
 
 #include "variants/VariantDescriptor.h"
@@ -21,6 +22,11 @@ inline constexpr std::array<const char*, 15> kAllDeliverables = [] {
     for (size_t i = 0; i < kLineScanDeliverables.size(); ++i) all[9 + i] = kLineScanDeliverables[i];
     return all;
 }();
+
+// A deliverable with its count of camera processes as test output shows it: "Eldmoor (1 process)".
+inline void printWithProcesses(const char* name, int processes, std::ostream* os) {
+    *os << name << " (" << processes << (processes == 1 ? " process)" : " processes)");
+}
 
 }  // namespace veko::test
 

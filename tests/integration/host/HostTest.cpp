@@ -12,6 +12,7 @@
 
 #include "parameters/SdkEventTable.h"
 #include "support/AppletHost.h"
+#include "support/Deliverables.h"
 
 namespace veko::test {
 namespace {
@@ -28,7 +29,7 @@ struct Deliverable {
     int32_t processes;
 };
 
-void PrintTo(const Deliverable& d, std::ostream* os) { *os << d.name << " (" << d.processes << " processes)"; }
+void PrintTo(const Deliverable& d, std::ostream* os) { printWithProcesses(d.name, d.processes, os); }
 
 constexpr Deliverable kAreaScan[] = {{"Tovika", 4}, {"Melrun", 4},  {"Pashel", 4},  {"Zumbrel", 2}, {"Ostavin", 2},
                                      {"Jerrik", 2}, {"Nobrath", 1}, {"Ivotek", 1}, {"Yarrowin", 1}};

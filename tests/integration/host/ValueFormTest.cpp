@@ -73,7 +73,8 @@ TEST_P(ValueForms, ReadsWriteNoMoreThanTheNodeSays) {
     EXPECT_GT(read, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ValueForms, testing::ValuesIn(kAllDeliverables));
+INSTANTIATE_TEST_SUITE_P(All, ValueForms, testing::ValuesIn(kAllDeliverables),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace veko::test::valueform_tests

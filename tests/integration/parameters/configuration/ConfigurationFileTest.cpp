@@ -79,7 +79,7 @@ struct Case {
     int32_t ports;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name << " (" << c.ports << " ports)"; }
+void PrintTo(const Case& c, std::ostream* os) { printWithProcesses(c.name, c.ports, os); }
 
 const Case kCases[] = {
     {"Tovika", Family::Tovika, 4}, {"Melrun", Family::Rgb, 4},   {"Pashel", Family::Gray, 4},

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ inline const LineCamera kLineCameras[] = {
     {"Korvid", 0},  {"Korvid", 1},  {"Korvid", 2}, {"Korvid", 3}, {"Hennox", 0},  {"Hennox", 1},  {"Hennox", 2},
     {"Hennox", 3},  {"Wendral", 0}, {"Wendral", 1}, {"Fuxley", 0}, {"Fuxley", 1}, {"Eldmoor", 0}, {"Tumbrik", 0},
 };
+
+inline void PrintTo(const LineCamera& c, std::ostream* os) { *os << c.deliverable << " camera " << c.process; }
 
 inline std::string lineCameraName(const ::testing::TestParamInfo<LineCamera>& info) {
     return std::string(info.param.deliverable) + std::to_string(info.param.process);

@@ -27,6 +27,8 @@ constexpr LineCase kLine[] = {
     {"Fuxley", 2, true, true, 111},  {"Eldmoor", 1, false, true, 114}, {"Tumbrik", 1, true, false, 110},
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { printWithProcesses(c.name, c.processes, os); }
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

@@ -24,6 +24,8 @@ constexpr LineDeliverable kLine[] = {
     {"Fuxley", 2, true, true},  {"Eldmoor", 1, false, true}, {"Tumbrik", 1, true, false},
 };
 
+void PrintTo(const LineDeliverable& d, std::ostream* os) { printWithProcesses(d.name, d.processes, os); }
+
 class LineDispatch : public Started, public ::testing::WithParamInterface<LineDeliverable> {};
 
 std::string process(int32_t p) { return "' on process " + std::to_string(p) + "!"; }

@@ -39,6 +39,8 @@ struct LineCamera {
     int32_t cameras;
 };
 
+inline void PrintTo(const LineCamera& c, std::ostream* os) { *os << c.deliverable << " camera " << c.port; }
+
 inline std::vector<LineCamera> everyLineCamera() {
     constexpr std::pair<const char*, int32_t> kCounts[] = {{"Korvid", 4},  {"Hennox", 4},  {"Wendral", 2},
                                                            {"Fuxley", 2}, {"Eldmoor", 1}, {"Tumbrik", 1}};

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "applet/FgZoWrapperImpl.h"
@@ -57,7 +57,22 @@ PortView view(const ParameterInfoRegistry& registry, const Index& index, int32_t
     return out;
 }
 
-class TreeCopy : public ::testing::TestWithParam<std::tuple<const char*, bool>> {};
+// A deliverable started without or with direct access.
+struct Start {
+    const char* deliverable;
+    bool direct;
+};
+
+void PrintTo(const Start& s, std::ostream* os) { *os << s.deliverable << (s.direct ? " with direct access" : ""); }
+
+std::vector<Start> everyStart() {
+    std::vector<Start> all;
+    for (const char* name : test::kAllDeliverables)
+        for (bool direct : {false, true}) all.push_back({name, direct});
+    return all;
+}
+
+class TreeCopy : public ::testing::TestWithParam<Start> {};
 
 TEST_P(TreeCopy, StartTreesEqualTheRowsFollowedByDirectAccess) {
     const auto [name, direct] = GetParam();
@@ -86,12 +101,9 @@ TEST_P(TreeCopy, StartTreesEqualTheRowsFollowedByDirectAccess) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDeliverable, TreeCopy,
-                         ::testing::Combine(::testing::ValuesIn(test::kAllDeliverables), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) +
-                                    (std::get<1>(info.param) ? "_DirectAccess" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryDeliverable, TreeCopy, ::testing::ValuesIn(everyStart()), [](const auto& info) {
+    return std::string(info.param.deliverable) + (info.param.direct ? "_DirectAccess" : "");
+});
 
 // Two objects of one deliverable: the limits and access one object's updaters write never show
 // in the other's nodes or document.
