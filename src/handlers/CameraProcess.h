@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "handlers/SdkParameterCache.h"
+#include "handlers/lut/GammaTable.h"
 #include "veko/fg_types.h"
 
 namespace veko {
@@ -93,6 +94,8 @@ struct CameraProcess {
     std::vector<ParameterInfoNode*> nodes;
     // A text a getter computed, kept until the dispatcher has copied it (calls are serialised).
     std::string text;
+    // The powers of the processing curve last computed, for a gain change to scale.
+    handlers::lut::GammaCurve gammaCurve;
 };
 
 }  // namespace veko

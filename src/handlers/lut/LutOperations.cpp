@@ -164,8 +164,8 @@ void applyLutTables(CameraContext& context) {
     keepTables(context, kept);
     // All channels receive the same curve: computed once, copied to the others.
     const std::span<uint32_t> first = channelTable(context, 0);
-    computeGammaLut(first, lut.bitsIn, lut.bitsOut, cache.processingGain, cache.processingGamma,
-                    cache.processingOffset, static_cast<int32_t>(cache.processingInvert));
+    context.camera.gammaCurve.fill(first, lut.bitsIn, lut.bitsOut, cache.processingGain, cache.processingGamma,
+                                   cache.processingOffset, static_cast<int32_t>(cache.processingInvert));
     for (int32_t channel = 1; channel < context.variant.lutChannels(); ++channel) {
         const std::span<uint32_t> other = channelTable(context, channel);
         std::copy_n(first.begin(), std::min(first.size(), other.size()), other.begin());

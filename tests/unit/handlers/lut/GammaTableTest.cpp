@@ -1,5 +1,6 @@
 // The processing curve at chosen points of every table geometry, against values worked out
-// from its formula: x = (i / (N - 1) + offset) * gain, trunc(pow(x, 1 / gamma) * top + 0.5).
+// from its formula: x = (i / (N - 1) + offset) * gain, trunc(pow(x, 1 / gamma) * top + 0.5);
+// and the curve that keeps its powers between calls, against the one computed from scratch.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +23,12 @@ struct Curve {
 std::vector<uint32_t> compute(const Curve& c) {
     std::vector<uint32_t> table(size_t{1} << c.bitsIn, 0xdeadbeef);
     computeGammaLut(table, c.bitsIn, c.bitsOut, c.gain, c.gamma, c.offset, c.invert);
+    return table;
+}
+
+std::vector<uint32_t> fill(GammaCurve& curve, const Curve& c) {
+    std::vector<uint32_t> table(size_t{1} << c.bitsIn, 0xdeadbeef);
+    curve.fill(table, c.bitsIn, c.bitsOut, c.gain, c.gamma, c.offset, c.invert);
     return table;
 }
 
@@ -52,11 +59,65 @@ TEST(GammaTable, ChosenPointsOfEachGeometry) {
         {"gamma -0", 12, 14, 1, -0.0, 0, 0, {{0, 0}, {4094, 0}, {4095, 16383}}},
         {"offset not a number", 12, 14, 1, 1, nan, 0, {{0, 0}, {4095, 0}}},
         {"offset not a number inverted", 12, 14, 1, 1, nan, 1, {{0, 0}, {4095, 0}}},
+        // Rounding edges: pow(2, -1) * 16383 + 0.5 is 8192 exactly; so is 9783 at 2286 under a
+        // gain of 3, where pow(place, -1) * pow(3, -1) rounds below the edge.
+        {"gamma -1, gain 2", 12, 14, 2, -1, 0, 0, {{1, 16383}, {4095, 8192}}},
+        {"gamma -1, gain 3", 12, 14, 3, -1, 0, 0, {{2286, 9783}, {3302, 6772}, {3354, 6668}}},
+        // A negative place times a gain of 0 is -0, whose negative odd power is -inf.
+        {"negative zero to a negative odd power", 12, 14, 0, -1, -0.5, 0, {{0, 0}, {2047, 0}, {2048, 16383}}},
+        {"negative zero to a negative odd power inverted", 12, 14, 0, -1, -0.5, 1, {{0, 0}, {2047, 0}, {2048, 0}}},
     };
     for (const Curve& c : curves) {
-        const std::vector<uint32_t> table = compute(c);
-        for (auto [index, entry] : c.points) EXPECT_EQ(table[index], entry) << c.what << ", index " << index;
+        GammaCurve fresh;
+        for (const std::vector<uint32_t>& table : {compute(c), fill(fresh, c)})
+            for (auto [index, entry] : c.points) EXPECT_EQ(table[index], entry) << c.what << ", index " << index;
     }
+}
+
+// One kept curve through a run of changes, each table compared whole with the one computed
+// from scratch. The kept powers are scaled by pow(gain, 1 / gamma); an entry whose bracket
+// around that product holds two entries (a rounding edge, as under gamma -1 and a gain of 2
+// or 3) takes its power from the place times the gain as computeGammaLut does, so no entry
+// differs.
+TEST(GammaTable, TheKeptCurveGivesTheTablesComputedFromScratch) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Curve steps[] = {
+        {"gamma 2.2", 16, 16, 1, 2.2, 0, 0, {}},
+        {"gain down", 16, 16, 0.8, 2.2, 0, 0, {}},
+        {"gain up, clamping", 16, 16, 1.5, 2.2, 0, 0, {}},
+        {"invert", 16, 16, 1.5, 2.2, 0, 1, {}},
+        {"largest gain", 16, 16, 65536, 2.2, 0, 1, {}},
+        {"offset: places below 0", 16, 16, 0.7, 2.2, -0.5, 1, {}},
+        {"gain after the offset", 16, 16, 1.3, 2.2, -0.5, 0, {}},
+        {"gain 0", 16, 16, 0, 2.2, -0.5, 0, {}},
+        {"smallest gain", 16, 16, 4.9e-324, 2.2, -0.5, 0, {}},
+        {"tiny gain", 16, 16, 1e-300, 2.2, -0.5, 0, {}},
+        {"negative gamma on rounding edges", 12, 14, 2, -1, 0, 0, {}},
+        {"gain on other edges", 12, 14, 3, -1, 0, 0, {}},
+        {"another depth, same curve", 14, 16, 2, -1, 0, 0, {}},
+        {"gain on the edges", 14, 16, 1.5, -1, 0, 1, {}},
+        {"powers that underflow", 14, 14, 0.9, 0.001, 0, 0, {}},
+        {"gain under them", 14, 14, 1.0001, 0.001, 0, 0, {}},
+        {"powers that overflow", 14, 14, 1.0001, -0.001, 0.2, 0, {}},
+        {"exponent beyond the bound", 14, 14, 1.2, 1e-7, 0, 0, {}},
+        {"gamma 0", 14, 14, 0.9, 0, 0, 0, {}},
+        {"straight line", 14, 14, 0.9, 1, 0, 0, {}},
+        {"gamma 1000", 16, 16, 7.5, 1000, 0.1, 1, {}},
+        {"offset not a number", 16, 16, 7.5, 1000, nan, 0, {}},
+        {"back to a kept curve", 16, 16, 0.6, 1000, 0.1, 0, {}},
+    };
+    GammaCurve curve;
+    for (const Curve& c : steps) EXPECT_EQ(fill(curve, c), compute(c)) << c.what;
+    // The powers belong to the depth and the count: a shorter table of one depth, one as short
+    // of another depth, then the whole table again.
+    std::vector<uint32_t> shorter(4097, 7), expected(4097, 7);
+    for (int32_t bitsIn : {16, 12}) {
+        curve.fill(std::span(shorter).first(4096), bitsIn, 16, 0.6, 1000, 0.1, 0);
+        computeGammaLut(std::span(expected).first(4096), bitsIn, 16, 0.6, 1000, 0.1, 0);
+        EXPECT_EQ(shorter, expected) << bitsIn;
+    }
+    const Curve whole{"", 16, 16, 0.5, 1000, 0.1, 0, {}};
+    EXPECT_EQ(fill(curve, whole), compute(whole));
 }
 
 TEST(GammaTable, EveryEntryIsWrittenAndStaysWithinTop) {
