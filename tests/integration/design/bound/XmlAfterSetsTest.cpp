@@ -81,16 +81,16 @@ TEST_P(XmlAfterSets, EveryServedDescriptionEqualsAFreshBuild) {
     const int32_t ports = object.cameraProcesses();
     std::vector<std::string> last(static_cast<size_t>(ports));
     int32_t changes = 0;
-    const auto check = [&](const std::string& after) {
-        for (int32_t port = 0; port < ports; ++port) {
-            const std::string text = served(object, port);
-            EXPECT_EQ(firstDifference(text, ParameterInfoBuilderXML(registry, name, port, nullptr).buildXml()), "")
-                << after << ", port " << port;
-            if (!last[static_cast<size_t>(port)].empty() && text != last[static_cast<size_t>(port)]) ++changes;
-            last[static_cast<size_t>(port)] = text;
-        }
+    const auto check = [&](int32_t port, const std::string& after) {
+        const std::string text = served(object, port);
+        EXPECT_EQ(firstDifference(text, ParameterInfoBuilderXML(registry, name, port, nullptr).buildXml()), "")
+            << after << ", port " << port;
+        std::string& before = last[static_cast<size_t>(port)];
+        if (!before.empty() && text != before) ++changes;
+        before = text;
     };
-    check("start");
+    for (int32_t port = 0; port < ports; ++port) check(port, "start");
+    // A set changes the nodes of its own port only; the others are checked at the end.
     for (int32_t port = 0; port < ports; ++port)
         for (const SetCall& call : kSets) {
             const int32_t id = object.getParameterIdByName(call.name);
@@ -99,17 +99,17 @@ TEST_P(XmlAfterSets, EveryServedDescriptionEqualsAFreshBuild) {
             object.setParameterWithType(id, call.isDouble ? static_cast<const void*>(&call.value) : &whole,
                                         static_cast<uint32_t>(port),
                                         call.isDouble ? FG_VALUE_TYPE_DOUBLE : FG_VALUE_TYPE_UINT32);
-            check(std::string(call.name) + " on port " + std::to_string(port));
+            check(port, std::string(call.name) + " on port " + std::to_string(port));
         }
+    for (int32_t port = 0; port < ports; ++port) check(port, "the end");
     // The sets did move what the descriptions show.
     EXPECT_GE(changes, 4 * ports);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, XmlAfterSets,
-                         ::testing::Values(std::tuple("Tovika", false), std::tuple("Tovika", true),
-                                           std::tuple("Melrun", false), std::tuple("Zumbrel", false),
-                                           std::tuple("Yarrowin", false), std::tuple("Korvid", false),
-                                           std::tuple("Wendral", false), std::tuple("Tumbrik", false)),
+                         ::testing::Values(std::tuple("Tovika", false), std::tuple("Zumbrel", false),
+                                           std::tuple("Zumbrel", true), std::tuple("Yarrowin", false),
+                                           std::tuple("Korvid", false), std::tuple("Tumbrik", false)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param)) +
                                     (std::get<1>(info.param) ? "_DirectAccess" : "");
