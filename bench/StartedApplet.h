@@ -39,6 +39,11 @@ public:
     StartedApplet& operator=(const StartedApplet&) = delete;
     bool ok() const { return object_ != nullptr && runtime != nullptr; }
     void* handle() { return &object_; }
+    // Another export of the plug-in.
+    template <typename F>
+    F symbol(const char* name) const {
+        return bind<F>(library_, name);
+    }
 
     decltype(&Fg_setParameterWithType) set = nullptr;
     decltype(&Fg_getParameterWithType) get = nullptr;

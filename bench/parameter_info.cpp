@@ -1,12 +1,14 @@
 // One port's GenApi description, for the largest area-scan (four-camera Bayer) and line-scan
 // (four-camera RGB) trees and the smallest (one-camera gray) tree: the bare build, and what an
 // application pays for the size query and the fill through the object, with the tree
-// unchanged and with a limit written first.
+// unchanged and with a limit written first; then through the exports of a started plug-in,
+// after a width set that moves another node's maximum, next to the set alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
 
+#include "StartedApplet.h"
 #include "applet/FgZoWrapperImpl.h"
 #include "parameters/info/ParameterInfoBuilderXML.h"
 #include "parameters/info/ParameterInfoRegistry.h"
@@ -80,6 +82,49 @@ BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Tovika_changed, veko::VariantId::Tovika, 
 BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Korvid_unchanged, veko::VariantId::Korvid, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Korvid_changed, veko::VariantId::Korvid, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SizeQueryAndFill, Yarrowin_changed, veko::VariantId::Yarrowin, true)->Unit(benchmark::kMicrosecond);
+
+using Applet = bench::StartedApplet& (*)();
+
+// The width alternates between two values, so each set moves the x offset's maximum; with
+// `fetch` the set is followed by the size query and the fill of the port's description.
+void BM_WidthSet(benchmark::State& state, Applet applet, bool fetch) {
+    bench::StartedApplet& a = applet();
+    if (!a.ok()) return state.SkipWithError("no applet");
+    const auto xml = a.symbol<decltype(&Fg_getParameterInfoXML)>("Fg_getParameterInfoXML");
+    std::vector<char> buffer;
+    uint32_t width = 1024;
+    for (auto _ : state) {
+        width = width == 1024 ? 512 : 1024;
+        if (a.set(a.handle(), 100, &width, 0, FG_VALUE_TYPE_UINT32) != 0) return state.SkipWithError("set failed");
+        if (!fetch) continue;
+        size_t length = 0;
+        if (xml(a.handle(), 0, nullptr, &length) != 0) return state.SkipWithError("size query failed");
+        if (buffer.size() < length) buffer.resize(length);
+        if (xml(a.handle(), 0, buffer.data(), &length) != 0) return state.SkipWithError("fill failed");
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK_CAPTURE(BM_WidthSet, Tovika_alone, bench::tovika, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WidthSet, Tovika_then_description, bench::tovika, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WidthSet, Korvid_alone, bench::korvid, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WidthSet, Korvid_then_description, bench::korvid, true)->Unit(benchmark::kMicrosecond);
+
+// The size query and the fill through the exports with nothing changed: the floor.
+void BM_UnchangedDescription(benchmark::State& state, Applet applet) {
+    bench::StartedApplet& a = applet();
+    if (!a.ok()) return state.SkipWithError("no applet");
+    const auto xml = a.symbol<decltype(&Fg_getParameterInfoXML)>("Fg_getParameterInfoXML");
+    std::vector<char> buffer;
+    for (auto _ : state) {
+        size_t length = 0;
+        if (xml(a.handle(), 0, nullptr, &length) != 0) return state.SkipWithError("size query failed");
+        if (buffer.size() < length) buffer.resize(length);
+        if (xml(a.handle(), 0, buffer.data(), &length) != 0) return state.SkipWithError("fill failed");
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK_CAPTURE(BM_UnchangedDescription, Tovika, bench::tovika)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_UnchangedDescription, Korvid, bench::korvid)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "parameters/info/ParameterInfoBuilderXML.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -113,6 +114,102 @@ const char* accessMode(int32_t access) {
     }
 }
 
+template <typename T>
+void writeLimit(std::string& out, const char* tag, T value) {
+    out += '<';
+    out += tag;
+    out += '>';
+    if constexpr (std::is_floating_point_v<T>) appendDouble(out, value);
+    else appendNumber(out, value);
+    out += "</";
+    out += tag;
+    out += ">\n";
+}
+
+void writeElement(std::string& out, const char* tag, std::string_view escapedText) {
+    out += '<';
+    out += tag;
+    out += '>';
+    out += escapedText;
+    out += "</";
+    out += tag;
+    out += ">\n";
+}
+
+// The parts of a document that show what a set call may change; each is written from its
+// node alone, so that a later document can write it again in place.
+enum class Field : uint8_t {
+    AccessMode,
+    IntMinimum,
+    IntMaximum,
+    IntIncrement,  // written only when not 0
+    DoubleMinimum,
+    DoubleMaximum,
+    Presence,  // no text: whether a copied node is written at all
+};
+
+// A node copied from the runtime's tree lacks what a register needs.
+bool lacksRegister(const ParameterInfoNode* node) { return (node->access & 3) == 0 || node->id <= 0; }
+
+// An integer limit as its node's type shows it: type 1 is unsigned.
+void writeIntLimit(std::string& out, const char* tag, const ParameterInfoNode* node, int32_t value) {
+    if (node->type == PARAMETER_INFO_INT) writeLimit(out, tag, static_cast<int64_t>(static_cast<uint32_t>(value)));
+    else writeLimit(out, tag, static_cast<int64_t>(value));
+}
+
+void writeField(std::string& out, const ParameterInfoNode* node, Field field) {
+    switch (field) {
+        case Field::AccessMode: writeElement(out, "AccessMode", accessMode(node->access)); break;
+        case Field::IntMinimum: writeIntLimit(out, "Min", node, node->u.integer.minimum); break;
+        case Field::IntMaximum: writeIntLimit(out, "Max", node, node->u.integer.maximum); break;
+        case Field::IntIncrement:
+            if (node->u.integer.increment != 0) writeIntLimit(out, "Inc", node, node->u.integer.increment);
+            break;
+        case Field::DoubleMinimum: writeLimit(out, "Min", node->u.floating.minimum); break;
+        case Field::DoubleMaximum: writeLimit(out, "Max", node->u.floating.maximum); break;
+        case Field::Presence: break;
+    }
+}
+
+// What the field's text is written from: equal values give equal texts.
+uint64_t shownValue(const ParameterInfoNode* node, Field field) {
+    switch (field) {
+        case Field::AccessMode: return static_cast<uint64_t>(node->access & 3);
+        case Field::IntMinimum: return static_cast<uint32_t>(node->u.integer.minimum);
+        case Field::IntMaximum: return static_cast<uint32_t>(node->u.integer.maximum);
+        case Field::IntIncrement: return static_cast<uint32_t>(node->u.integer.increment);
+        case Field::DoubleMinimum: return std::bit_cast<uint64_t>(node->u.floating.minimum);
+        case Field::DoubleMaximum: return std::bit_cast<uint64_t>(node->u.floating.maximum);
+        case Field::Presence: return lacksRegister(node) ? 0 : 1;
+    }
+    return 0;
+}
+
+// The last document's text and fields with those whose values changed written anew, under the
+// registry's read lock; false when a copied node was left in or out since.
+bool rewriteFields(const PortDocument& last, PortDocument& next) {
+    next.fields = last.fields;
+    next.text.reserve(last.text.size() + 64);
+    size_t copied = 0;  // of the last text
+    for (DocumentField& field : next.fields) {
+        const auto kind = static_cast<Field>(field.kind);
+        const uint64_t shown = shownValue(field.node, kind);
+        if (shown == field.shown) {
+            field.offset = static_cast<uint32_t>(field.offset + next.text.size() - copied);
+            continue;
+        }
+        if (kind == Field::Presence) return false;
+        next.text.append(last.text, copied, field.offset - copied);
+        copied = size_t{field.offset} + field.length;
+        field.offset = static_cast<uint32_t>(next.text.size());
+        writeField(next.text, field.node, kind);
+        field.length = static_cast<uint32_t>(next.text.size() - field.offset);
+        field.shown = shown;
+    }
+    next.text.append(last.text, copied);
+    return true;
+}
+
 // A category of the document; children are destroyed with their parent.
 class ParameterCategory {
 public:
@@ -193,6 +290,7 @@ public:
         {
             auto lock = registry_.readLock();
             generation_ = registry_.generation(port_);
+            layout_ = registry_.layout(port_);
             for (const ParameterInfoNode* root = registry_.rootNode(port_); root != nullptr; root = root->next) {
                 copiedSubtree_ = textOf(root->name) == kDirectZoAccess;
                 writeChildren(out, root);
@@ -210,7 +308,9 @@ public:
         document.text = buildXml();
         notes_ = nullptr;
         document.generation = generation_;
+        document.layout = layout_;
         document.appletName = appletName_;
+        document.fields = std::move(fields_);
         return document;
     }
 
@@ -257,8 +357,8 @@ private:
 
     void writeParameterNode(std::string& out, const ParameterInfoNode* node, const ParameterInfoNode* parent) {
         if (node->exported == 0 || textOf(parent->name) == kDirectRegisterAccess || !isWritten(node->type)) return;
-        // Nodes copied from the runtime's tree may lack what a register needs.
-        if (copiedSubtree_ && ((node->access & 3) == 0 || node->id <= 0)) {
+        if (copiedSubtree_) addField(out, node, Field::Presence);
+        if (copiedSubtree_ && lacksRegister(node)) {
             std::string note = std::string("parameter '") + std::string(textOf(node->sdkName)) +
                                "' left out of the XML description: no valid access mode or address";
             tools::logging::logMessage(logger_, 4, note);
@@ -267,17 +367,8 @@ private:
         }
         switch (node->type) {
             case PARAMETER_INFO_INT:
-                writeIntegerNode(out, node, static_cast<uint32_t>(node->u.integer.minimum),
-                                 static_cast<uint32_t>(node->u.integer.maximum),
-                                 static_cast<uint32_t>(node->u.integer.increment));
-                break;
-            case PARAMETER_INFO_SIGNED_INT:
-                writeIntegerNode(out, node, node->u.integer.minimum, node->u.integer.maximum,
-                                 node->u.integer.increment);
-                break;
-            case PARAMETER_INFO_DOUBLE:
-                writeFloatNode(out, node, node->u.floating.minimum, node->u.floating.maximum);
-                break;
+            case PARAMETER_INFO_SIGNED_INT: writeIntegerNode(out, node); break;
+            case PARAMETER_INFO_DOUBLE: writeFloatNode(out, node); break;
             case PARAMETER_INFO_STRING: writeStringNode(out, node); break;
             default: {
                 // Entries with a symbol in value order; of equal values the last one counts.
@@ -319,14 +410,12 @@ private:
         out += "\">\n";
     }
 
-    static void writeElement(std::string& out, const char* tag, std::string_view escapedText) {
-        out += '<';
-        out += tag;
-        out += '>';
-        out += escapedText;
-        out += "</";
-        out += tag;
-        out += ">\n";
+    // Writes a field of the node and notes where it stands.
+    void addField(std::string& out, const ParameterInfoNode* node, Field field) {
+        const size_t offset = out.size();
+        writeField(out, node, field);
+        fields_.push_back({node, shownValue(node, field), static_cast<uint32_t>(offset),
+                           static_cast<uint32_t>(out.size() - offset), static_cast<uint8_t>(field)});
     }
 
     static void writeDescription(std::string& out, const ParameterInfoNode* node) {
@@ -342,7 +431,7 @@ private:
         out += "_Reg</pValue>\n";
     }
 
-    static void writeRegisterTail(std::string& out, const ParameterInfoNode* node, int32_t length) {
+    void writeRegisterTail(std::string& out, const ParameterInfoNode* node, int32_t length) {
         if (node->id != 0) {
             out += "<Address>";
             appendNumber(out, node->id);
@@ -351,12 +440,11 @@ private:
         out += "<Length>";
         appendNumber(out, length);
         out += "</Length>\n";
-        writeElement(out, "AccessMode", accessMode(node->access));
+        addField(out, node, Field::AccessMode);
         writeElement(out, "pPort", "DevicePort");
     }
 
-    static void writeIntegerNode(std::string& out, const ParameterInfoNode* node, int64_t minimum, int64_t maximum,
-                                 int64_t increment) {
+    void writeIntegerNode(std::string& out, const ParameterInfoNode* node) {
         out += "<IntReg ";
         writeNameAttribute(out, node, "_Reg");
         writeRegisterTail(out, node, textOf(node->sdkName) == "FG_TRANSFER_LEN" ? 8 : 4);
@@ -368,25 +456,13 @@ private:
         out += "'>\n";
         writeDescription(out, node);
         writeValueReference(out, node);
-        writeLimit(out, "Min", minimum);
-        writeLimit(out, "Max", maximum);
-        if (increment != 0) writeLimit(out, "Inc", increment);
+        addField(out, node, Field::IntMinimum);
+        addField(out, node, Field::IntMaximum);
+        addField(out, node, Field::IntIncrement);
         out += "</Integer>";
     }
 
-    template <typename T>
-    static void writeLimit(std::string& out, const char* tag, T value) {
-        out += '<';
-        out += tag;
-        out += '>';
-        if constexpr (std::is_floating_point_v<T>) appendDouble(out, value);
-        else appendNumber(out, value);
-        out += "</";
-        out += tag;
-        out += ">\n";
-    }
-
-    static void writeFloatNode(std::string& out, const ParameterInfoNode* node, double minimum, double maximum) {
+    void writeFloatNode(std::string& out, const ParameterInfoNode* node) {
         out += "<FloatReg ";
         writeNameAttribute(out, node, "_Reg");
         writeRegisterTail(out, node, 8);
@@ -396,12 +472,12 @@ private:
         writeNameAttribute(out, node, "");
         writeDescription(out, node);
         writeValueReference(out, node);
-        writeLimit(out, "Min", minimum);
-        writeLimit(out, "Max", maximum);
+        addField(out, node, Field::DoubleMinimum);
+        addField(out, node, Field::DoubleMaximum);
         out += "</Float>";
     }
 
-    static void writeStringNode(std::string& out, const ParameterInfoNode* node) {
+    void writeStringNode(std::string& out, const ParameterInfoNode* node) {
         out += "<StringReg ";
         writeNameAttribute(out, node, "");
         writeDescription(out, node);
@@ -409,8 +485,7 @@ private:
         out += "</StringReg>";
     }
 
-    static void writeEnumerationNode(std::string& out, const ParameterInfoNode* node,
-                                     const std::vector<EntryRef>& entries) {
+    void writeEnumerationNode(std::string& out, const ParameterInfoNode* node, const std::vector<EntryRef>& entries) {
         out += "<Enumeration Name='";
         appendEscaped(out, textOf(node->sdkName));
         out += "'>\n";
@@ -439,6 +514,8 @@ private:
     ParameterCategory root_;
     bool copiedSubtree_ = false;
     uint64_t generation_ = 0;
+    uint64_t layout_ = 0;
+    std::vector<DocumentField> fields_;
     std::vector<EntryRef> entries_;  // reused by every enumeration
     std::vector<std::string>* notes_ = nullptr;  // also collects the logged lines when set
 };
@@ -453,16 +530,39 @@ std::string ParameterInfoBuilderXML::buildXml() { return impl_->buildXml(); }
 
 PortDocument ParameterInfoBuilderXML::buildDocument() { return impl_->buildDocument(); }
 
+namespace {
+
+// The last document with the limits and access modes of now written in, when nothing else of
+// the port changed since it was built; else null (the document is then built whole).
+std::shared_ptr<const PortDocument> rewrittenDocument(const ParameterInfoRegistry& registry, int32_t port,
+                                                      const PortDocument& last) {
+    auto next = std::make_shared<PortDocument>();
+    const auto lock = registry.readLock();
+    if (registry.layout(port) != last.layout || !rewriteFields(last, *next)) return nullptr;
+    next->generation = registry.generation(port);
+    next->layout = last.layout;
+    next->appletName = last.appletName;
+    next->notes = last.notes;
+    return next;
+}
+
+}  // namespace
+
 std::shared_ptr<const PortDocument> portXmlDocument(ParameterInfoRegistry& registry, const char* appletName,
                                                     int32_t port, tools::logging::Logger* logger) {
-    std::shared_ptr<const PortDocument> kept = registry.keptDocument(port);
-    if (kept != nullptr && kept->appletName == textOf(appletName)) {
-        for (const std::string& note : kept->notes) tools::logging::logMessage(logger, 4, note);
-        return kept;
+    const std::shared_ptr<const PortDocument> last = registry.lastDocument(port);
+    std::shared_ptr<const PortDocument> document = last;
+    if (document != nullptr && document->appletName != textOf(appletName)) document = nullptr;
+    if (document != nullptr && document->generation != registry.generation(port))
+        document = rewrittenDocument(registry, port, *document);
+    if (document != nullptr) {
+        for (const std::string& note : document->notes) tools::logging::logMessage(logger, 4, note);
+    } else {
+        document = std::make_shared<const PortDocument>(
+            ParameterInfoBuilderXML(registry, appletName, port, logger).buildDocument());
     }
-    auto built = std::make_shared<const PortDocument>(ParameterInfoBuilderXML(registry, appletName, port, logger).buildDocument());
-    registry.keepDocument(port, built);
-    return built;
+    if (document != last) registry.keepDocument(port, document);
+    return document;
 }
 
 }  // namespace veko

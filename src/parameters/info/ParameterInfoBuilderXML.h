@@ -38,7 +38,8 @@ private:
 };
 
 // The port's document: the kept one while the port's tree is unchanged (its logged lines
-// logged again), else built anew and kept. The port must have a root category.
+// logged again); after changes of limits and access flags alone, the kept one with those
+// parts written anew; else built whole. The result is kept. The port must have a root category.
 std::shared_ptr<const PortDocument> portXmlDocument(ParameterInfoRegistry& registry, const char* appletName,
                                                     int32_t port, tools::logging::Logger* logger);
 

@@ -284,6 +284,7 @@ ParameterInfoRegistry::ParameterInfoRegistry(int32_t portCount)
       arenas_(static_cast<size_t>(portCount_)),
       finished_(static_cast<size_t>(portCount_), false),
       generations_(std::make_unique<std::atomic<uint64_t>[]>(static_cast<size_t>(portCount_))),
+      layouts_(std::make_unique<std::atomic<uint64_t>[]>(static_cast<size_t>(portCount_))),
       documents_(static_cast<size_t>(portCount_)) {}
 
 ParameterInfoRegistry::~ParameterInfoRegistry() = default;
@@ -474,6 +475,7 @@ PortCopy ParameterInfoRegistry::loadPort(int32_t port, const PortImage& image) {
     }
     roots_[static_cast<size_t>(port)] = reinterpret_cast<ParameterInfoNode*>(base);
     generations_[static_cast<size_t>(port)].fetch_add(image.changes_, std::memory_order_release);
+    layouts_[static_cast<size_t>(port)].fetch_add(1, std::memory_order_release);
     return {base};
 }
 
@@ -483,7 +485,7 @@ bool ParameterInfoRegistry::setAccess(ParameterInfoNode* node, int32_t access) {
     if (node == nullptr || node->type == PARAMETER_INFO_CATEGORY) return false;
     std::unique_lock lock(mutex_);
     node->access = access;
-    changed(node->port);
+    changed(node->port, true);
     return true;
 }
 
@@ -491,7 +493,7 @@ bool ParameterInfoRegistry::setIntMinimum(ParameterInfoNode* node, int32_t minim
     if (node == nullptr || !isIntNode(node)) return false;
     std::unique_lock lock(mutex_);
     node->u.integer.minimum = minimum;
-    changed(node->port);
+    changed(node->port, true);
     return true;
 }
 
@@ -499,7 +501,7 @@ bool ParameterInfoRegistry::setIntMaximum(ParameterInfoNode* node, int32_t maxim
     if (node == nullptr || !isIntNode(node)) return false;
     std::unique_lock lock(mutex_);
     node->u.integer.maximum = maximum;
-    changed(node->port);
+    changed(node->port, true);
     return true;
 }
 
@@ -507,17 +509,18 @@ bool ParameterInfoRegistry::setDoubleMaximum(ParameterInfoNode* node, double max
     if (node == nullptr || node->type != PARAMETER_INFO_DOUBLE) return false;
     std::unique_lock lock(mutex_);
     node->u.floating.maximum = maximum;
-    changed(node->port);
+    changed(node->port, true);
     return true;
 }
 
-void ParameterInfoRegistry::changed(int32_t port) {
-    if (port >= 0 && port < portCount_) {
-        generations_[static_cast<size_t>(port)].fetch_add(1, std::memory_order_release);
-        return;
-    }
+void ParameterInfoRegistry::changed(int32_t port, bool limit) {
+    const auto grow = [&](size_t p) {
+        generations_[p].fetch_add(1, std::memory_order_release);
+        if (!limit) layouts_[p].fetch_add(1, std::memory_order_release);
+    };
+    if (port >= 0 && port < portCount_) return grow(static_cast<size_t>(port));
     // A node that names no port of this registry: every port's document is suspect.
-    for (int32_t p = 0; p < portCount_; ++p) generations_[static_cast<size_t>(p)].fetch_add(1, std::memory_order_release);
+    for (size_t p = 0; p < static_cast<size_t>(portCount_); ++p) grow(p);
 }
 
 uint64_t ParameterInfoRegistry::generation(int32_t port) const {
@@ -525,13 +528,22 @@ uint64_t ParameterInfoRegistry::generation(int32_t port) const {
     return generations_[static_cast<size_t>(port)].load(std::memory_order_acquire);
 }
 
+uint64_t ParameterInfoRegistry::layout(int32_t port) const {
+    if (port < 0 || port >= portCount_) return 0;
+    return layouts_[static_cast<size_t>(port)].load(std::memory_order_acquire);
+}
+
 std::shared_ptr<const PortDocument> ParameterInfoRegistry::keptDocument(int32_t port) const {
-    if (port < 0 || port >= portCount_) return nullptr;
     const uint64_t current = generation(port);
-    std::lock_guard lock(documentMutex_);
-    const auto& kept = documents_[static_cast<size_t>(port)];
+    std::shared_ptr<const PortDocument> kept = lastDocument(port);
     if (kept == nullptr || kept->generation != current) return nullptr;
     return kept;
+}
+
+std::shared_ptr<const PortDocument> ParameterInfoRegistry::lastDocument(int32_t port) const {
+    if (port < 0 || port >= portCount_) return nullptr;
+    std::lock_guard lock(documentMutex_);
+    return documents_[static_cast<size_t>(port)];
 }
 
 void ParameterInfoRegistry::keepDocument(int32_t port, std::shared_ptr<const PortDocument> document) {

@@ -57,13 +57,26 @@ struct NodeDescription {
     const char* filter = nullptr;              // string
 };
 
+// A part of a port's document that shows a value a set call may change (a limit, an access
+// mode, whether a copied node is written at all), so that a later document rewrites these
+// parts alone while the port's layout stands.
+struct DocumentField {
+    const ParameterInfoNode* node = nullptr;
+    uint64_t shown = 0;   // the value the text shows, in the writer's terms
+    uint32_t offset = 0;  // in the document's text
+    uint32_t length = 0;
+    uint8_t kind = 0;     // the writer's
+};
+
 // A port's GenApi document as built at one generation of the port's tree, with the lines
 // the build logged (logged again whenever the document is handed out).
 struct PortDocument {
     uint64_t generation = 0;
+    uint64_t layout = 0;  // the port's layout when built
     std::string appletName;
     std::string text;
     std::vector<std::string> notes;
+    std::vector<DocumentField> fields;  // in text order
 };
 
 class PortArena;
@@ -148,9 +161,14 @@ public:
     // Grows with every change of the port's nodes (0 for a port out of range); read under
     // readLock() it names exactly the state the reader sees.
     uint64_t generation(int32_t port) const;
+    // Likewise, but a limit or an access flag written by the setters above leaves it alone:
+    // while it stands the port has the same nodes, texts and entries.
+    uint64_t layout(int32_t port) const;
 
     // The port's kept document if it is of the port's present generation, else null.
     std::shared_ptr<const PortDocument> keptDocument(int32_t port) const;
+    // The port's kept document of whatever generation, or null.
+    std::shared_ptr<const PortDocument> lastDocument(int32_t port) const;
     // Keeps a document unless a newer one is kept already.
     void keepDocument(int32_t port, std::shared_ptr<const PortDocument> document);
 
@@ -160,8 +178,9 @@ private:
     ParameterInfoNode* newNode(int32_t port);
     static void attach(PortArena& arena, ParameterInfoNode* parent, ParameterInfoNode* child);
     void releasePort(size_t port);
-    // Under the unique lock, after a change of a node of the port.
-    void changed(int32_t port);
+    // Under the unique lock, after a change of a node of the port; `limit`: only a limit or
+    // an access flag changed.
+    void changed(int32_t port, bool limit = false);
 
     int32_t portCount_;
     std::vector<ParameterInfoNode*> roots_;
@@ -169,6 +188,7 @@ private:
     std::vector<bool> finished_;
     mutable std::shared_mutex mutex_;
     std::unique_ptr<std::atomic<uint64_t>[]> generations_;
+    std::unique_ptr<std::atomic<uint64_t>[]> layouts_;
     mutable std::mutex documentMutex_;
     std::vector<std::shared_ptr<const PortDocument>> documents_;
 };

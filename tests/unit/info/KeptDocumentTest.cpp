@@ -1,9 +1,12 @@
 // A port's GenApi document is kept while the port's tree is unchanged: every change of a
-// node grows the port's generation, and the next request builds the document anew.
+// node grows the port's generation, and the next request builds the document anew, or, when
+// only limits and access flags changed, rewrites those in the last one.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,23 +45,26 @@ TEST(KeptDocument, UnchangedTreeHandsOutTheSameDocument) {
 }
 
 // Every writer of a node: the port's generation grows and the next document shows the change.
+// A change of anything but a limit or an access flag also grows the port's layout, so that
+// no part of the last document is reused.
 TEST(KeptDocument, EveryChangeOfANodeBuildsTheDocumentAnew) {
     struct Case {
         const char* what;
+        bool limit;
         std::function<void(Tree&)> change;
     };
     const Case cases[] = {
-        {"access", [](Tree& t) { t.registry.setAccess(t.width, Access::ReadOnly); }},
-        {"int minimum", [](Tree& t) { t.registry.setIntMinimum(t.width, 32); }},
-        {"int maximum", [](Tree& t) { t.registry.setIntMaximum(t.width, 2048); }},
-        {"double maximum", [](Tree& t) { t.registry.setDoubleMaximum(t.rate, 1280.0); }},
-        {"enumeration entry", [](Tree& t) { t.registry.setEnumEntry(t.mode, 1, "Auto", 7, "AUTO"); }},
-        {"category SDK name", [](Tree& t) { t.registry.setCategorySdkName(t.root, "FG_ROI"); }},
-        {"new parameter", [](Tree& t) {
+        {"access", true, [](Tree& t) { t.registry.setAccess(t.width, Access::ReadOnly); }},
+        {"int minimum", true, [](Tree& t) { t.registry.setIntMinimum(t.width, 32); }},
+        {"int maximum", true, [](Tree& t) { t.registry.setIntMaximum(t.width, 2048); }},
+        {"double maximum", true, [](Tree& t) { t.registry.setDoubleMaximum(t.rate, 1280.0); }},
+        {"enumeration entry", false, [](Tree& t) { t.registry.setEnumEntry(t.mode, 1, "Auto", 7, "AUTO"); }},
+        {"category SDK name", false, [](Tree& t) { t.registry.setCategorySdkName(t.root, "FG_ROI"); }},
+        {"new parameter", false, [](Tree& t) {
              t.registry.add(t.root, {.type = PARAMETER_INFO_INT, .name = "Height", .sdkName = "FG_HEIGHT", .id = 103});
          }},
-        {"new category", [](Tree& t) { t.registry.addCategory(0, t.root, "Sub"); }},
-        {"port reset", [](Tree& t) {
+        {"new category", false, [](Tree& t) { t.registry.addCategory(0, t.root, "Sub"); }},
+        {"port reset", false, [](Tree& t) {
              t.registry.resetPort(0);
              t.registry.addCategory(0, nullptr, "Other");
          }},
@@ -68,12 +74,67 @@ TEST(KeptDocument, EveryChangeOfANodeBuildsTheDocumentAnew) {
         Tree t;
         const auto before = t.document();
         const uint64_t generation = t.registry.generation(0);
+        const uint64_t layout = t.registry.layout(0);
         c.change(t);
         EXPECT_GT(t.registry.generation(0), generation);
+        EXPECT_EQ(t.registry.layout(0) == layout, c.limit);
         const auto after = t.document();
         EXPECT_NE(after, before);
         EXPECT_EQ(after->text, t.fresh());
         EXPECT_EQ(t.document(), after);
+    }
+}
+
+// Limits and access flags that change back and forth, into values whose texts differ in
+// length, vanish (an increment of 0, an access mode of 0) or leave a copied node out: after
+// every step the document handed out equals one built from scratch, lines logged included.
+TEST(KeptDocument, RewrittenLimitsEqualAFreshBuildAfterEveryChange) {
+    Tree t;
+    ParameterInfoRegistry& r = t.registry;
+    ParameterInfoNode* offset = r.add(t.root, {.type = PARAMETER_INFO_SIGNED_INT, .name = "Offset",
+                                               .sdkName = "FG_OFFSET", .id = 104, .intLimits = {-8, 8, 0}});
+    ParameterInfoNode* zo = r.addCategory(0, nullptr, "Direct ZO Access");
+    ParameterInfoNode* copied = r.add(r.addCategory(0, zo, "Process0"),
+                                      {.type = PARAMETER_INFO_INT, .name = "Copied", .sdkName = "DZOA_X",
+                                       .id = 2000001, .access = Access::ReadOnly, .intLimits = {0, 1, 1}});
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"start", [] {}},
+        {"longer maximum", [&] { r.setIntMaximum(t.width, 1000000); }},
+        {"negative minimum of an unsigned node", [&] { r.setIntMinimum(t.width, -1); }},
+        {"signed limits", [&] { r.setIntMinimum(offset, -2147483647 - 1), r.setIntMaximum(offset, 0); }},
+        {"same value again", [&] { r.setIntMaximum(offset, 0); }},
+        {"increment appears", [&] { offset->u.integer.increment = 2, r.setIntMaximum(offset, 9); }},
+        {"increment vanishes", [&] { offset->u.integer.increment = 0, r.setIntMaximum(offset, 10); }},
+        {"no access mode", [&] { r.setAccess(t.width, 0); }},
+        {"access bit 2 only", [&] { r.setAccess(t.width, 4); }},
+        {"NaN maximum", [&] { r.setDoubleMaximum(t.rate, kNaN); }},
+        {"infinite maximum", [&] { r.setDoubleMaximum(t.rate, -kInfinity); }},
+        {"shortest double", [&] { r.setDoubleMaximum(t.rate, 0.1); }},
+        {"copied node left out", [&] { r.setAccess(copied, 0); }},
+        {"limit of a left-out node", [&] { r.setIntMaximum(copied, 5); }},
+        {"copied node back", [&] { r.setAccess(copied, Access::ReadWrite); }},
+        {"all back", [&] {
+             r.setIntMinimum(t.width, 16), r.setIntMaximum(t.width, 4096), r.setAccess(t.width, Access::Full);
+             r.setDoubleMaximum(t.rate, 4000), r.setIntMinimum(offset, -8), r.setIntMaximum(offset, 8);
+         }},
+        {"enumeration entry", [&] { r.setEnumEntry(t.mode, 0, "Auto", 7, "AUTO"); }},
+        {"after the layout changed", [&] { r.setIntMaximum(t.width, 64); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const auto document = t.document();
+        const PortDocument fresh = ParameterInfoBuilderXML(r, "Tovika", 0, nullptr).buildDocument();
+        EXPECT_EQ(document->text, fresh.text);
+        EXPECT_EQ(document->notes, fresh.notes);
+        EXPECT_EQ(document->generation, r.generation(0));
+        EXPECT_EQ(t.document(), document);
     }
 }
 
