@@ -1,14 +1,16 @@
 // The first start of a deliverable in a fresh process, next to a fresh process that replays
 // the runtime calls of that start straight against the runtime. Each iteration spawns the
-// helper bench_first_start_child and waits for it; the time is the child's whole life.
+// helper bench_first_start_child and waits for it; the time is the child's whole life. The
+// first start's iterations each run a replay too and give the ratios of the two sides.
 //
 // Both sides: spawn and exec of the same helper, its reading of the same two files (the calls
 // and the design image), loading of the runtime libraries, leaving without teardown.
 // The start side adds loading the plug-in (its static initialisation included) and one
 // Std_entry with the full defaults pass; the replay side opens the design image and issues
-// the recorded calls. Counters, from inside the child over its timed stretch (first dlopen to
-// the end of the work): child_us, allocations (operator new calls) and page_faults (minor);
-// child_cpu_us is the child's whole CPU time.
+// the recorded calls. Counters over the child's stretch from its first dlopen to the end of
+// the work, which leaves out everything the two sides share but the runtime's own loading:
+// stretch_us (wall), stretch_cpu_us, allocations (operator new calls) and page_faults (minor);
+// process_cpu_us is the child's whole CPU time.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -112,7 +114,7 @@ const Recording* record(const std::string& name) {
 
 struct ChildReport {
     int result = -1;
-    double childNs = 0, allocations = 0, pageFaults = 0, cpuUs = 0, wallNs = 0;
+    double childNs = 0, childCpuNs = 0, allocations = 0, pageFaults = 0, cpuUs = 0, wallNs = 0;
 };
 
 ChildReport runChild(const char* mode, const std::string& name, const Recording& recording) {
@@ -143,11 +145,13 @@ ChildReport runChild(const char* mode, const std::string& name, const Recording&
     report.wallNs = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                             std::chrono::steady_clock::now() - begin)
                                             .count());
-    unsigned long long ns = 0, allocations = 0;
+    unsigned long long ns = 0, cpuNs = 0, allocations = 0;
     long faults = 0;
-    if (std::sscanf(line, "%d %llu %llu %ld", &report.result, &ns, &allocations, &faults) != 4) report.result = -1;
+    if (std::sscanf(line, "%d %llu %llu %llu %ld", &report.result, &ns, &cpuNs, &allocations, &faults) != 5)
+        report.result = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != report.result) report.result = -1;
     report.childNs = static_cast<double>(ns);
+    report.childCpuNs = static_cast<double>(cpuNs);
     report.allocations = static_cast<double>(allocations);
     report.pageFaults = static_cast<double>(faults);
     report.cpuUs = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
@@ -155,36 +159,72 @@ ChildReport runChild(const char* mode, const std::string& name, const Recording&
     return report;
 }
 
-void BM_Fresh(benchmark::State& state, const char* mode, const char* name) {
+ChildReport& operator+=(ChildReport& sum, const ChildReport& report) {
+    sum.wallNs += report.wallNs;
+    sum.childNs += report.childNs;
+    sum.childCpuNs += report.childCpuNs;
+    sum.allocations += report.allocations;
+    sum.pageFaults += report.pageFaults;
+    sum.cpuUs += report.cpuUs;
+    return sum;
+}
+
+void report(benchmark::State& state, const ChildReport& sum, const Recording& recording) {
+    using benchmark::Counter;
+    state.counters["stretch_us"] = Counter(sum.childNs * 1e-3, Counter::kAvgIterations);
+    state.counters["stretch_cpu_us"] = Counter(sum.childCpuNs * 1e-3, Counter::kAvgIterations);
+    state.counters["process_cpu_us"] = Counter(sum.cpuUs, Counter::kAvgIterations);
+    state.counters["allocations"] = Counter(sum.allocations, Counter::kAvgIterations);
+    state.counters["page_faults"] = Counter(sum.pageFaults, Counter::kAvgIterations);
+    state.counters["runtime_calls"] = static_cast<double>(recording.calls);
+}
+
+// The first start; each iteration also runs a replay, before or after it by turns, so that the
+// ratios compare processes that met the same load.
+void BM_FirstStart(benchmark::State& state, const char* name) {
+    const Recording* recording = record(name);
+    if (recording == nullptr) return state.SkipWithError("no recording of the start");
+    ChildReport start, replay;
+    bool replayFirst = false;
+    for (auto _ : state) {
+        ChildReport pair[2];
+        for (int side : {replayFirst ? 1 : 0, replayFirst ? 0 : 1})
+            pair[side] = runChild(side == 0 ? "start" : "replay", name, *recording);
+        replayFirst = !replayFirst;
+        if (pair[0].result != 0 || pair[1].result != 0) return state.SkipWithError("child failed");
+        state.SetIterationTime(pair[0].wallNs * 1e-9);
+        start += pair[0];
+        replay += pair[1];
+    }
+    report(state, start, *recording);
+    state.counters["ratio"] = start.wallNs / replay.wallNs;
+    state.counters["stretch_ratio"] = start.childNs / replay.childNs;
+    state.counters["stretch_cpu_ratio"] = start.childCpuNs / replay.childCpuNs;
+}
+
+// The replay alone.
+void BM_FreshReplay(benchmark::State& state, const char* name) {
     const Recording* recording = record(name);
     if (recording == nullptr) return state.SkipWithError("no recording of the start");
     ChildReport sum;
     for (auto _ : state) {
-        const ChildReport report = runChild(mode, name, *recording);
-        if (report.result != 0) return state.SkipWithError("child failed");
-        state.SetIterationTime(report.wallNs * 1e-9);
-        sum.childNs += report.childNs;
-        sum.allocations += report.allocations;
-        sum.pageFaults += report.pageFaults;
-        sum.cpuUs += report.cpuUs;
+        const ChildReport replay = runChild("replay", name, *recording);
+        if (replay.result != 0) return state.SkipWithError("child failed");
+        state.SetIterationTime(replay.wallNs * 1e-9);
+        sum += replay;
     }
-    using benchmark::Counter;
-    state.counters["child_us"] = Counter(sum.childNs * 1e-3, Counter::kAvgIterations);
-    state.counters["child_cpu_us"] = Counter(sum.cpuUs, Counter::kAvgIterations);
-    state.counters["allocations"] = Counter(sum.allocations, Counter::kAvgIterations);
-    state.counters["page_faults"] = Counter(sum.pageFaults, Counter::kAvgIterations);
-    state.counters["runtime_calls"] = static_cast<double>(recording->calls);
+    report(state, sum, *recording);
 }
 
 const bool kRegistered = [] {
     for (const veko::VariantDescriptor& variant : veko::allVariants()) {
         const char* name = variant.name;
-        for (const char* mode : {"start", "replay"}) {
-            const std::string title = std::string(mode[0] == 's' ? "FirstStart/" : "FreshReplay/") + name;
-            benchmark::RegisterBenchmark(title.c_str(), BM_Fresh, mode, name)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
-        }
+        benchmark::RegisterBenchmark((std::string("FirstStart/") + name).c_str(), BM_FirstStart, name)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("FreshReplay/") + name).c_str(), BM_FreshReplay, name)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

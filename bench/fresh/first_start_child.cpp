@@ -1,7 +1,8 @@
 // The process bench_first_start runs once per measured first start: a fresh process that
 // either starts a plug-in once or replays, straight against the runtime, the calls such a
 // start makes. It prints what it did on one line: nanoseconds from before the first dlopen to
-// the end of the work, operator new calls and minor page faults over the same stretch.
+// the end of the work, the CPU nanoseconds of that stretch, and its operator new calls and
+// minor page faults.
 // Then it leaves at once, so that neither side pays for its teardown.
 //
 //   first_start_child start|replay <library folder> <deliverable> <calls file> <image file>
@@ -66,9 +67,9 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p
 
 namespace {
 
-uint64_t nowNs() {
+uint64_t nowNs(clockid_t clock = CLOCK_MONOTONIC) {
     timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(clock, &t);
     return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
 }
 
@@ -182,13 +183,13 @@ int main(int argc, char** argv) {
     if (calls.empty() || image.empty()) return 65;
     const long faults0 = minorFaults();
     const uint64_t allocations0 = allocations.load();
-    const uint64_t begin = nowNs();
+    const uint64_t begin = nowNs(), cpuBegin = nowNs(CLOCK_PROCESS_CPUTIME_ID);
     const int result = mode == "start" ? startOnce(folder + "/" + argv[3] + ".so") : replay(folder, calls, image);
-    const uint64_t end = nowNs();
+    const uint64_t end = nowNs(), cpuEnd = nowNs(CLOCK_PROCESS_CPUTIME_ID);
     const uint64_t newCalls = allocations.load() - allocations0;
     const long faults = minorFaults() - faults0;
-    std::printf("%d %llu %llu %ld\n", result, static_cast<unsigned long long>(end - begin),
-                static_cast<unsigned long long>(newCalls), faults);
+    std::printf("%d %llu %llu %llu %ld\n", result, static_cast<unsigned long long>(end - begin),
+                static_cast<unsigned long long>(cpuEnd - cpuBegin), static_cast<unsigned long long>(newCalls), faults);
     std::fflush(stdout);
     _exit(result);
 }
