@@ -1,13 +1,14 @@
 // The first start of a deliverable in a fresh process, next to a fresh process that replays
 // the runtime calls of that start straight against the runtime. Each iteration spawns the
-// helper bench_first_start_child and waits for it; the time is the child's whole life. The
-// first start's iterations each run a replay too and give the ratios of the two sides.
+// helper bench_first_start_child and waits for it; the time is the child's whole life, less
+// what the replay spends on reading its input. The first start's iterations each run a replay
+// too and give the ratios of the two sides.
 //
-// Both sides: spawn and exec of the same helper, its reading of the same two files (the calls
-// and the design image), loading of the runtime libraries, leaving without teardown.
-// The start side adds loading the plug-in (its static initialisation included) and one
-// Std_entry with the full defaults pass; the replay side opens the design image and issues
-// the recorded calls. Counters over the child's stretch from its first dlopen to the end of
+// Both sides: spawn and exec of the same helper, loading of the runtime libraries, leaving
+// without teardown. The start side adds loading the plug-in (its static initialisation
+// included) and one Std_entry with the full defaults pass; the replay side opens the design
+// image and issues the recorded calls (mapping them and the image from files and indexing the
+// calls comes before, and is taken off its time). Counters over the child's stretch from its first dlopen to the end of
 // the work, which leaves out everything the two sides share but the runtime's own loading:
 // stretch_us (wall), stretch_cpu_us, allocations (operator new calls) and page_faults (minor);
 // process_cpu_us is the child's whole CPU time.
@@ -145,10 +146,12 @@ ChildReport runChild(const char* mode, const std::string& name, const Recording&
     report.wallNs = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                             std::chrono::steady_clock::now() - begin)
                                             .count());
-    unsigned long long ns = 0, cpuNs = 0, allocations = 0;
+    unsigned long long ns = 0, cpuNs = 0, allocations = 0, inputNs = 0;
     long faults = 0;
-    if (std::sscanf(line, "%d %llu %llu %llu %ld", &report.result, &ns, &cpuNs, &allocations, &faults) != 5)
+    if (std::sscanf(line, "%d %llu %llu %llu %ld %llu", &report.result, &ns, &cpuNs, &allocations, &faults,
+                    &inputNs) != 6)
         report.result = -1;
+    report.wallNs -= static_cast<double>(inputNs);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != report.result) report.result = -1;
     report.childNs = static_cast<double>(ns);
     report.childCpuNs = static_cast<double>(cpuNs);

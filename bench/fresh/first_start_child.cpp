@@ -1,12 +1,14 @@
 // The process bench_first_start runs once per measured first start: a fresh process that
 // either starts a plug-in once or replays, straight against the runtime, the calls such a
 // start makes. It prints what it did on one line: nanoseconds from before the first dlopen to
-// the end of the work, the CPU nanoseconds of that stretch, and its operator new calls and
-// minor page faults.
+// the end of the work, the CPU nanoseconds of that stretch, its operator new calls and minor
+// page faults, and the nanoseconds it spent before the stretch on its input.
 // Then it leaves at once, so that neither side pays for its teardown.
 //
 //   first_start_child start|replay <library folder> <deliverable> <calls file> <image file>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,17 +82,17 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
-std::vector<uint8_t> readFile(const char* path) {
-    std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path, "rb")) {
-        struct stat info {};
-        if (fstat(fileno(f), &info) == 0 && info.st_size > 0) {
-            bytes.resize(static_cast<size_t>(info.st_size));
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-        }
-        std::fclose(f);
-    }
-    return bytes;
+// A file's bytes, mapped read-only (left mapped until the process ends); empty when unreadable.
+std::span<const uint8_t> mapFile(const char* path) {
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) return {};
+    struct stat info {};
+    void* bytes = fstat(fd, &info) == 0 && info.st_size > 0
+                      ? mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                      : MAP_FAILED;
+    close(fd);
+    if (bytes == MAP_FAILED) return {};
+    return {static_cast<const uint8_t*>(bytes), static_cast<size_t>(info.st_size)};
 }
 
 template <typename F>
@@ -112,7 +115,7 @@ struct Call {
     const uint8_t* value;
 };
 
-std::vector<Call> parseCalls(const std::vector<uint8_t>& file) {
+std::vector<Call> parseCalls(std::span<const uint8_t> file) {
     std::vector<Call> calls;
     size_t at = 0;
     while (file.size() - at >= sizeof(bench::CallRecord)) {
@@ -128,7 +131,7 @@ std::vector<Call> parseCalls(const std::vector<uint8_t>& file) {
     return calls;
 }
 
-int replay(const std::string& folder, const std::vector<Call>& calls, const std::vector<uint8_t>& image) {
+int replay(const std::string& folder, const std::vector<Call>& calls, std::span<const uint8_t> image) {
     void* ravena = dlopen((folder + "/libravena.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     void* tornel5 = dlopen((folder + "/libtornel5.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (ravena == nullptr || tornel5 == nullptr) return 1;
@@ -173,14 +176,18 @@ int replay(const std::string& folder, const std::vector<Call>& calls, const std:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const uint64_t entered = nowNs();
     if (argc != 6) return 64;
     const std::string mode = argv[1], folder = argv[2];
-    // Both sides read the same two files before the clock starts: the replay needs them, and
-    // the start reads them too so that the two processes differ only in the timed work.
-    const std::vector<uint8_t> callsFile = readFile(argv[4]);
-    const std::vector<uint8_t> image = readFile(argv[5]);
-    const std::vector<Call> calls = parseCalls(callsFile);
-    if (calls.empty() || image.empty()) return 65;
+    // The replay maps the calls and the image and indexes the calls before the clock starts;
+    // the start needs neither, its image being in the plug-in.
+    std::vector<Call> calls;
+    std::span<const uint8_t> image;
+    if (mode != "start") {
+        calls = parseCalls(mapFile(argv[4]));
+        image = mapFile(argv[5]);
+        if (calls.empty() || image.empty()) return 65;
+    }
     const long faults0 = minorFaults();
     const uint64_t allocations0 = allocations.load();
     const uint64_t begin = nowNs(), cpuBegin = nowNs(CLOCK_PROCESS_CPUTIME_ID);
@@ -188,8 +195,9 @@ int main(int argc, char** argv) {
     const uint64_t end = nowNs(), cpuEnd = nowNs(CLOCK_PROCESS_CPUTIME_ID);
     const uint64_t newCalls = allocations.load() - allocations0;
     const long faults = minorFaults() - faults0;
-    std::printf("%d %llu %llu %llu %ld\n", result, static_cast<unsigned long long>(end - begin),
-                static_cast<unsigned long long>(cpuEnd - cpuBegin), static_cast<unsigned long long>(newCalls), faults);
+    std::printf("%d %llu %llu %llu %ld %llu\n", result, static_cast<unsigned long long>(end - begin),
+                static_cast<unsigned long long>(cpuEnd - cpuBegin), static_cast<unsigned long long>(newCalls), faults,
+                static_cast<unsigned long long>(begin - entered));
     std::fflush(stdout);
     _exit(result);
 }
