@@ -1,39 +1,34 @@
-// Memory for tables that are written whole soon after they are made: their pages are mapped
-// present in one step instead of one page fault at a time on first touch, which costs a start
-// far more than the writes themselves. Small requests are the heap's.
+// Memory for tables that are written whole soon after they are made: the heap's memory, with
+// its pages made present in one step instead of one page fault at a time on first touch, which
+// costs a first start far more than the writes themselves. Memory the heap hands out again
+// is present already, and the step then costs next to nothing.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <new>
 
 namespace veko::templates::platform {
 
-// `bytes` of zeroed memory whose pages are all present; null when none can be had.
-void* mapPresentMemory(size_t bytes) noexcept;
-void unmapPresentMemory(void* memory, size_t bytes) noexcept;
+// Makes the whole pages inside [memory, memory + bytes) present and writable, contents kept;
+// nothing where the system cannot.
+void makePresent(void* memory, size_t bytes) noexcept;
 
 template <typename T>
 struct PresentAllocator {
     using value_type = T;
-    // Below this the pages are few and the heap may have them already.
-    static constexpr size_t kMappedBytes = 16 * 1024;
+    // Below this the pages are few and the heap may have them present already.
+    static constexpr size_t kPresentBytes = 16 * 1024;
 
     PresentAllocator() = default;
     template <typename U>
     PresentAllocator(const PresentAllocator<U>&) noexcept {}
 
     T* allocate(size_t count) {
-        if (count > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-        if (count * sizeof(T) < kMappedBytes) return std::allocator<T>().allocate(count);
-        if (void* memory = mapPresentMemory(count * sizeof(T))) return static_cast<T*>(memory);
-        throw std::bad_alloc();
+        T* memory = std::allocator<T>().allocate(count);
+        if (count * sizeof(T) >= kPresentBytes) makePresent(memory, count * sizeof(T));
+        return memory;
     }
-    void deallocate(T* memory, size_t count) noexcept {
-        if (count * sizeof(T) < kMappedBytes) return std::allocator<T>().deallocate(memory, count);
-        unmapPresentMemory(memory, count * sizeof(T));
-    }
+    void deallocate(T* memory, size_t count) noexcept { std::allocator<T>().deallocate(memory, count); }
     template <typename U>
     bool operator==(const PresentAllocator<U>&) const noexcept {
         return true;

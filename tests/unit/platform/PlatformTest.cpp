@@ -204,23 +204,24 @@ TEST(EnvironmentSwitch, WholeValueInAnyCase) {
     EXPECT_FALSE(veko::environmentSwitchOn("veko_enable_dzoa")) << "names are exact";
 }
 
-// A large table's pages are present, zeroed, before anything touches them; a small table is the
-// heap's. Tables of both kinds hold what is written.
+// A large table's whole pages are present, zeroed, before anything touches them; tables large
+// and small hold what is written.
 TEST(PresentMemory, LargeTablesArePresentAtOnce) {
     using Allocator = veko::templates::platform::PresentAllocator<uint32_t>;
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t entries = 4 * Allocator::kMappedBytes / sizeof(uint32_t);
+    const size_t entries = 4 * Allocator::kPresentBytes / sizeof(uint32_t);
     Allocator allocator;
     uint32_t* table = allocator.allocate(entries);
-    ASSERT_EQ(reinterpret_cast<uintptr_t>(table) % page, 0u);
-    std::vector<unsigned char> present((entries * sizeof(uint32_t) + page - 1) / page);
-    ASSERT_EQ(mincore(table, entries * sizeof(uint32_t), present.data()), 0);
+    const auto begin = (reinterpret_cast<uintptr_t>(table) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(table + entries)) / page * page;
+    std::vector<unsigned char> present((end - begin) / page);
+    ASSERT_EQ(mincore(reinterpret_cast<void*>(begin), end - begin, present.data()), 0);
     for (size_t p = 0; p < present.size(); ++p) EXPECT_EQ(present[p] & 1, 1) << p;
-    for (size_t i = 0; i < entries; ++i) ASSERT_EQ(table[i], 0u) << i;
     allocator.deallocate(table, entries);
 
     for (const size_t count : {size_t{16}, entries}) {
         std::vector<uint32_t, Allocator> values(count);
+        for (size_t i = 0; i < count; ++i) ASSERT_EQ(values[i], 0u) << i;
         for (size_t i = 0; i < count; ++i) values[i] = static_cast<uint32_t>(i * 7);
         const std::vector<uint32_t, Allocator> copy = values;
         EXPECT_EQ(copy, values);
