@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "parameters/SdkParameters.h"
@@ -75,6 +76,38 @@ TEST_P(LazyTrees, FirstAskedAfterTheSetsTheyShowWhatTheSetsWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, LazyTrees, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.deliverable); });
+
+// One thread per port sets widths and asks for its port's tree and document, so that the first
+// ask (which builds every port's tree) meets the other threads' sets: the documents end as
+// those of one thread doing the same sets in turn.
+TEST(LazyTreesThreads, FirstUseMeetsSetsOnOtherPorts) {
+    Runtime runtime;
+    runtime.setJournal(0);
+    const Plugin plugin("Tovika");
+    const AppletExports& api = plugin.api;
+    StartedApplet shared(plugin), alone(plugin);
+    ASSERT_TRUE(shared.started() && alone.started());
+    const auto width = static_cast<int32_t>(FG_WIDTH);
+    const auto widthOf = [](int32_t port, int32_t i) { return static_cast<uint32_t>(64 * (1 + (i + port) % 8)); };
+    constexpr int32_t kPorts = 4, kRounds = 20;
+    std::vector<std::thread> threads;
+    for (int32_t port = 0; port < kPorts; ++port) {
+        threads.emplace_back([&, port] {
+            for (int32_t i = 0; i < kRounds; ++i) {
+                const uint32_t value = widthOf(port, i);
+                EXPECT_EQ(api.Fg_setParameterWithType(shared.handle(), width, &value, port, FG_VALUE_TYPE_UINT32), 0);
+                EXPECT_NE(api.Fg_getParameterInfo(shared.handle(), port), nullptr);
+                EXPECT_NE(xmlOf(api, shared, port), "<failed>");
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int32_t port = 0; port < kPorts; ++port) {
+        const uint32_t value = widthOf(port, kRounds - 1);
+        EXPECT_EQ(api.Fg_setParameterWithType(alone.handle(), width, &value, port, FG_VALUE_TYPE_UINT32), 0);
+    }
+    for (int32_t port = 0; port < kPorts; ++port) EXPECT_EQ(xmlOf(api, shared, port), xmlOf(api, alone, port)) << port;
+}
 
 }  // namespace
 }  // namespace veko::test::lazytrees_tests
