@@ -117,6 +117,9 @@ struct Call {
 
 std::vector<Call> parseCalls(std::span<const uint8_t> file) {
     std::vector<Call> calls;
+    // Room for the most records the file can hold, taken at once: a growing vector would leave
+    // freed heap memory, already touched, for the replay's runtime to reuse.
+    calls.reserve(file.size() / (sizeof(bench::CallRecord) + 1));
     size_t at = 0;
     while (file.size() - at >= sizeof(bench::CallRecord)) {
         Call c{};
