@@ -50,7 +50,7 @@ public:
 
     // Start sequence after the handles are bound, in this order; none reports failure.
     void runStartSequence(int32_t flags);
-    void buildParameterTables();       // SDK names, ids, port map, descriptions, events
+    void buildParameterTables();       // SDK names, ids, port map, events (descriptions when asked)
     void resolveZoParameterIds();      // design-parameter id table
     void makeParameterInfoDue();       // the trees, built on first use
     void readDesignMetadata();         // debug modules, output formats
