@@ -25,8 +25,8 @@ void FgZoWrapperImpl::readDesignMetadata() {
         });
         // Errors of the pass end it and are dropped; what was read before stays.
         applyMetadataStartValues(metadata, variant(), cameras,
-                                 family.metadataStartsOutputSelections ? &boardCells : nullptr, &parameterInfoNodes,
-                                 getParameterInfoRegistry());
+                                 family.metadataStartsOutputSelections ? &boardCells : nullptr,
+                                 [this](CameraProcess& camera) { return routing_.cameraContext(camera); });
         design.debugModules = std::move(metadata.debugModules);
         design.outputFormatInputs = std::move(metadata.outputFormatInputs);
     } catch (...) {

@@ -23,6 +23,14 @@ tools::logging::Logger* FgZoWrapper::getLogger() {
     return logger;
 }
 
+void FgZoWrapper::ensureParameterInfo() {
+    if (!parameterInfoDue_.load(std::memory_order_acquire) || parameterInfoBuilt_.load(std::memory_order_acquire))
+        return;
+    // Under the lock of set and get, whose tree writes the build takes over.
+    const templates::platform::CriticalSectionGuard guard(wrapperLock);
+    buildParameterInfo();
+}
+
 // Shading is not available on this board.
 void* FgZoWrapper::allocShading() { return nullptr; }
 int32_t FgZoWrapper::freeShading() { return FG_ERR_NOT_AVAILABLE; }

@@ -81,7 +81,15 @@ public:
     LastErrorCell& getLastErrorCell() { return context_->lastError; }
     int32_t setLastError(int32_t code) { return context_->lastError.set(code); }
     int32_t getLastError() const { return context_->lastError.get(); }
+    // The port's newest root; the trees are built on their first use after a start.
+    ParameterInfoNode* getParameterInfoRoot(int32_t port) {
+        ensureParameterInfo();
+        return registry_->rootNode(port);
+    }
+    // The same as far as built (null before the first use).
     ParameterInfoNode* getParameterInfoRoot(int32_t port) const { return registry_->rootNode(port); }
+    // Builds the trees (buildParameterInfo) if a start has made them due and none is built yet.
+    void ensureParameterInfo();
 
     int32_t runtimeGetParameterIdByName(const char* name) const { return context_->parameterIdByName(name); }
     int32_t runtimeSetParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const {
@@ -108,6 +116,8 @@ protected:
     std::unique_ptr<AppletContext> context_;
     std::unique_ptr<ParameterInfoRegistry> registry_;
     bool directRegisterAccess_ = false;
+    std::atomic<bool> parameterInfoDue_{false};    // set by the start
+    std::atomic<bool> parameterInfoBuilt_{false};  // set by buildParameterInfo
 };
 
 

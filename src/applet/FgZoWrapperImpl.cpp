@@ -61,7 +61,13 @@ FgZoWrapperImpl::FgZoWrapperImpl(const VariantDescriptor& variant)
     }
     design.prepare(variant);
     cameras.reserve(static_cast<size_t>(variant.cameraProcesses));
-    for (int32_t c = 0; c < variant.cameraProcesses; ++c) cameras.emplace_back(variant, c);
+    for (int32_t c = 0; c < variant.cameraProcesses; ++c) {
+        cameras.emplace_back(variant, c);
+        // Called by a setter, which holds the lock already.
+        cameras.back().buildNodes = [this] {
+            if (parameterInfoDue_.load(std::memory_order_acquire)) buildParameterInfo();
+        };
+    }
     routing_.directRegisterAccess = directRegisterAccess_;
 }
 
@@ -90,23 +96,9 @@ int32_t FgZoWrapperImpl::getLoadAppletId() { return 0; }
 void FgZoWrapperImpl::runStartSequence(int32_t flags) {
     buildParameterTables();
     resolveZoParameterIds();
-    buildParameterInfo();
-    resolveParameterNodes();
+    makeParameterInfoDue();
     readDesignMetadata();
     if ((flags & 1) == 0) resetParametersToDefaults();
-}
-
-void FgZoWrapperImpl::resolveParameterNodes() {
-    const auto& entries = parameterTable_.entries();
-    for (CameraProcess& camera : cameras) {
-        camera.nodes.assign(entries.size(), nullptr);
-        const auto port = parameterInfoNodes.find(camera.index);
-        if (port == parameterInfoNodes.end()) continue;
-        for (size_t e = 0; e < entries.size(); ++e) {
-            const auto node = port->second.find(entries[e].id);
-            if (node != port->second.end()) camera.nodes[e] = node->second;
-        }
-    }
 }
 
 void FgZoWrapperImpl::resetParametersToDefaults() {

@@ -50,8 +50,9 @@ public:
 
     // Start sequence after the handles are bound, in this order; none reports failure.
     void runStartSequence(int32_t flags);
-    void buildParameterTables();       // SDK names, ids, port map, descriptions, events
+    void buildParameterTables();       // SDK names, ids, port map, events (descriptions when asked)
     void resolveZoParameterIds();      // design-parameter id table
+    void makeParameterInfoDue();       // the trees, built on first use
     void readDesignMetadata();         // debug modules, output formats
 
     // Camera process of a port; throws -2070 for a port without one.
@@ -70,8 +71,12 @@ public:
 
 private:
     void resetParametersToDefaults();  // defaults pass
+    // What the trees take from the runtime, per port.
+    void askRuntimeTrees();
     // Each camera's tree nodes by parameter-table entry, after the tree is built.
     void resolveParameterNodes();
+
+    std::vector<const ParameterInfoNode*> runtimeTrees_;  // the runtime's own tree, per port
 
     std::atomic<tools::logging::Logger*> appletLogger_{nullptr};  // filled on first use, from any thread
     handlers::ParameterTable parameterTable_;  // the deliverable's SDK parameters by id

@@ -64,11 +64,12 @@ DesignNameBuilder::DesignNameBuilder(std::span<const ZoKind> kinds, const Design
     list_.slots_.assign(slots, -1);
 }
 
-std::string DesignNameBuilder::expand(const ZoKind& kind, int32_t camera, int32_t index) const {
+void DesignNameBuilder::expand(const ZoKind& kind, int32_t camera, int32_t index) {
     const DesignNameSettings& s = list_.settings_;
     const bool banked = s.memoryBanks > 1;
     const int32_t process = kind.scope == ZoScope::Camera ? camera : kind.scope == ZoScope::Board ? 0 : s.cameras;
-    std::string name = "Device1_Process" + std::to_string(process) + "_";
+    std::string& name = scratch_;
+    name.assign("Device1_Process").append(std::to_string(process)).append("_");
     const std::string_view pattern = kind.pattern;
     for (size_t at = 0; at < pattern.size();) {
         const size_t open = pattern.find('{', at);
@@ -85,13 +86,13 @@ std::string DesignNameBuilder::expand(const ZoKind& kind, int32_t camera, int32_
         else if (token == "wb") name += s.colour == Colour::Bayer ? "Bayer" : "WhiteBalance";
         else name.append(pattern.substr(open, at - open));  // left visible: a test finds it
     }
-    return name;
 }
 
 void DesignNameBuilder::add(uint16_t kind, int32_t camera, int32_t index) {
     const ZoKind& k = list_.kinds_[kind];
     const int32_t cell = static_cast<int32_t>(list_.names_.size());
-    list_.names_.push_back(expand(k, camera, index));
+    expand(k, camera, index);
+    list_.names_.emplace_back(scratch_);  // one allocation, of the name's own size
     list_.entries_.push_back({kind, static_cast<int8_t>(camera), static_cast<uint8_t>(index)});
     list_.slots_[list_.slotBase_[kind] + static_cast<size_t>(camera) * k.indexes + static_cast<size_t>(index)] = cell;
 }

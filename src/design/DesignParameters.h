@@ -105,8 +105,10 @@ public:
     DesignParameterList finish();
 
 private:
-    std::string expand(const ZoKind& kind, int32_t camera, int32_t index) const;
+    // Writes the name into `scratch_`, which keeps its room from name to name.
+    void expand(const ZoKind& kind, int32_t camera, int32_t index);
     DesignParameterList list_;
+    std::string scratch_;
 };
 
 // The area-scan rule set.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,16 +83,38 @@ struct BoardCells {
     }
 };
 
+// A published field of a tree node that setters change.
+enum class NodeField : uint8_t { Access, IntMinimum, IntMaximum, DoubleMaximum };
+
+// A field change made before the camera's nodes exist: the build of the trees hands it over.
+struct NodeEdit {
+    int32_t sdkId;
+    NodeField field;
+    int32_t integer;  // access and integer limits
+    double real;      // double limits
+};
+
 struct CameraProcess {
     CameraProcess(const VariantDescriptor& variant, int32_t camera)
-        : index(camera), cache(variant, camera), applied(variant) {}
+        : index(camera), cache(variant, camera), applied(variant) {
+        nodeEdits.reserve(kNodeEditRoom);
+    }
+
+    // More fields than the setters of any deliverable change, so that a set before the trees
+    // are built does not allocate.
+    static constexpr size_t kNodeEditRoom = 128;
 
     int32_t index;
     SdkParameterCache cache;
     AppliedValues applied;
     // Tree node of each entry of the parameter table on this camera's port; null where the
-    // port describes no such parameter. Resolved once after the tree is built.
+    // port describes no such parameter. Empty until the trees are built, on their first use.
     std::vector<ParameterInfoNode*> nodes;
+    // Field changes made while `nodes` is empty, the latest per parameter and field.
+    std::vector<NodeEdit> nodeEdits;
+    // Builds the trees of every port (the applet object's); a read of a node field before
+    // they exist calls it. Empty where nothing builds them.
+    std::function<void()> buildNodes;
     // A text a getter computed, kept until the dispatcher has copied it (calls are serialised).
     std::string text;
     // The powers of the processing curve last computed, for a gain change to scale.

@@ -24,8 +24,8 @@ void setStart(T& member, const VariantDescriptor&, uint32_t, auto value) {
     if constexpr (std::is_arithmetic_v<T>) member = static_cast<T>(value);
 }
 
-template <typename T>
-void setStart(std::vector<T>& table, const VariantDescriptor& variant, uint32_t, auto) {
+template <typename T, typename Allocator>
+void setStart(std::vector<T, Allocator>& table, const VariantDescriptor& variant, uint32_t, auto) {
     table.assign(variant.lut.entries, 0u);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "parameters/SdkParameters.h"
+#include "templates/platform/PresentMemory.h"
 #include "variants/VariantDescriptor.h"
 
 namespace veko {
@@ -22,7 +23,10 @@ template <> struct StorageOf<CellStorage::Int32> { using type = uint32_t; };
 template <> struct StorageOf<CellStorage::Double> { using type = double; };
 template <> struct StorageOf<CellStorage::UInt64> { using type = uint64_t; };
 template <> struct StorageOf<CellStorage::Text> { using type = std::string; };
-template <> struct StorageOf<CellStorage::Lut> { using type = std::vector<uint32_t>; };
+// A lookup-table shadow is written whole by the start: its pages are made present at once.
+template <> struct StorageOf<CellStorage::Lut> {
+    using type = std::vector<uint32_t, templates::platform::PresentAllocator<uint32_t>>;
+};
 template <CellStorage S, size_t N>
 using CellType = std::conditional_t<N == 1, typename StorageOf<S>::type, std::array<typename StorageOf<S>::type, N>>;
 }  // namespace cells

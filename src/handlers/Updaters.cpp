@@ -110,25 +110,49 @@ void runUpdatersAfter(CameraContext& context, int32_t setterId) {
     if (entry >= 0) runUpdaters(context, context.table.entry(entry).runOrder, setterId);
 }
 
+namespace {
+
 ParameterInfoNode* nodeOf(const CameraContext& context, int32_t sdkId) {
     const int32_t entry = context.table.find(sdkId);
     const auto& nodes = context.camera.nodes;
     return entry >= 0 && static_cast<size_t>(entry) < nodes.size() ? nodes[static_cast<size_t>(entry)] : nullptr;
 }
 
-namespace {
+// One field of the node through the registry, which writes it under its lock.
+void writeNode(const CameraContext& context, const NodeEdit& edit) {
+    ParameterInfoNode* node = nodeOf(context, edit.sdkId);
+    ParameterInfoRegistry* registry = context.registry;
+    if (node == nullptr || registry == nullptr) return;
+    switch (edit.field) {
+        case NodeField::Access: registry->setAccess(node, edit.integer); break;
+        case NodeField::IntMinimum: registry->setIntMinimum(node, edit.integer); break;
+        case NodeField::IntMaximum: registry->setIntMaximum(node, edit.integer); break;
+        case NodeField::DoubleMaximum: registry->setDoubleMaximum(node, edit.real); break;
+    }
+}
 
-// One field of the camera's node through the registry, which writes it under its lock.
-template <typename T>
-void writeField(const CameraContext& context, int32_t sdkId, bool (ParameterInfoRegistry::*write)(ParameterInfoNode*, T),
-                T value) {
-    if (ParameterInfoNode* node = nodeOf(context, sdkId); node != nullptr && context.registry != nullptr)
-        (context.registry->*write)(node, value);
+// Before the trees are built the change waits in the camera; fields are independent, so the
+// latest value of each is all the nodes need.
+void writeField(const CameraContext& context, const NodeEdit& edit) {
+    if (!context.camera.nodes.empty()) return writeNode(context, edit);
+    auto& edits = context.camera.nodeEdits;
+    for (NodeEdit& kept : edits)
+        if (kept.sdkId == edit.sdkId && kept.field == edit.field) {
+            kept = edit;
+            return;
+        }
+    edits.push_back(edit);
 }
 
 }  // namespace
 
+void applyNodeEdits(const CameraContext& context) {
+    for (const NodeEdit& edit : context.camera.nodeEdits) writeNode(context, edit);
+    context.camera.nodeEdits = {};
+}
+
 int32_t readAccess(const CameraContext& context, int32_t sdkId, int32_t absent) {
+    if (context.camera.nodes.empty() && context.camera.buildNodes) context.camera.buildNodes();
     const ParameterInfoNode* node = nodeOf(context, sdkId);
     if (node == nullptr || context.registry == nullptr) return absent;
     const auto lock = context.registry->readLock();
@@ -136,19 +160,19 @@ int32_t readAccess(const CameraContext& context, int32_t sdkId, int32_t absent) 
 }
 
 void writeIntMaximum(const CameraContext& context, int32_t sdkId, int32_t maximum) {
-    writeField(context, sdkId, &ParameterInfoRegistry::setIntMaximum, maximum);
+    writeField(context, {sdkId, NodeField::IntMaximum, maximum, 0.0});
 }
 
 void writeIntMinimum(const CameraContext& context, int32_t sdkId, int32_t minimum) {
-    writeField(context, sdkId, &ParameterInfoRegistry::setIntMinimum, minimum);
+    writeField(context, {sdkId, NodeField::IntMinimum, minimum, 0.0});
 }
 
 void writeDoubleMaximum(const CameraContext& context, int32_t sdkId, double maximum) {
-    writeField(context, sdkId, &ParameterInfoRegistry::setDoubleMaximum, maximum);
+    writeField(context, {sdkId, NodeField::DoubleMaximum, 0, maximum});
 }
 
 void writeAccess(const CameraContext& context, int32_t sdkId, int32_t access) {
-    writeField<int32_t>(context, sdkId, &ParameterInfoRegistry::setAccess, access);
+    writeField(context, {sdkId, NodeField::Access, access, 0.0});
 }
 
 }  // namespace veko::handlers

@@ -48,14 +48,16 @@ std::span<const UpdaterBinding> triggerGeneratorUpdaters();
 std::span<const UpdaterBinding> debugUpdaters();
 std::span<const UpdaterBinding> lineTriggerUpdaters();
 
-// Where an updater writes: the node of `id` on this camera's port (null when the port has none).
-ParameterInfoNode* nodeOf(const CameraContext& context, int32_t id);
-// The writes of the frame; nothing happens for a missing node.
+// The writes of the frame, to the node of `id` on this camera's port; nothing happens for a
+// missing node. Made before the trees are built, they wait for the build (applyNodeEdits).
 void writeIntMaximum(const CameraContext& context, int32_t id, int32_t maximum);
 void writeIntMinimum(const CameraContext& context, int32_t id, int32_t minimum);
 void writeDoubleMaximum(const CameraContext& context, int32_t id, double maximum);
 void writeAccess(const CameraContext& context, int32_t id, int32_t access);
 // The access flags the node of `id` on this camera's port reports now; `absent` without a node.
+// Builds the trees first where they are not yet.
 int32_t readAccess(const CameraContext& context, int32_t id, int32_t absent);
+// Hands the changes kept before the build to the camera's nodes, just resolved.
+void applyNodeEdits(const CameraContext& context);
 
 }  // namespace veko::handlers

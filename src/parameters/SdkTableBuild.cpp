@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "parameters/LineScanEvents.h"
-#include "parameters/SdkDescriptions.h"
 #include "services/ConfigStore.h"
 #include "variants/VariantDescriptor.h"
 
@@ -214,19 +213,15 @@ constexpr size_t kVariantIds = static_cast<size_t>(VariantId::Tumbrik) + 1;
 
 }  // namespace
 
+// The descriptions wait for the first one asked for (SharedSdkTables::descriptions).
 void buildSharedTables(SharedSdkTables& shared, const VariantDescriptor& variant) {
     shared.fixed = fixedSdkParameters(variant);
     shared.eventRows = eventRowsOf(variant);
-    const Sensor sensor = variant.sensor;
-    const Colour colour = variant.colour;
-    TableBuildInput input;
-    input.cameraProcesses = variant.cameraProcesses;
-    input.fixed = shared.fixed;
-    input.description = [sensor, colour](std::string_view name) { return descriptionText(name, sensor, colour); };
-    input.events = shared.eventRows;
-    buildPortMap(shared.tables, input.cameraProcesses);
-    addFixedNames(shared.tables, input.fixed);
-    buildDescriptions(shared.tables, input);
+    shared.cameraProcesses = variant.cameraProcesses;
+    shared.sensor = variant.sensor;
+    shared.colour = variant.colour;
+    buildPortMap(shared.tables, variant.cameraProcesses);
+    addFixedNames(shared.tables, shared.fixed);
 }
 
 const SharedSdkTables& sharedSdkTables(const VariantDescriptor& variant, std::unique_ptr<SharedSdkTables>& owned) {

@@ -1,5 +1,6 @@
 #include "parameters/SdkTables.h"
 
+#include "parameters/SdkDescriptions.h"
 #include "parameters/SdkTableBuild.h"
 
 namespace veko::parameters {
@@ -15,6 +16,13 @@ const typename Map::mapped_type* lookup(const Map& map, const Key& key) {
 template <typename T>
 std::optional<T> valueOf(const T* value) {
     return value ? std::optional<T>(*value) : std::nullopt;
+}
+
+// The description of a name in one process's map of `maps`.
+std::optional<std::string_view> describe(const std::vector<DescriptionMap>& maps, int32_t process,
+                                         std::string_view name) {
+    if (process < 0 || static_cast<size_t>(process) >= maps.size()) return std::nullopt;
+    return valueOf(lookup(maps[static_cast<size_t>(process)], name));
 }
 
 }  // namespace
@@ -33,8 +41,7 @@ std::optional<int32_t> SdkTables::idByIndex(int32_t index) const {
 std::optional<int32_t> SdkTables::processOfOtherPort(int32_t port) const { return valueOf(lookup(processByPort, port)); }
 
 std::optional<std::string_view> SdkTables::description(int32_t process, std::string_view name) const {
-    if (process < 0 || static_cast<size_t>(process) >= parameterDescriptions.size()) return std::nullopt;
-    return valueOf(lookup(parameterDescriptions[static_cast<size_t>(process)], name));
+    return describe(parameterDescriptions, process, name);
 }
 
 std::optional<uint64_t> SdkTables::eventMask(const char* name) const {
@@ -43,11 +50,24 @@ std::optional<uint64_t> SdkTables::eventMask(const char* name) const {
 
 const std::string* SdkTables::eventName(uint64_t mask) const { return lookup(eventNameByMask, mask); }
 
+const std::vector<DescriptionMap>& SharedSdkTables::descriptions() const {
+    std::call_once(descriptionsOnce_, [this] {
+        SdkTables built;
+        buildDescriptions(built, {cameraProcesses, fixed,
+                                  [this](std::string_view name) { return descriptionText(name, sensor, colour); }, {}});
+        descriptions_ = std::move(built.parameterDescriptions);
+    });
+    return descriptions_;
+}
+
 AppletSdkTables::AppletSdkTables(const VariantDescriptor& variant)
     : shared(sharedSdkTables(variant, owned_)),
       processByPort(shared.tables.processByPort),
-      parameterDescriptions(shared.tables.parameterDescriptions),
       sdkParameterIds(shared.tables.sdkParameterIds) {}
+
+std::optional<std::string_view> AppletSdkTables::description(int32_t process, std::string_view name) const {
+    return built_ ? describe(shared.descriptions(), process, name) : std::nullopt;
+}
 
 void AppletSdkTables::markBuilt() {
     built_ = true;

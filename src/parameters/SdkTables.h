@@ -18,6 +18,7 @@
 
 #include "parameters/SdkEventTable.h"
 #include "parameters/SdkParameters.h"
+#include "variants/VariantDescriptor.h"
 
 namespace veko::parameters {
 
@@ -68,15 +69,26 @@ struct DesignEventMaps {
     std::vector<std::string> missingEvents;  // in the order logged
 };
 
-// The tables of one deliverable that no start changes: fixed names and ids, port map and
-// descriptions (in `tables`, whose event maps stay empty) and the rows they come from; and the
-// event maps of the first design a start showed, built once under eventsOnce.
+// The tables of one deliverable that no start changes: fixed names and ids and port map (in
+// `tables`, whose description and event maps stay empty) and the rows they come from; the event
+// maps of the first design a start showed, built once under eventsOnce; and the descriptions,
+// built on the first description asked for.
 struct SharedSdkTables {
     SdkTables tables;
     std::vector<SdkParameterRow> fixed;    // index order
     std::vector<SdkEventRow> eventRows;    // camera blocks in order
     mutable std::once_flag eventsOnce;
     mutable DesignEventMaps events;        // read-only once eventsOnce has run
+    int32_t cameraProcesses = 0;           // what the descriptions are made of, besides `fixed`
+    Sensor sensor = Sensor::Area;
+    Colour colour = Colour::Gray;
+
+    // One description map per camera process, as SdkTables holds them.
+    const std::vector<DescriptionMap>& descriptions() const;
+
+private:
+    mutable std::once_flag descriptionsOnce_;
+    mutable std::vector<DescriptionMap> descriptions_;  // read-only once descriptionsOnce_ has run
 };
 
 // One applet object's tables: the deliverable's shared part under what its start adds.
@@ -92,7 +104,7 @@ public:
     const SharedSdkTables& shared;
     // The shared part under the names of SdkTables.
     const std::map<int32_t, int32_t>& processByPort;
-    const std::vector<DescriptionMap>& parameterDescriptions;
+    const std::vector<DescriptionMap>& parameterDescriptions() const { return shared.descriptions(); }
     const NameIdMap& sdkParameterIds;  // the fixed names; the DRA_ ones are in registerIds
 
     // What the start adds.
@@ -115,9 +127,7 @@ public:
         if (port >= 0 && static_cast<size_t>(port) < firstPorts_.size()) return firstPorts_[static_cast<size_t>(port)];
         return built_ ? shared.tables.processOfOtherPort(port) : std::nullopt;
     }
-    std::optional<std::string_view> description(int32_t process, std::string_view name) const {
-        return built_ ? shared.tables.description(process, name) : std::nullopt;
-    }
+    std::optional<std::string_view> description(int32_t process, std::string_view name) const;
     std::optional<uint64_t> eventMask(const char* name) const;
     const std::string* eventName(uint64_t mask) const;
 

@@ -1,4 +1,4 @@
-// Per-port forest of parameter-information nodes, filled at start and read by the
+// Per-port forest of parameter-information nodes, filled on first use after a start and read by the
 // exports, the XML writer and the limit updaters.
 #pragma once
 

@@ -41,7 +41,7 @@ private:
     std::vector<PackedPort> ports_;
 };
 
-// The deliverable's prototype, built by the first start that asks; null for a descriptor that
+// The deliverable's prototype, built by the first tree build that asks; null for a descriptor that
 // is not one of the deliverable records (an altered copy is built per start).
 const TreePrototype* treePrototype(const VariantDescriptor& variant);
 

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "support/Families.h"
 #include "unit/design/FakeRuntime.h"
 #include "design/DesignMetadata.h"
+#include "handlers/ParameterTable.h"
 #include "handlers/simulator/MetadataStartValues.h"
+#include "parameters/info/ParameterInfoRegistry.h"
+#include "services/AppletContext.h"
 
 namespace veko {
 using namespace design;
@@ -48,12 +52,12 @@ protected:
     void set(int32_t process, const std::string& path, const std::string& text) {
         runtime.texts[name(process, path)] = text;
     }
-    int32_t run() {
+    int32_t run(const CameraContextOf& contextOf = {}) {
         state = readDesignMetadata(runtime, *variant, [this](int32_t camera) {
             resets.push_back(camera);
             if (camera == failingReset) throw -6;
         });
-        applyMetadataStartValues(state, *variant, cameras, &*board, &nodes, nullptr);
+        applyMetadataStartValues(state, *variant, cameras, &*board, contextOf);
         return state.status;
     }
     bool looked(const std::string& full) const {
@@ -65,7 +69,6 @@ protected:
     DesignMetadata state;
     std::vector<CameraProcess> cameras;
     std::optional<BoardCells> board;
-    std::map<int32_t, std::map<int32_t, ParameterInfoNode*>> nodes;
     std::vector<int32_t> resets;
     int32_t failingReset = -1;
 };
@@ -200,18 +203,29 @@ TEST_F(MetadataPass, AFailedReadOrTriggerResetEndsThePass) {
 }
 
 TEST_F(MetadataPass, StartValuesAndThePixelFrequencyMaximum) {
-    std::vector<ParameterInfoNode> pixelFrequency(4);
+    // Every port has the node; port 2's camera does not know it, as if its tree lacked it.
+    ParameterInfoRegistry registry(4);
+    const handlers::ParameterTable table{*variant, test::topicsOf(*variant)};
+    std::vector<ParameterInfoNode*> pixelFrequency(4);
     for (int32_t p = 0; p < 4; ++p) {
-        pixelFrequency[static_cast<size_t>(p)].type = PARAMETER_INFO_DOUBLE;
-        pixelFrequency[static_cast<size_t>(p)].u.floating.maximum = 4000.0;
-        if (p != 2) nodes[p][30106] = &pixelFrequency[static_cast<size_t>(p)];  // a tree without port 2's node
+        ParameterInfoNode* root = registry.addCategory(p, nullptr, "Camera Simulator");
+        pixelFrequency[static_cast<size_t>(p)] =
+            registry.add(root, {.type = PARAMETER_INFO_DOUBLE, .id = 30106, .port = p, .doubleLimits = {0, 4000, 0}});
+        std::vector<ParameterInfoNode*>& nodes = cameras[static_cast<size_t>(p)].nodes;
+        nodes.assign(table.entries().size(), nullptr);
+        if (p != 2) nodes[static_cast<size_t>(table.find(30106))] = pixelFrequency[static_cast<size_t>(p)];
     }
+    design::DesignState design;
+    AppletContext appletRuntime;
+    const CameraContextOf contextOf = [&](CameraProcess& camera) {
+        return handlers::CameraContext{camera, *variant, design, *board, appletRuntime, &registry, table};
+    };
     for (CameraProcess& camera : cameras) {
         AppliedValues& applied = camera.applied;
         applied.simulatorWidth = 1, applied.simulatorLineGap = 2, applied.simulatorFrameGap = 3;
         applied.simulatorFrameRate = 4.0, applied.simulatorPixelRate = 0.0;
     }
-    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(run(contextOf), 0);
     EXPECT_EQ(resets, (std::vector<int32_t>{0, 1, 2, 3}));
     for (int32_t p = 0; p < 4; ++p) {
         const AppliedValues& applied = cameras[static_cast<size_t>(p)].applied;
@@ -221,7 +235,7 @@ TEST_F(MetadataPass, StartValuesAndThePixelFrequencyMaximum) {
         EXPECT_EQ(applied.simulatorFrameRate, 10.0);
         EXPECT_EQ(applied.simulatorPixelRate, 1.28e9);
         EXPECT_EQ(applied.bayerPhase, 2);
-        EXPECT_EQ(pixelFrequency[static_cast<size_t>(p)].u.floating.maximum, p == 2 ? 4000.0 : 1280.0);
+        EXPECT_EQ(pixelFrequency[static_cast<size_t>(p)]->u.floating.maximum, p == 2 ? 4000.0 : 1280.0);
     }
 
     // An RGB design: its simulator stays one step below 1e9, and there is no Bayer phase to set.

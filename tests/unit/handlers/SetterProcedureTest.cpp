@@ -146,6 +146,8 @@ TEST(Updaters, RunOrder) {
 }
 
 // The frame writes a limit into this camera's own node and nothing where the port has none.
+// Before the camera's nodes are resolved the writes wait, and the latest of each field reaches
+// the node when they are.
 TEST(Updaters, TheFrameWritesTheCamerasNode) {
     const VariantDescriptor& variant = *findVariant(VariantId::Zumbrel);
     ParameterInfoRegistry registry(2);
@@ -159,18 +161,26 @@ TEST(Updaters, TheFrameWritesTheCamerasNode) {
     BoardCells board{variant};
     ParameterTable table{variant, test::topicsOf(variant)};
     CameraProcess camera{variant, 1};
+    CameraContext context{camera, variant, design, board, runtime, &registry, table};
+    for (int32_t maximum : {2048, 4096}) writeIntMaximum(context, 100, maximum);
+    writeAccess(context, 100, 1);
+    EXPECT_EQ(width->u.integer.maximum, 8192);
     camera.nodes.assign(table.entries().size(), nullptr);
     camera.nodes[static_cast<size_t>(table.find(100))] = width;
-    CameraContext context{camera, variant, design, board, runtime, &registry, table};
-    writeIntMaximum(context, 100, 4096);
-    writeIntMinimum(context, 100, 16);
-    writeAccess(context, 100, 1);
+    applyNodeEdits(context);
     EXPECT_EQ(width->u.integer.maximum, 4096);
-    EXPECT_EQ(width->u.integer.minimum, 16);
     EXPECT_EQ(width->access, 1);
+    EXPECT_TRUE(camera.nodeEdits.empty());
+
+    writeAccess(context, 100, 3);
+    writeIntMaximum(context, 100, 4000);
+    writeIntMinimum(context, 100, 16);
+    EXPECT_EQ(width->u.integer.maximum, 4000);
+    EXPECT_EQ(width->u.integer.minimum, 16);
+    EXPECT_EQ(width->access, 3);
     writeIntMaximum(context, 200, 5);      // no node for FG_HEIGHT on this port
     writeDoubleMaximum(context, 100, 1.0);  // not a double node: left alone
-    EXPECT_EQ(width->u.integer.maximum, 4096);
+    EXPECT_EQ(width->u.integer.maximum, 4000);
 }
 
 }  // namespace

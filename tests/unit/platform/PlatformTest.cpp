@@ -1,6 +1,7 @@
 // Installation root, library loading, module paths, temporary files, delay and switches.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/EnvironmentGuard.h"
 #include "templates/platform/PlatformLibrary.h"
 #include "templates/platform/PlatformUtilities.h"
+#include "templates/platform/PresentMemory.h"
 
 namespace {
 
@@ -199,6 +202,30 @@ TEST(EnvironmentSwitch, WholeValueInAnyCase) {
     }
     EnvironmentGuard env("VEKO_ENABLE_DZOA", "yes");
     EXPECT_FALSE(veko::environmentSwitchOn("veko_enable_dzoa")) << "names are exact";
+}
+
+// A large table's whole pages are present, zeroed, before anything touches them; tables large
+// and small hold what is written.
+TEST(PresentMemory, LargeTablesArePresentAtOnce) {
+    using Allocator = veko::templates::platform::PresentAllocator<uint32_t>;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t entries = 4 * Allocator::kPresentBytes / sizeof(uint32_t);
+    Allocator allocator;
+    uint32_t* table = allocator.allocate(entries);
+    const auto begin = (reinterpret_cast<uintptr_t>(table) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(table + entries)) / page * page;
+    std::vector<unsigned char> present((end - begin) / page);
+    ASSERT_EQ(mincore(reinterpret_cast<void*>(begin), end - begin, present.data()), 0);
+    for (size_t p = 0; p < present.size(); ++p) EXPECT_EQ(present[p] & 1, 1) << p;
+    allocator.deallocate(table, entries);
+
+    for (const size_t count : {size_t{16}, entries}) {
+        std::vector<uint32_t, Allocator> values(count);
+        for (size_t i = 0; i < count; ++i) ASSERT_EQ(values[i], 0u) << i;
+        for (size_t i = 0; i < count; ++i) values[i] = static_cast<uint32_t>(i * 7);
+        const std::vector<uint32_t, Allocator> copy = values;
+        EXPECT_EQ(copy, values);
+    }
 }
 
 }  // namespace

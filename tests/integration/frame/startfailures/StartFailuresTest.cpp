@@ -4,8 +4,10 @@
 // simulated runtime is not what is tested here).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "support/AppletHost.h"
 #include "support/FailingAllocation.h"
@@ -50,10 +52,11 @@ TEST(StartFailures, AFailedAllocationAnywhereLeavesNothingBehind) {
     }
     const int32_t imagesBefore = openImages();
 
-    constexpr uint64_t kPoints = 64;
+    // Every allocation while they are few, else an even spread of them.
+    const uint64_t points = std::min<uint64_t>(total, 256);
     int failedAfterInit = 0;
-    for (uint64_t i = 0; i < kPoints; ++i) {
-        const uint64_t failing = 1 + i * total / kPoints;
+    for (uint64_t i = 0; i < points; ++i) {
+        const uint64_t failing = 1 + i * total / points;
         SCOPED_TRACE(failing);
         int32_t status = 1;  // left alone when the object itself cannot be made
         AppletHandle h;
@@ -70,6 +73,41 @@ TEST(StartFailures, AFailedAllocationAnywhereLeavesNothingBehind) {
     }
     // The sweep reached failures of the start sequence itself, after the runtime handle.
     EXPECT_GT(failedAfterInit, 0);
+}
+
+// The trees are built on their first use: an allocation failing there answers that use with a
+// failure and leaves no half-built tree; the next use builds them whole.
+TEST(StartFailures, AFailedTreeBuildIsBuiltAgainWhole) {
+    Runtime runtime;
+    Plugin plugin("Tovika");
+    const auto xml = [&](AppletHandle& h) {
+        size_t length = 0;
+        if (plugin.api.Fg_getParameterInfoXML(h.handle(), 0, nullptr, &length) != 0) return std::string("<failed>");
+        std::string text(length, '\0');
+        plugin.api.Fg_getParameterInfoXML(h.handle(), 0, text.data(), &length);
+        return text;
+    };
+    int32_t status = 1;
+    AppletHandle reference;
+    reference.object = plugin.api.Std_entry(reinterpret_cast<void*>(0xB0A4D), &status, 0);
+    ASSERT_NE(reference.object, nullptr);
+    const std::string expected = xml(reference);
+    FailingNthAllocation allocations(reinterpret_cast<const void*>(plugin.api.Std_entry));
+    int failedBuilds = 0;
+    for (uint64_t failing = 1; failing <= 64; failing += 3) {
+        SCOPED_TRACE(failing);
+        AppletHandle h;
+        h.object = plugin.api.Std_entry(reinterpret_cast<void*>(0xB0A4D), &status, 0);
+        ASSERT_NE(h.object, nullptr);
+        allocations.restart(failing);
+        const bool built = plugin.api.Fg_getParameterInfo(h.handle(), 0) != nullptr;
+        allocations.failNone();
+        failedBuilds += built ? 0 : 1;
+        EXPECT_EQ(xml(h), expected);
+        EXPECT_EQ(plugin.api.Fg_FreeGrabber(h.handle()), 0);
+    }
+    EXPECT_GT(failedBuilds, 0);
+    EXPECT_EQ(plugin.api.Fg_FreeGrabber(reference.handle()), 0);
 }
 
 // The very first allocation of a start is the applet object or inside its construction (its

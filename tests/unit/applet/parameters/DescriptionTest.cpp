@@ -90,8 +90,8 @@ TEST(Descriptions, EveryFixedNameOnEveryPortAndNoOtherPort) {
         SCOPED_TRACE(v.name);
         auto object = builtObject(v);
         const auto fixed = parameters::fixedSdkParameters(v);
-        ASSERT_EQ(object->sdk.parameterDescriptions.size(), static_cast<size_t>(v.cameraProcesses));
-        for (const auto& map : object->sdk.parameterDescriptions) {
+        ASSERT_EQ(object->sdk.parameterDescriptions().size(), static_cast<size_t>(v.cameraProcesses));
+        for (const auto& map : object->sdk.parameterDescriptions()) {
             EXPECT_EQ(map.size(), fixed.size());
             for (const auto& row : fixed) EXPECT_EQ(map.count(row.name), 1u) << row.name;
         }

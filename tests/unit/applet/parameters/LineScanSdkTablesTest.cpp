@@ -24,7 +24,7 @@ TEST(LineScanSdkTables, CountsAndPortsPerDeliverable) {
         EXPECT_EQ(object->getNrOfParameter(), c.count);
         ASSERT_EQ(object->sdk.processByPort.size(), c.ports);
         for (const auto& [port, process] : object->sdk.processByPort) EXPECT_EQ(port, process);
-        EXPECT_EQ(object->sdk.parameterDescriptions.size(), c.ports);
+        EXPECT_EQ(object->sdk.parameterDescriptions().size(), c.ports);
         // The index just past the fixed names has none.
         object->setLastError(0);
         EXPECT_EQ(object->getParameterName(c.count), nullptr);
