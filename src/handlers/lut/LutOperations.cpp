@@ -125,6 +125,8 @@ std::vector<uint32_t>& previousTables() {
 
 void keepTables(CameraContext& context, std::vector<uint32_t>& kept) {
     kept.clear();
+    // Room for every channel at once: growing by doubling touches fresh pages several times.
+    kept.reserve(size_t{context.variant.lut.entries} * static_cast<size_t>(context.variant.lutChannels()));
     for (int32_t channel = 0; channel < context.variant.lutChannels(); ++channel) {
         const std::span<const uint32_t> table = channelTable(context, channel);
         kept.insert(kept.end(), table.begin(), table.end());
