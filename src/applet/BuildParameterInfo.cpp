@@ -1,6 +1,7 @@
 // The applet object's parameter-information trees: made due by the start, built on first use
 // (a request for a tree or its XML, or a setter reading a node), then kept.
 #include "applet/FgZoWrapperImpl.h"
+#include "applet/SensorFamily.h"
 #include "handlers/Updaters.h"
 #include "parameters/info/DirectAccessNodes.h"
 #include "parameters/info/ParameterInfoRegistry.h"
@@ -31,7 +32,8 @@ void FgZoWrapperImpl::buildParameterInfo() {
         for (int32_t port = 0; port < cameraProcesses(); ++port) {
             // Each port's whole tree before the next port: its fixed categories (a copy of the
             // deliverable's prototype where they never differ), then direct access.
-            parameters::buildFixedPort(registry, variant(), port, parameterInfoNodes);
+            parameters::buildFixedPort(registry, variant(), sensorFamily(variant()).tree, port,
+                                       parameterInfoNodes);
             if (directRegisterAccess())
                 parameters::addDirectRegisterNodes(registry, registers, port, parameterInfoNodes);
             if (!sdk.directZoParameterIds.empty())

@@ -9,6 +9,7 @@
 #include "dispatch/DefaultsPass.h"
 #include "handlers/CameraProcess.h"
 #include "handlers/ParameterRow.h"
+#include "parameters/info/TreePrototype.h"
 #include "variants/VariantDescriptor.h"
 
 namespace veko {
@@ -17,6 +18,7 @@ struct SensorFamily {
     std::span<const handlers::RowsFunction> topics;  // the features whose rows the table takes
     std::span<const dispatch::DefaultCall> defaults;  // the start's defaults pass, in order
     std::span<const dispatch::ConfigurationKeyRow> configurationKeys;  // the port sections' key table
+    parameters::FixedPortBuilder tree;  // the fixed categories of a port's parameter-information tree
     // Run after the metadata pass has read a camera; null when the family has no such step.
     void (*afterCameraMetadata)(const design::DesignState& design, CameraProcess& camera);
     // The metadata pass gives the board-wide output selections their start values once camera 0

@@ -80,7 +80,7 @@ struct SharedSdkTables {
     mutable std::once_flag eventsOnce;
     mutable DesignEventMaps events;        // read-only once eventsOnce has run
     int32_t cameraProcesses = 0;           // what the descriptions are made of, besides `fixed`
-    Sensor sensor = Sensor::Area;
+    Sensor sensor{};
     Colour colour = Colour::Gray;
 
     // One description map per camera process, as SdkTables holds them.

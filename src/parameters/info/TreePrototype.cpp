@@ -3,14 +3,8 @@
 #include <memory>
 #include <mutex>
 
-#include "parameters/info/AreaScanParameterTree.h"
-#include "parameters/info/LineScanParameterTree.h"
 
 namespace veko::parameters {
-
-FixedPortBuilder fixedPortBuilder(const VariantDescriptor& variant) {
-    return variant.sensor == Sensor::Line ? buildLineScanPort : buildAreaScanPort;
-}
 
 TreePrototype::TreePrototype(const VariantDescriptor& variant, FixedPortBuilder build)
     : variant_(variant), build_(build), ports_(static_cast<size_t>(std::max(variant.cameraProcesses, 0))) {
@@ -53,7 +47,7 @@ void TreePrototype::buildPort(ParameterInfoRegistry& registry, int32_t port, Par
     build_(registry, variant_, port, index);
 }
 
-const TreePrototype* treePrototype(const VariantDescriptor& variant) {
+const TreePrototype* treePrototype(const VariantDescriptor& variant, FixedPortBuilder build) {
     const auto slot = static_cast<size_t>(variant.id);
     if (findVariant(variant.id) != &variant) return nullptr;
     struct Slot {
@@ -64,17 +58,17 @@ const TreePrototype* treePrototype(const VariantDescriptor& variant) {
     static const std::unique_ptr<Slot[]> slots = std::make_unique<Slot[]>(count);
     if (slot >= count) return nullptr;
     Slot& s = slots[slot];
-    std::call_once(s.once, [&] { s.prototype = std::make_unique<TreePrototype>(variant, fixedPortBuilder(variant)); });
+    std::call_once(s.once, [&] { s.prototype = std::make_unique<TreePrototype>(variant, build); });
     return s.prototype.get();
 }
 
-void buildFixedPort(ParameterInfoRegistry& registry, const VariantDescriptor& variant, int32_t port,
-                    ParameterInfoIndex& index) {
-    if (const TreePrototype* prototype = treePrototype(variant)) {
+void buildFixedPort(ParameterInfoRegistry& registry, const VariantDescriptor& variant, FixedPortBuilder build,
+                    int32_t port, ParameterInfoIndex& index) {
+    if (const TreePrototype* prototype = treePrototype(variant, build)) {
         prototype->buildPort(registry, port, index);
         return;
     }
-    fixedPortBuilder(variant)(registry, variant, port, index);
+    build(registry, variant, port, index);
 }
 
 }  // namespace veko::parameters

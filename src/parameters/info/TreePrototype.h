@@ -16,9 +16,6 @@ namespace veko::parameters {
 using FixedPortBuilder = void (*)(ParameterInfoRegistry& registry, const VariantDescriptor& variant, int32_t port,
                                   ParameterInfoIndex& index);
 
-// The row tables of the deliverable's sensor family.
-FixedPortBuilder fixedPortBuilder(const VariantDescriptor& variant);
-
 class TreePrototype {
 public:
     // Builds the ports that are the same at every start into a registry of its own and packs
@@ -41,12 +38,13 @@ private:
     std::vector<PackedPort> ports_;
 };
 
-// The deliverable's prototype, built by the first tree build that asks; null for a descriptor that
-// is not one of the deliverable records (an altered copy is built per start).
-const TreePrototype* treePrototype(const VariantDescriptor& variant);
+// The deliverable's prototype, built with its sensor family's builder by the first tree build
+// that asks; null for a descriptor that is not one of the deliverable records (an altered copy
+// is built per start).
+const TreePrototype* treePrototype(const VariantDescriptor& variant, FixedPortBuilder build);
 
 // Creates the port's fixed tree: a copy of the deliverable's prototype, or built from the rows.
-void buildFixedPort(ParameterInfoRegistry& registry, const VariantDescriptor& variant, int32_t port,
-                    ParameterInfoIndex& index);
+void buildFixedPort(ParameterInfoRegistry& registry, const VariantDescriptor& variant, FixedPortBuilder build,
+                    int32_t port, ParameterInfoIndex& index);
 
 }  // namespace veko::parameters

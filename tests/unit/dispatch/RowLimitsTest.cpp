@@ -55,7 +55,7 @@ TEST(RowLimits, EveryCheckedRowMatchesItsDescription) {
             SCOPED_TRACE(port);
             ParameterInfoRegistry registry(variant.cameraProcesses);
             parameters::ParameterInfoIndex index;
-            parameters::fixedPortBuilder(variant)(registry, variant, port, index);
+            treeBuilderOf(variant)(registry, variant, port, index);
             const auto& nodes = index[port];
             size_t checked = 0;
             for (const handlers::TableEntry& entry : table.entries()) {

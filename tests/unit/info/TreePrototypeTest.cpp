@@ -10,6 +10,7 @@
 #include "parameters/info/ParameterInfoRegistry.h"
 #include "parameters/info/TreePrototype.h"
 #include "support/Deliverables.h"
+#include "support/Families.h"
 
 namespace veko::parameters {
 namespace {
@@ -34,7 +35,7 @@ class EveryDeliverable : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EveryDeliverable, CopiedPortsEqualBuiltPorts) {
     const VariantDescriptor& variant = *findVariant(GetParam());
-    const TreePrototype* prototype = treePrototype(variant);
+    const TreePrototype* prototype = treePrototype(variant, test::treeBuilderOf(variant));
     ASSERT_NE(prototype, nullptr);
     for (int32_t port = 0; port < variant.cameraProcesses; ++port) {
         SCOPED_TRACE(port);
@@ -43,8 +44,8 @@ TEST_P(EveryDeliverable, CopiedPortsEqualBuiltPorts) {
         ParameterInfoRegistry copied(variant.cameraProcesses);
         ParameterInfoIndex builtIndex;
         ParameterInfoIndex copiedIndex;
-        fixedPortBuilder(variant)(built, variant, port, builtIndex);
-        buildFixedPort(copied, variant, port, copiedIndex);
+        test::treeBuilderOf(variant)(built, variant, port, builtIndex);
+        buildFixedPort(copied, variant, test::treeBuilderOf(variant), port, copiedIndex);
 
         const Port expected = indexed(builtIndex, port);
         const Port actual = indexed(copiedIndex, port);
@@ -83,23 +84,23 @@ TEST(TreePrototype, EveryCameraPortIsCopiedAndNoOtherPort) {
         {VariantId::Korvid, 3, true},  {VariantId::Tumbrik, 0, true},   {VariantId::Tumbrik, 1, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(treePrototype(*findVariant(c.id))->packed(c.port), c.same) << findVariant(c.id)->name << " " << c.port;
+        EXPECT_EQ(treePrototype(*findVariant(c.id), test::treeBuilderOf(*findVariant(c.id)))->packed(c.port), c.same) << findVariant(c.id)->name << " " << c.port;
 }
 
 TEST(TreePrototype, OneForEachDeliverableRecordAndNoneForACopy) {
     const VariantDescriptor& tovika = *findVariant(VariantId::Tovika);
-    EXPECT_EQ(treePrototype(tovika), treePrototype(tovika));
-    EXPECT_NE(treePrototype(tovika), treePrototype(*findVariant(VariantId::Melrun)));
+    EXPECT_EQ(treePrototype(tovika, test::treeBuilderOf(tovika)), treePrototype(tovika, test::treeBuilderOf(tovika)));
+    EXPECT_NE(treePrototype(tovika, test::treeBuilderOf(tovika)), treePrototype(*findVariant(VariantId::Melrun), test::treeBuilderOf(*findVariant(VariantId::Melrun))));
 
     // An altered copy under the same id gets trees of its own numbers, never the record's.
     VariantDescriptor altered = tovika;
     altered.geometry.sensorWidthMaximum /= 2;
-    EXPECT_EQ(treePrototype(altered), nullptr);
+    EXPECT_EQ(treePrototype(altered, test::treeBuilderOf(altered)), nullptr);
     ParameterInfoRegistry fromCopy(altered.cameraProcesses);
     ParameterInfoRegistry fromRecord(altered.cameraProcesses);
     ParameterInfoIndex index;
-    buildFixedPort(fromCopy, altered, 0, index);
-    buildFixedPort(fromRecord, tovika, 0, index);
+    buildFixedPort(fromCopy, altered, test::treeBuilderOf(altered), 0, index);
+    buildFixedPort(fromRecord, tovika, test::treeBuilderOf(tovika), 0, index);
     EXPECT_NE(ParameterInfoBuilderXML(fromCopy, "Tovika", 0, nullptr).buildXml(),
               ParameterInfoBuilderXML(fromRecord, "Tovika", 0, nullptr).buildXml());
 }
@@ -113,10 +114,10 @@ TEST(TreePrototype, FirstUseFromSeveralThreadsBuildsOnce) {
         std::vector<std::jthread> threads;
         for (size_t t = 0; t < seen.size(); ++t)
             threads.emplace_back([&, t] {
-                seen[t] = treePrototype(variant);
+                seen[t] = treePrototype(variant, test::treeBuilderOf(variant));
                 ParameterInfoRegistry registry(variant.cameraProcesses);
                 ParameterInfoIndex index;
-                buildFixedPort(registry, variant, 1, index);
+                buildFixedPort(registry, variant, test::treeBuilderOf(variant), 1, index);
                 documents[t] = ParameterInfoBuilderXML(registry, variant.name, 1, nullptr).buildXml();
             });
     }

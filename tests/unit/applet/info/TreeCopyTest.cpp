@@ -16,6 +16,7 @@
 #include "parameters/info/TreePrototype.h"
 #include "support/Deliverables.h"
 #include "support/EnvironmentGuard.h"
+#include "support/Families.h"
 #include "unit/info/TreeWalk.h"
 
 namespace veko {
@@ -30,7 +31,7 @@ const std::map<std::string, int32_t> kDirectZoIds = {{"DZOA_Device1_Process0_Buf
 void buildReference(ParameterInfoRegistry& registry, const VariantDescriptor& variant, bool direct, Index& index) {
     const parameters::DesignImageRegisterMap registers(nullptr);
     for (int32_t port = 0; port < variant.cameraProcesses; ++port) {
-        parameters::fixedPortBuilder(variant)(registry, variant, port, index);
+        test::treeBuilderOf(variant)(registry, variant, port, index);
         if (!direct) continue;
         parameters::addDirectRegisterNodes(registry, registers, port, index);
         parameters::addDirectZoNodes(registry, kDirectZoIds, nullptr, port, index);
