@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <cinttypes>
+#include <span>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -38,19 +38,19 @@ locale_t classicLocale() {
     return holder.locale;
 }
 
-// "%.<precision>g" in the "C" locale.
-std::string generalText(double value, int precision) {
-    char buffer[48];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
+// "%.<precision>g" in the "C" locale, into `buffer`.
+std::string_view generalText(double value, int precision, std::span<char, 48> buffer) {
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, precision);
+    return result.ec == std::errc() ? std::string_view(buffer.data(), result.ptr) : std::string_view("0");
 }
 
 // "%.12g" where that reads back as the same double, else the fewest further digits that
 // do: a save loses nothing, and values that twelve digits hold keep the text they had.
-std::string formatDouble(double value) {
-    std::string text;
+std::string_view formatDouble(double value, std::span<char, 48> buffer) {
+    std::string_view text;
     for (int precision = 12; precision <= 17; ++precision) {
-        text = generalText(value, precision);
+        text = generalText(value, precision, buffer);
         double back = 0.0;
         std::from_chars(text.data(), text.data() + text.size(), back, std::chars_format::general);
         if (back == value || !std::isfinite(value)) break;
@@ -58,19 +58,10 @@ std::string formatDouble(double value) {
     return text;
 }
 
-// "%d", "%I64u" and "%I64i" of the file format, written with the portable macros.
+// "%d", "%I64u" and "%I64i" of the file format: plain decimal, a minus where negative.
 template <typename T>
-std::string integerText(T value) {
-    char number[32];
-    if constexpr (std::is_same_v<T, int32_t>) {
-        std::snprintf(number, sizeof number, "%" PRId32, value);
-    } else if constexpr (std::is_same_v<T, uint64_t>) {
-        std::snprintf(number, sizeof number, "%" PRIu64, value);
-    } else {
-        static_assert(std::is_same_v<T, int64_t>);
-        std::snprintf(number, sizeof number, "%" PRIi64, value);
-    }
-    return number;
+std::string_view integerText(T value, std::span<char, 48> buffer) {
+    return std::string_view(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
 }
 
 // CR LF line ends (files written on Windows) become LF, and a CR that ends the text is
@@ -208,8 +199,9 @@ void TraceLog::errorValue(const char* text, const char* what, int32_t value) {
 }
 
 void TraceLog::errorValue(const char* text, const char* what, double value) {
+    char number[48];
     writeAndFlush(std::string("kestrumIV::Error >> ") + orEmpty(text) + " >> " + orEmpty(what) + " >> " +
-                  generalText(value, 12) + ";\n");
+                  std::string(generalText(value, 12, number)) + ";\n");
 }
 
 void TraceLog::print(const char* format, ...) {
@@ -248,7 +240,6 @@ std::string TraceLog::currentTimeText() {
 
 Fg_ConfigFileParser::Fg_ConfigFileParser(veko::TraceLog* log, const char* fileName, bool /*readOnly*/) : log_(log) {
     trace("Fg_ConfigFileParser::Fg_ConfigFileParser(char * filename)");
-    static_assert(kFileLimit < UINT32_MAX, "key line positions are kept in 32 bits");
     if (fileName != nullptr && checkFileType(fileName)) {
         // One open of the name, checked on its own descriptor: a FIFO or device put in place
         // at any moment is refused, never waited on.
@@ -268,14 +259,12 @@ void Fg_ConfigFileParser::trace(const char* text) {
 }
 
 void Fg_ConfigFileParser::discardSaveFile() {
-    if (file_ != nullptr) {
-        std::fflush(file_);
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
     if (!tempPath_.empty()) unlink(tempPath_.c_str());
     tempPath_.clear();
     targetPath_.clear();
+    pending_.clear();
     writeFailed_ = false;
 }
 
@@ -308,11 +297,7 @@ bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
     if (exists && !S_ISREG(status.st_mode)) {
         // A device or pipe cannot be replaced; it is written in place, writes still checked.
         // The open does not wait: a pipe that nobody reads fails the save at once.
-        const int fd = openSpecialForWriting(fileName);
-        if (fd >= 0) {
-            file_ = fdopen(fd, "w");
-            if (file_ == nullptr) close(fd);
-        }
+        fd_ = openSpecialForWriting(fileName);
         targetPath_ = fileName;
     } else {
         std::string target = fileName;
@@ -324,59 +309,57 @@ bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
             }
         }
         // The rename would also replace a file that its owner made read-only.
-        int fd = !exists || opensForWriting(target) ? createTemporaryFile(directoryOf(target), tempPath_) : -1;
-        if (fd >= 0) {
-            if (exists) fchmod(fd, status.st_mode & 07777);
-            file_ = fdopen(fd, "w");
-            if (file_ == nullptr) close(fd);
-        }
-        if (file_ != nullptr) {
+        fd_ = !exists || opensForWriting(target) ? createTemporaryFile(directoryOf(target), tempPath_) : -1;
+        if (fd_ >= 0) {
+            if (exists) fchmod(fd_, status.st_mode & 07777);
             targetPath_ = target;
-        } else if (fd >= 0) {
-            unlink(tempPath_.c_str());
+        } else {
+            tempPath_.clear();
         }
-        if (file_ == nullptr) tempPath_.clear();
     }
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
         if (log_ != nullptr) log_->error("Config File: fopen failed");
         return false;
     }
+    pending_.reserve(kSaveReserve);
     if (log_ != nullptr) log_->info("Config File is valid");
     return true;
 }
 
 bool Fg_ConfigFileParser::commitSaveFile() {
     trace("Fg_ConfigFileParser::commitSaveFile");
-    if (file_ == nullptr || targetPath_.empty()) return false;
+    if (fd_ < 0 || targetPath_.empty()) return false;
+    // The whole text in one write (continued where the system takes part of it), then one sync.
     bool ok = !writeFailed_;
-    if (std::fflush(file_) != 0) ok = false;
-    if (!tempPath_.empty() && fsync(fileno(file_)) != 0) ok = false;
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
+    for (std::string_view rest = pending_; ok && !rest.empty();) {
+        const ssize_t written = write(fd_, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR) continue;
+        ok = written > 0;
+        if (ok) rest.remove_prefix(static_cast<size_t>(written));
+    }
+    if (ok && !tempPath_.empty() && fsync(fd_) != 0) ok = false;
+    if (close(fd_) != 0) ok = false;
+    fd_ = -1;
     if (ok && !tempPath_.empty() && std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ok = false;
     if (ok) tempPath_.clear();
     discardSaveFile();
     return ok;
 }
 
-void Fg_ConfigFileParser::writeLine(const std::string& line) {
-    if (file_ == nullptr) return;
-    std::fseek(file_, 0, SEEK_CUR);  // a file opened for update may have been read last
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
-        writeFailed_ = true;
-    }
+void Fg_ConfigFileParser::writeLine(std::string_view line) {
+    if (fd_ >= 0) pending_.append(line);
 }
 
-void Fg_ConfigFileParser::writeKeyLine(const char* key, const char* before, const std::string& value,
-                                       const char* after) {
-    if (key == nullptr) return;
-    if (value.find('\n') != std::string::npos) {
+void Fg_ConfigFileParser::writeKeyLine(const char* key, std::string_view before, std::string_view value,
+                                       std::string_view after) {
+    if (key == nullptr || fd_ < 0) return;
+    if (value.find('\n') != std::string_view::npos) {
         // The format has no escapes: a line feed would end the line early and put the rest
         // of the value in as lines of their own. Such a save fails instead.
         writeFailed_ = true;
         return;
     }
-    writeLine(std::string(key) + before + value + after);
+    pending_.append(key).append(before).append(value).append(after);
 }
 
 void Fg_ConfigFileParser::writeConfigFileHeader() {
@@ -396,27 +379,33 @@ void Fg_ConfigFileParser::writeConfigFileValue(const char* key, const char* text
 
 void Fg_ConfigFileParser::writeConfigFileIntKey(const char* key, int32_t value) {
     trace("Fg_ConfigFileParser::writeConfigFileIntKey");
-    writeKeyLine(key, "=", integerText(value), ";\n");
+    char number[48];
+    writeKeyLine(key, "=", integerText(value, number), ";\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFileUInt64Key(const char* key, uint64_t value) {
     trace("Fg_ConfigFileParser::writeConfigFileUInt64Key");
-    writeKeyLine(key, "=", integerText(value), ";\n");
+    char number[48];
+    writeKeyLine(key, "=", integerText(value, number), ";\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFileUInt64Key(const char* key, int64_t value) {
     trace("Fg_ConfigFileParser::writeConfigFileUInt64Key");
-    writeKeyLine(key, "=", integerText(value), ";\n");
+    char number[48];
+    writeKeyLine(key, "=", integerText(value, number), ";\n");
 }
 
 void Fg_ConfigFileParser::wrtiteConfigFileDoubleKey(const char* key, double value) {
     trace("Fg_ConfigFileParser::wrtiteConfigFileDoubleKey");
-    writeKeyLine(key, "=", formatDouble(value), ";\n");
+    char number[48];
+    writeKeyLine(key, "=", formatDouble(value, number), ";\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFilePortSection(int32_t port) {
     trace("Fg_ConfigFileParser::writeConfigFilePortSection");
-    writeLine("\n" + portSectionName(port) + "\n");
+    writeLine("\n");
+    writeLine(portSectionName(port));
+    writeLine("\n");
 }
 
 std::string Fg_ConfigFileParser::portSectionName(int32_t port) {
@@ -440,71 +429,58 @@ const Fg_ConfigFileParser::SectionRange& Fg_ConfigFileParser::sectionRange(std::
         if (known.name == section) return known;
     }
     SectionRange range{std::string(section), false, 0, 0};
-    std::string_view line;
-    size_t pos = 0;
-    size_t next = 0;
-    // A value that quotes a section's name (a file path holding "[Port B]") stands after
-    // its key's "=", so it cannot move the lookup of that section into another one.
-    while (!range.found && lineAt(pos, line, next)) {
-        const size_t at = line.find(section);
-        range.found = at != std::string_view::npos && line.substr(0, at).find('=') == std::string_view::npos;
-        pos = next;
+    // The first line that holds the section's text with no "=" before it (a value that quotes
+    // a section's name, a file path holding "[Port B]", stands after its key's "=") opens the
+    // section. The text is searched whole; an occurrence counts when no "=" and no NUL (which
+    // ends the line's text) stands between it and the start of its line.
+    const std::string_view text(text_);
+    // A line holds a line feed only as its last character.
+    const bool oneLine = section.find('\n') >= section.size() - 1;
+    for (size_t at = text.empty() || !oneLine ? std::string_view::npos : text.find(section); at != std::string_view::npos;
+         at = text.find(section, at + 1)) {
+        const size_t lineStart = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+        if (text.substr(lineStart, at - lineStart).find_first_of(std::string_view("=\0", 2)) != std::string_view::npos)
+            continue;
+        range.found = true;
+        const size_t feed = text.find('\n', at + section.size() - (section.ends_with('\n') ? 1 : 0));
+        range.begin = feed == std::string_view::npos ? text.size() : feed + 1;
+        break;
     }
-    range.begin = pos;
-    // A key belongs to its own section only: the section ends at the next "[" line.
-    while (range.found && lineAt(pos, line, next) && (line.empty() || line.front() != '[')) pos = next;
-    range.end = pos;
+    // A key belongs to its own section only: the section ends at the next line that begins with "[".
+    range.end = range.begin;
+    if (range.found && range.begin < text.size() && text[range.begin] != '[') {
+        const size_t next = text.find("\n[", range.begin);
+        range.end = next == std::string_view::npos ? text.size() : next + 1;
+    }
     sections_.push_back(std::move(range));
     return sections_.back();
 }
 
-std::string_view Fg_ConfigFileParser::keyOfLineAt(size_t pos) const {
-    // Indexed lines hold a "=" before their line feed or NUL, so the first "=" is theirs.
-    return std::string_view(text_).substr(pos, text_.find('=', pos) - pos);
-}
-
-void Fg_ConfigFileParser::buildKeyIndex() {
-    keyLinesBuilt_ = true;
+bool Fg_ConfigFileParser::nextKeyLine(size_t& pos, size_t end, KeyLine& keyLine) const {
     std::string_view line;
     size_t next = 0;
-    for (size_t pos = 0; lineAt(pos, line, next); pos = next) {
-        if (!line.empty() && line.front() != '[' && line.find('=') != std::string_view::npos)
-            keyLines_.push_back(static_cast<uint32_t>(pos));
+    while (pos < end && lineAt(pos, line, next)) {
+        pos = next;
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        keyLine.key = line.substr(0, equals);
+        keyLine.value = valueAfterEquals(line.substr(equals + 1));
+        return true;
     }
-    // Stable: lines of the same key stay in file order, so the first one in a section wins.
-    std::stable_sort(keyLines_.begin(), keyLines_.end(),
-                     [this](uint32_t a, uint32_t b) { return keyOfLineAt(a) < keyOfLineAt(b); });
+    return false;
 }
 
-bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key, std::string& value) {
+bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key, std::string_view& value) {
     if (!loaded_ || section == nullptr || key == nullptr) return false;
     const SectionRange& range = sectionRange(section);
     if (!range.found) return false;
+    // The first line that begins with the key followed by "=" (a key may hold "=" itself).
     const std::string_view name(key);
-    // A line matches when it begins with the key and "=" follows right after it.
-    auto valueOf = [&](size_t pos) {
-        std::string_view line;
-        size_t next = 0;
-        lineAt(pos, line, next);
-        return valueAfterEquals(line.substr(name.size() + 1));
-    };
-    if (name.find('=') == std::string_view::npos) {
-        if (!keyLinesBuilt_) buildKeyIndex();
-        const auto first = std::lower_bound(keyLines_.begin(), keyLines_.end(), name,
-                                            [this](uint32_t pos, std::string_view wanted) { return keyOfLineAt(pos) < wanted; });
-        const auto last = std::upper_bound(first, keyLines_.end(), name,
-                                           [this](std::string_view wanted, uint32_t pos) { return wanted < keyOfLineAt(pos); });
-        const auto hit = std::lower_bound(first, last, static_cast<uint32_t>(range.begin));
-        if (hit == last || *hit >= range.end) return false;
-        value = valueOf(*hit);
-        return true;
-    }
-    // A key holding "=" itself cannot come from the index; such lookups walk the section.
     std::string_view line;
     size_t next = 0;
     for (size_t pos = range.begin; pos < range.end && lineAt(pos, line, next); pos = next) {
         if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == '=') {
-            value = valueOf(pos);
+            value = valueAfterEquals(line.substr(name.size() + 1));
             return true;
         }
     }
@@ -525,17 +501,18 @@ int32_t Fg_ConfigFileParser::parseKeyFromLine(const char* key, char* out, size_t
 
 int32_t Fg_ConfigFileParser::parseKey(const char* section, const char* key, char* out, size_t outSize) {
     trace("Fg_ConfigFileParser::parseKey");
-    std::string value;
+    std::string_view value;
     bool found = findKeyInSection(section, key, value);
     return deliverText(found, value, out, outSize);
 }
 
 template <typename T>
 int32_t Fg_ConfigFileParser::parseTypedKey(const char* section, const char* key, T* out) {
-    std::string value;
-    if (out == nullptr || !findKeyInSection(section, key, value) || value.find(kErrorText) != std::string::npos) {
+    std::string_view found;
+    if (out == nullptr || !findKeyInSection(section, key, found) || found.find(kErrorText) != std::string::npos) {
         return kTypedLookupFailed;
     }
+    const std::string value(found);  // the conversions read a C string
     int32_t converted;
     if constexpr (std::is_same_v<T, double>) {
         converted = getDoubleValue(value.c_str(), out);

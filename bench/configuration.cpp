@@ -1,0 +1,332 @@
+// Save and load of a configuration file through a started Tovika and Korvid whose saved
+// parameters hold values other than their defaults on every port, each next to its floor in
+// the same program: the save next to writing the same bytes durably (temporary file in the
+// folder, write, fsync, rename), the load next to a replay of the runtime calls it makes,
+// issued straight against the runtime handle the applet holds.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "StartedApplet.h"
+#include "veko/fg_loader.h"
+
+namespace {
+
+using Applet = bench::StartedApplet& (*)();
+
+const auto runtimeGet = bench::bind<Fg_getParameterWithType_t>(RTLD_DEFAULT, "Fg_getParameterWithType");
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder of the program's own for the files, removed at its end.
+const std::string& folder() {
+    static const struct Folder {
+        std::string path;
+        Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "veko-bench-config-XXXXXX").string();
+            if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+        }
+        ~Folder() {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
+}
+
+// The exports a user calls, bound from the library the started applet loaded.
+struct Exports {
+    explicit Exports(const char* name) {
+        library = dlopen((std::string(VEKO_LIB_DIR) + "/" + name + ".so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        if (library == nullptr) return;
+        save = bench::bind<decltype(save)>(library, "Fg_saveConfig");
+        load = bench::bind<decltype(load)>(library, "Fg_loadConfig");
+        idByName = bench::bind<decltype(idByName)>(library, "Fg_getParameterIdByName");
+        info = bench::bind<decltype(info)>(library, "Fg_getParameterInfo");
+    }
+    ~Exports() {
+        if (library != nullptr) dlclose(library);
+    }
+    Exports(const Exports&) = delete;
+    Exports& operator=(const Exports&) = delete;
+    bool ok() const { return save && load && idByName && info; }
+
+    void* library = nullptr;
+    decltype(&Fg_saveConfig) save = nullptr;
+    decltype(&Fg_loadConfig) load = nullptr;
+    decltype(&Fg_getParameterIdByName) idByName = nullptr;
+    decltype(&Fg_getParameterInfo) info = nullptr;
+};
+
+// The key lines of the port sections of a saved file: port, key and value text.
+struct KeyLine {
+    int32_t port;
+    std::string key, value;
+};
+
+std::vector<KeyLine> portKeyLines(const std::string& text) {
+    std::vector<KeyLine> lines;
+    std::istringstream in(text);
+    std::string line;
+    int32_t port = -1;
+    while (std::getline(in, line)) {
+        if (line.starts_with("[Port ") && line.size() > 6) port = line[6] - 'A';
+        else if (port >= 0 && line.find('=') != std::string::npos)
+            lines.push_back({port, line.substr(0, line.find('=')), line.substr(line.find('=') + 1)});
+    }
+    return lines;
+}
+
+// Values a user might try for a parameter, from its information node, other than `now`.
+std::vector<double> candidates(const ParameterInfoNode& node, double now) {
+    std::vector<double> values;
+    switch (node.type) {
+        case PARAMETER_INFO_ENUM:
+            for (int32_t i = 0; i < node.u.enumeration.entryCount; ++i) values.push_back(node.u.enumeration.entryValues[i]);
+            break;
+        case PARAMETER_INFO_INT:
+        case PARAMETER_INFO_SIGNED_INT: {
+            const double step = std::max(1, node.u.integer.increment);
+            const double low = node.u.integer.minimum, high = node.u.integer.maximum;
+            values = {now + step, now - step, now + 2 * step, now * 2, low, high, low + std::floor((high - low) / 2 / step) * step};
+            break;
+        }
+        case PARAMETER_INFO_UINT64: {
+            const double step = std::max<double>(1, static_cast<double>(node.u.integer64.increment));
+            const double low = static_cast<double>(node.u.integer64.minimum);
+            const double high = static_cast<double>(node.u.integer64.maximum);
+            values = {now + step, now - step, now * 2, low, high, low + std::floor((high - low) / 2 / step) * step};
+            break;
+        }
+        case PARAMETER_INFO_DOUBLE: {
+            const double low = node.u.floating.minimum, high = node.u.floating.maximum;
+            values = {now * 1.5, now * 0.75, now + 1, now - 1, low + (high - low) / 4, low, high, (low + high) / 2};
+            break;
+        }
+        default: break;
+    }
+    std::erase(values, now);
+    return values;
+}
+
+// A value in the form a parameter reads and writes.
+union Number {
+    int32_t integer;
+    int64_t wide;
+    double real;
+
+    double as(int32_t type) const {
+        return type == FG_VALUE_TYPE_DOUBLE ? real : type == FG_VALUE_TYPE_INT64 ? static_cast<double>(wide) : integer;
+    }
+    static Number of(int32_t type, double value) {
+        Number n{};
+        if (type == FG_VALUE_TYPE_DOUBLE) n.real = value;
+        else if (type == FG_VALUE_TYPE_INT64) n.wide = static_cast<int64_t>(value);
+        else n.integer = static_cast<int32_t>(value);
+        return n;
+    }
+};
+
+// The lookup table stays computed from the processing values, which are set: a table file of
+// the user's would measure the table file's reader, not the configuration file.
+constexpr std::string_view kComputedTable = "FG_LUT_TYPE";
+
+// Sets every saved key of every port to a value other than its default where one passes, a few
+// rounds over the file's order so that keys checked against later ones get their turn. The
+// number of key lines that differ from the defaults.
+size_t setEveryKey(bench::StartedApplet& a, const Exports& exports) {
+    const std::string defaultsPath = folder() + "/defaults.qvh";
+    if (exports.save(a.handle(), defaultsPath.c_str()) != 0) return 0;
+    const std::vector<KeyLine> defaults = portKeyLines(readFile(defaultsPath));
+    const std::string textValue = folder() + "/debug.bin";
+    for (int round = 0; round < 3; ++round) {
+        for (const KeyLine& line : defaults) {
+            if (line.key == kComputedTable) continue;
+            const int32_t id = exports.idByName(a.handle(), line.key.c_str());
+            const ParameterInfoNode* node = veko_findParameterInfo(exports.info(a.handle(), line.port), id);
+            if (node == nullptr || node->access == 0) continue;
+            if (node->type == PARAMETER_INFO_STRING) {
+                char now[4096] = {};
+                if (a.get(a.handle(), id, now, line.port, FG_VALUE_TYPE_STRING) == 0 && now[0] == '\0')
+                    a.set(a.handle(), id, textValue.c_str(), line.port, FG_VALUE_TYPE_STRING);
+                continue;
+            }
+            // A read writes the parameter's own form: four bytes, or eight for a double or a 64-bit value.
+            const bool real = node->type == PARAMETER_INFO_DOUBLE;
+            const bool wide = node->type == PARAMETER_INFO_UINT64 || node->type == PARAMETER_INFO_TRIPLE64;
+            const int32_t type = real ? FG_VALUE_TYPE_DOUBLE : wide ? FG_VALUE_TYPE_INT64 : FG_VALUE_TYPE_INT32;
+            Number now{};
+            if (a.get(a.handle(), id, &now, line.port, type) != 0) continue;
+            const double initial = std::strtod(line.value.c_str(), nullptr);
+            if (now.as(type) != initial) continue;  // changed already
+            for (double value : candidates(*node, now.as(type))) {
+                Number next = Number::of(type, value);
+                if (a.set(a.handle(), id, &next, line.port, type) == 0) break;
+            }
+        }
+    }
+    const std::string setPath = folder() + "/set.qvh";
+    if (exports.save(a.handle(), setPath.c_str()) != 0) return 0;
+    const std::vector<KeyLine> set = portKeyLines(readFile(setPath));
+    size_t changed = 0;
+    for (size_t i = 0; i < set.size() && i < defaults.size(); ++i) changed += set[i].value != defaults[i].value;
+    return changed;
+}
+
+// A started deliverable with every key set, the file it saves and the runtime calls its load makes.
+struct Prepared {
+    explicit Prepared(Applet applet, const char* name) : a(applet()), exports(name) {
+        if (!a.ok() || !exports.ok() || folder().empty()) return;
+        changedKeys = setEveryKey(a, exports);
+        file = folder() + "/" + name + ".qvh";
+        if (exports.save(a.handle(), file.c_str()) != 0) return;
+        bytes = readFile(file);
+        keyLines = portKeyLines(bytes).size();
+        ready = recordLoad();
+    }
+
+    bool recordLoad();
+
+    bench::StartedApplet& a;
+    Exports exports;
+    std::string file, bytes;
+    size_t changedKeys = 0, keyLines = 0;
+    bool ready = false;
+
+    // A recorded set or get, its value bytes ready to hand over.
+    struct Call {
+        bool set;
+        int32_t id, type, elementType;
+        uint32_t port, arrayIndex, arrayCount;
+        std::vector<uint8_t> value;
+    };
+    std::vector<Call> calls;
+    size_t otherCalls = 0;  // calls of the load that are neither (none expected)
+};
+
+bool Prepared::recordLoad() {
+    t5sim_clearJournal();
+    t5sim_setJournal(1);
+    const int32_t status = exports.load(a.handle(), file.c_str());
+    t5sim_setJournal(0);
+    for (uint32_t i = 0; i < t5sim_journalSize(); ++i) {
+        T5SimCall c{};
+        if (t5sim_journalEntry(i, &c) != 0) break;
+        const bool set = std::strcmp(c.function, "Fg_setParameterWithType") == 0;
+        if (!set && std::strcmp(c.function, "Fg_getParameterWithType") != 0) {
+            ++otherCalls;
+            continue;
+        }
+        calls.push_back({set, c.id, c.type, c.elementType, static_cast<uint32_t>(c.port), c.arrayIndex, c.arrayCount,
+                         std::vector<uint8_t>(c.value, c.value + c.valueSize)});
+        // A text travels with its terminating NUL.
+        if (c.type == FG_VALUE_TYPE_STRING) calls.back().value.push_back(0);
+    }
+    t5sim_clearJournal();
+    return status == 0;
+}
+
+Prepared& tovika() {
+    static Prepared prepared(bench::tovika, "Tovika");
+    return prepared;
+}
+
+Prepared& korvid() {
+    static Prepared prepared(bench::korvid, "Korvid");
+    return prepared;
+}
+
+using Deliverable = Prepared& (*)();
+
+void counters(benchmark::State& state, const Prepared& p) {
+    state.counters["bytes"] = static_cast<double>(p.bytes.size());
+    state.counters["key_lines"] = static_cast<double>(p.keyLines);
+    state.counters["keys_changed"] = static_cast<double>(p.changedKeys);
+}
+
+void BM_Save(benchmark::State& state, Deliverable deliverable) {
+    Prepared& p = deliverable();
+    if (!p.ready) return state.SkipWithError("no prepared applet");
+    for (auto _ : state)
+        if (p.exports.save(p.a.handle(), p.file.c_str()) != 0) return state.SkipWithError("save failed");
+    if (readFile(p.file) != p.bytes) state.SkipWithError("the save wrote other bytes");
+    counters(state, p);
+}
+BENCHMARK_CAPTURE(BM_Save, Tovika, tovika)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Save, Korvid, korvid)->Unit(benchmark::kMicrosecond);
+
+// The floor of a save: the same bytes to a new file beside the target, synced and renamed over it.
+void BM_DurableWrite(benchmark::State& state, Deliverable deliverable) {
+    Prepared& p = deliverable();
+    if (!p.ready) return state.SkipWithError("no prepared applet");
+    const std::string target = folder() + "/durable.qvh";
+    const std::string temporary = folder() + "/.durable.qvh.tmp";
+    for (auto _ : state) {
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const bool ok = fd >= 0 && write(fd, p.bytes.data(), p.bytes.size()) == static_cast<ssize_t>(p.bytes.size()) &&
+                        fsync(fd) == 0;
+        if (fd >= 0) close(fd);
+        if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) return state.SkipWithError("write failed");
+    }
+    counters(state, p);
+}
+BENCHMARK_CAPTURE(BM_DurableWrite, Tovika, tovika)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DurableWrite, Korvid, korvid)->Unit(benchmark::kMicrosecond);
+
+void BM_Load(benchmark::State& state, Deliverable deliverable) {
+    Prepared& p = deliverable();
+    if (!p.ready) return state.SkipWithError("no prepared applet");
+    for (auto _ : state)
+        if (p.exports.load(p.a.handle(), p.file.c_str()) != 0) return state.SkipWithError("load failed");
+    counters(state, p);
+    state.counters["runtime_calls"] = static_cast<double>(p.calls.size() + p.otherCalls);
+}
+BENCHMARK_CAPTURE(BM_Load, Tovika, tovika)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Load, Korvid, korvid)->Unit(benchmark::kMicrosecond);
+
+// The floor of a load: the sets and gets it made, on the same runtime handle.
+void BM_LoadRuntimeCalls(benchmark::State& state, Deliverable deliverable) {
+    Prepared& p = deliverable();
+    if (!p.ready) return state.SkipWithError("no prepared applet");
+    std::vector<uint8_t> scratch(size_t{1} << 16);
+    for (auto _ : state) {
+        for (const Prepared::Call& c : p.calls) {
+            ArrayElementRecord element{0, c.arrayIndex};
+            void* bytes = c.set ? const_cast<uint8_t*>(c.value.data()) : scratch.data();
+            ArrayBlockRecord block{c.elementType, c.arrayIndex, c.arrayCount, 0, bytes};
+            void* value = bytes;
+            if (c.type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
+                if (c.value.size() >= 4) std::memcpy(&element.value, c.value.data(), 4);
+                value = &element;
+            } else if (c.type == FG_VALUE_TYPE_ARRAY_BLOCK) {
+                value = &block;
+            }
+            if (c.set) benchmark::DoNotOptimize(bench::runtimeSet(p.a.runtime, c.id, value, c.port, c.type));
+            else benchmark::DoNotOptimize(runtimeGet(p.a.runtime, c.id, value, c.port, c.type));
+        }
+    }
+    counters(state, p);
+    state.counters["runtime_calls"] = static_cast<double>(p.calls.size() + p.otherCalls);
+}
+BENCHMARK_CAPTURE(BM_LoadRuntimeCalls, Tovika, tovika)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LoadRuntimeCalls, Korvid, korvid)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
