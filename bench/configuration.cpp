@@ -9,13 +9,16 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "StartedApplet.h"
@@ -189,58 +192,112 @@ size_t setEveryKey(bench::StartedApplet& a, const Exports& exports) {
     return changed;
 }
 
-// A started deliverable with every key set, the file it saves and the runtime calls its load makes.
-struct Prepared {
-    explicit Prepared(Applet applet, const char* name) : a(applet()), exports(name) {
-        if (!a.ok() || !exports.ok() || folder().empty()) return;
-        changedKeys = setEveryKey(a, exports);
-        file = folder() + "/" + name + ".qvh";
-        if (exports.save(a.handle(), file.c_str()) != 0) return;
-        bytes = readFile(file);
-        keyLines = portKeyLines(bytes).size();
-        ready = recordLoad();
+// The thread's CPU time in seconds.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A started deliverable with every key set, the file it saves, and the runtime calls its load makes.
+class Prepared {
+public:
+    Prepared(Applet applet, const char* name) : a_(applet()), exports_(name) {
+        if (!a_.ok() || !exports_.ok() || folder().empty()) return;
+        changedKeys_ = setEveryKey(a_, exports_);
+        file_ = folder() + "/" + name + ".qvh";
+        durableTarget_ = folder() + "/" + name + ".durable.qvh";
+        durableTemporary_ = folder() + "/." + name + ".durable.tmp";
+        if (!save()) return;
+        bytes_ = readFile(file_);
+        ready_ = recordLoad();
     }
 
-    bool recordLoad();
+    bool ready() const { return ready_; }
+    bool savedBytesUnchanged() const { return readFile(file_) == bytes_; }
 
-    bench::StartedApplet& a;
-    Exports exports;
-    std::string file, bytes;
-    size_t changedKeys = 0, keyLines = 0;
-    bool ready = false;
+    bool save() { return exports_.save(a_.handle(), file_.c_str()) == 0; }
+    bool load() { return exports_.load(a_.handle(), file_.c_str()) == 0; }
 
-    // A recorded set or get, its value bytes ready to hand over.
+    // The floor of a save: the same bytes to a new file beside the target, synced and renamed over it.
+    bool durableWrite() {
+        const int fd = open(durableTemporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const bool ok = fd >= 0 && write(fd, bytes_.data(), bytes_.size()) == static_cast<ssize_t>(bytes_.size()) &&
+                        fsync(fd) == 0;
+        if (fd >= 0) close(fd);
+        return ok && std::rename(durableTemporary_.c_str(), durableTarget_.c_str()) == 0;
+    }
+
+    // The floor of a load: the calls it made, on the same runtime handle.
+    bool replayLoad() {
+        for (Call& c : calls_) {
+            if (c.kind == Call::IdByName) {
+                benchmark::DoNotOptimize(bench::runtimeIdByName(a_.runtime, c.name.c_str()));
+                continue;
+            }
+            void* bytes = c.kind == Call::Set ? c.value.data() : scratch_.data();
+            ArrayElementRecord element{0, c.arrayIndex};
+            ArrayBlockRecord block{c.elementType, c.arrayIndex, c.arrayCount, 0, bytes};
+            void* value = bytes;
+            if (c.type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
+                if (c.value.size() >= 4) std::memcpy(&element.value, c.value.data(), 4);
+                value = &element;
+            } else if (c.type == FG_VALUE_TYPE_ARRAY_BLOCK) {
+                value = &block;
+            }
+            if (c.kind == Call::Set) benchmark::DoNotOptimize(bench::runtimeSet(a_.runtime, c.id, value, c.port, c.type));
+            else benchmark::DoNotOptimize(runtimeGet(a_.runtime, c.id, value, c.port, c.type));
+        }
+        return true;
+    }
+
+    void counters(benchmark::State& state) const {
+        state.counters["bytes"] = static_cast<double>(bytes_.size());
+        state.counters["key_lines"] = static_cast<double>(portKeyLines(bytes_).size());
+        state.counters["keys_changed"] = static_cast<double>(changedKeys_);
+        state.counters["load_runtime_calls"] = static_cast<double>(calls_.size());
+    }
+
+private:
+    // A recorded runtime call of the load, its value bytes ready to hand over.
     struct Call {
-        bool set;
+        enum Kind { Set, Get, IdByName } kind;
         int32_t id, type, elementType;
         uint32_t port, arrayIndex, arrayCount;
         std::vector<uint8_t> value;
+        std::string name;
     };
-    std::vector<Call> calls;
-    size_t otherCalls = 0;  // calls of the load that are neither (none expected)
-};
 
-bool Prepared::recordLoad() {
-    t5sim_clearJournal();
-    t5sim_setJournal(1);
-    const int32_t status = exports.load(a.handle(), file.c_str());
-    t5sim_setJournal(0);
-    for (uint32_t i = 0; i < t5sim_journalSize(); ++i) {
-        T5SimCall c{};
-        if (t5sim_journalEntry(i, &c) != 0) break;
-        const bool set = std::strcmp(c.function, "Fg_setParameterWithType") == 0;
-        if (!set && std::strcmp(c.function, "Fg_getParameterWithType") != 0) {
-            ++otherCalls;
-            continue;
+    bool recordLoad() {
+        t5sim_clearJournal();
+        t5sim_setJournal(1);
+        const bool loaded = load();
+        t5sim_setJournal(0);
+        for (uint32_t i = 0; i < t5sim_journalSize(); ++i) {
+            T5SimCall c{};
+            if (t5sim_journalEntry(i, &c) != 0) return false;
+            const std::string_view function = c.function;
+            const Call::Kind kind = function == "Fg_setParameterWithType"   ? Call::Set
+                                    : function == "Fg_getParameterWithType" ? Call::Get
+                                    : function == "Fg_getParameterIdByName" ? Call::IdByName
+                                                                            : throw std::logic_error(c.function);
+            calls_.push_back({kind, c.id, c.type, c.elementType, static_cast<uint32_t>(c.port), c.arrayIndex,
+                              c.arrayCount, std::vector<uint8_t>(c.value, c.value + c.valueSize), c.name ? c.name : ""});
+            // A text travels with its terminating NUL.
+            if (c.type == FG_VALUE_TYPE_STRING) calls_.back().value.push_back(0);
         }
-        calls.push_back({set, c.id, c.type, c.elementType, static_cast<uint32_t>(c.port), c.arrayIndex, c.arrayCount,
-                         std::vector<uint8_t>(c.value, c.value + c.valueSize)});
-        // A text travels with its terminating NUL.
-        if (c.type == FG_VALUE_TYPE_STRING) calls.back().value.push_back(0);
+        t5sim_clearJournal();
+        return loaded;
     }
-    t5sim_clearJournal();
-    return status == 0;
-}
+
+    bench::StartedApplet& a_;
+    Exports exports_;
+    std::string file_, bytes_, durableTarget_, durableTemporary_;
+    size_t changedKeys_ = 0;
+    bool ready_ = false;
+    std::vector<Call> calls_;
+    std::vector<uint8_t> scratch_ = std::vector<uint8_t>(size_t{1} << 16);  // what the gets read
+};
 
 Prepared& tovika() {
     static Prepared prepared(bench::tovika, "Tovika");
@@ -254,78 +311,59 @@ Prepared& korvid() {
 
 using Deliverable = Prepared& (*)();
 
-void counters(benchmark::State& state, const Prepared& p) {
-    state.counters["bytes"] = static_cast<double>(p.bytes.size());
-    state.counters["key_lines"] = static_cast<double>(p.keyLines);
-    state.counters["keys_changed"] = static_cast<double>(p.changedKeys);
-}
+using Step = bool (Prepared::*)();
 
-void BM_Save(benchmark::State& state, Deliverable deliverable) {
+// A step (or its floor) alone, once per iteration.
+void BM_Step(benchmark::State& state, Deliverable deliverable, Step step) {
     Prepared& p = deliverable();
-    if (!p.ready) return state.SkipWithError("no prepared applet");
+    if (!p.ready()) return state.SkipWithError("no prepared applet");
     for (auto _ : state)
-        if (p.exports.save(p.a.handle(), p.file.c_str()) != 0) return state.SkipWithError("save failed");
-    if (readFile(p.file) != p.bytes) state.SkipWithError("the save wrote other bytes");
-    counters(state, p);
+        if (!(p.*step)()) return state.SkipWithError("the step failed");
+    if (!p.savedBytesUnchanged()) state.SkipWithError("the save wrote other bytes");
+    p.counters(state);
 }
-BENCHMARK_CAPTURE(BM_Save, Tovika, tovika)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Save, Korvid, korvid)->Unit(benchmark::kMicrosecond);
 
-// The floor of a save: the same bytes to a new file beside the target, synced and renamed over it.
-void BM_DurableWrite(benchmark::State& state, Deliverable deliverable) {
+// The step and its floor in turns within each iteration, so that the load of a shared machine
+// falls on both alike: their CPU times per iteration and the ratio of the two.
+void BM_Ratio(benchmark::State& state, Deliverable deliverable, Step step, Step floor) {
     Prepared& p = deliverable();
-    if (!p.ready) return state.SkipWithError("no prepared applet");
-    const std::string target = folder() + "/durable.qvh";
-    const std::string temporary = folder() + "/.durable.qvh.tmp";
+    if (!p.ready()) return state.SkipWithError("no prepared applet");
+    double stepSeconds = 0.0, floorSeconds = 0.0;
     for (auto _ : state) {
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        const bool ok = fd >= 0 && write(fd, p.bytes.data(), p.bytes.size()) == static_cast<ssize_t>(p.bytes.size()) &&
-                        fsync(fd) == 0;
-        if (fd >= 0) close(fd);
-        if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) return state.SkipWithError("write failed");
+        const double start = cpuSeconds();
+        const bool stepped = (p.*step)();
+        const double between = cpuSeconds();
+        const bool floored = (p.*floor)();
+        stepSeconds += between - start;
+        floorSeconds += cpuSeconds() - between;
+        if (!stepped || !floored) return state.SkipWithError("a step failed");
     }
-    counters(state, p);
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["applet_us"] = benchmark::Counter(stepSeconds * 1e6, perIteration);
+    state.counters["floor_us"] = benchmark::Counter(floorSeconds * 1e6, perIteration);
+    state.counters["ratio"] = floorSeconds > 0 ? stepSeconds / floorSeconds : 0.0;
+    p.counters(state);
 }
-BENCHMARK_CAPTURE(BM_DurableWrite, Tovika, tovika)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DurableWrite, Korvid, korvid)->Unit(benchmark::kMicrosecond);
 
-void BM_Load(benchmark::State& state, Deliverable deliverable) {
-    Prepared& p = deliverable();
-    if (!p.ready) return state.SkipWithError("no prepared applet");
-    for (auto _ : state)
-        if (p.exports.load(p.a.handle(), p.file.c_str()) != 0) return state.SkipWithError("load failed");
-    counters(state, p);
-    state.counters["runtime_calls"] = static_cast<double>(p.calls.size() + p.otherCalls);
-}
-BENCHMARK_CAPTURE(BM_Load, Tovika, tovika)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Load, Korvid, korvid)->Unit(benchmark::kMicrosecond);
-
-// The floor of a load: the sets and gets it made, on the same runtime handle.
-void BM_LoadRuntimeCalls(benchmark::State& state, Deliverable deliverable) {
-    Prepared& p = deliverable();
-    if (!p.ready) return state.SkipWithError("no prepared applet");
-    std::vector<uint8_t> scratch(size_t{1} << 16);
-    for (auto _ : state) {
-        for (const Prepared::Call& c : p.calls) {
-            ArrayElementRecord element{0, c.arrayIndex};
-            void* bytes = c.set ? const_cast<uint8_t*>(c.value.data()) : scratch.data();
-            ArrayBlockRecord block{c.elementType, c.arrayIndex, c.arrayCount, 0, bytes};
-            void* value = bytes;
-            if (c.type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
-                if (c.value.size() >= 4) std::memcpy(&element.value, c.value.data(), 4);
-                value = &element;
-            } else if (c.type == FG_VALUE_TYPE_ARRAY_BLOCK) {
-                value = &block;
-            }
-            if (c.set) benchmark::DoNotOptimize(bench::runtimeSet(p.a.runtime, c.id, value, c.port, c.type));
-            else benchmark::DoNotOptimize(runtimeGet(p.a.runtime, c.id, value, c.port, c.type));
-        }
+const bool kRegistered = [] {
+    const struct {
+        const char* name;
+        Deliverable deliverable;
+    } deliverables[] = {{"Tovika", tovika}, {"Korvid", korvid}};
+    for (const auto& d : deliverables) {
+        auto add = [&d](const char* what, auto run, auto... steps) {
+            benchmark::RegisterBenchmark((std::string(what) + "/" + d.name).c_str(), run, d.deliverable, steps...)
+                ->Unit(benchmark::kMicrosecond);
+        };
+        add("Save", BM_Step, &Prepared::save);
+        add("DurableWrite", BM_Step, &Prepared::durableWrite);
+        add("SaveAgainstDurableWrite", BM_Ratio, &Prepared::save, &Prepared::durableWrite);
+        add("Load", BM_Step, &Prepared::load);
+        add("LoadRuntimeCalls", BM_Step, &Prepared::replayLoad);
+        add("LoadAgainstRuntimeCalls", BM_Ratio, &Prepared::load, &Prepared::replayLoad);
     }
-    counters(state, p);
-    state.counters["runtime_calls"] = static_cast<double>(p.calls.size() + p.otherCalls);
-}
-BENCHMARK_CAPTURE(BM_LoadRuntimeCalls, Tovika, tovika)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LoadRuntimeCalls, Korvid, korvid)->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 }  // namespace
 

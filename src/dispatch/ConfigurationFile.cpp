@@ -30,7 +30,9 @@ constexpr size_t kTextLimit = size_t{1} << 20;
 // What a text line can carry: the value runs up to the next quote or equals sign, a line
 // ends at the first line feed or NUL, and the load reads at most kTextLimit characters.
 bool writableText(std::string_view text) {
-    return text.size() <= kTextLimit && text.find_first_of(std::string_view("'=\n\r\0", 5)) == std::string_view::npos && text != ";";
+    if (text.size() > kTextLimit || text == ";") return false;
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return c == '\'' || c == '=' || c == '\n' || c == '\r' || c == '\0'; });
 }
 
 // A value of the file for one key, in the row's form; `code` is 0 when the text is the
@@ -290,9 +292,9 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
                         break;
                     }
                     case ValueForm::Text: {
-                        const std::string text(handlers::getText(context, *entry.row, entry.index));
+                        const std::string_view text = handlers::getText(context, *entry.row, entry.index);
                         if (!writableText(text)) throw static_cast<int>(FG_ERR_CONFIG_IO);
-                        parser.writeConfigFile(entry.name, text.c_str());
+                        parser.writeConfigFile(entry.name, text);
                         break;
                     }
                     default: {

@@ -45,11 +45,66 @@ std::string_view generalText(double value, int precision, std::span<char, 48> bu
     return result.ec == std::errc() ? std::string_view(buffer.data(), result.ptr) : std::string_view("0");
 }
 
+// "%d", "%I64u" and "%I64i" of the file format: plain decimal, a minus where negative.
+template <typename T>
+std::string_view integerText(T value, std::span<char, 48> buffer) {
+    return std::string_view(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
+}
+
+// "%.12g" of a double between 1e-4 and 1e12 that twelve digits hold exactly, found without
+// reading text back: scaled to twelve digits and rounded, it is the number c with
+// c / 10^scale == value (both exact doubles, so the quotient is what reading the text gives).
+// No other text of at most twelve digits reads back as a normal double, so c's digits are the
+// ones "%.12g" prints; placed as its fixed notation, trailing zeros of the fraction dropped.
+bool twelveDigitText(double value, std::span<char, 48> buffer, std::string_view& text) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    const double magnitude = std::fabs(value);
+    if (!std::isnormal(value) || magnitude < 1e-4 || magnitude >= 1e12) return false;
+    const int scale = 11 - static_cast<int>(std::floor(std::log10(magnitude)));
+    if (scale < 0 || scale >= static_cast<int>(std::size(kPowers))) return false;
+    const double scaled = std::nearbyint(magnitude * kPowers[scale]);
+    if (scaled >= 1e12 || scaled / kPowers[scale] != magnitude) return false;
+    char number[24];
+    const std::string_view digits(number, std::to_chars(number, number + sizeof number, static_cast<uint64_t>(scaled)).ptr);
+    const auto point = static_cast<ptrdiff_t>(digits.size()) - scale;  // digits before the point
+    if (point < -3) return false;  // below 1e-4 once rounded: "%g" turns to its exponent form
+    std::string_view whole = "0", fraction = digits;
+    char padded[24];
+    if (point > 0) {
+        whole = digits.substr(0, static_cast<size_t>(point));
+        fraction = digits.substr(static_cast<size_t>(point));
+    } else if (point < 0) {
+        char* end = std::fill_n(padded, -point, '0');
+        fraction = std::string_view(padded, std::copy(digits.begin(), digits.end(), end));
+    }
+    fraction = fraction.substr(0, fraction.find_last_not_of('0') + 1);  // npos + 1 is 0
+    char* out = buffer.data();
+    if (value < 0) *out++ = '-';
+    out = std::copy(whole.begin(), whole.end(), out);
+    if (!fraction.empty()) {
+        *out++ = '.';
+        out = std::copy(fraction.begin(), fraction.end(), out);
+    }
+    text = std::string_view(buffer.data(), out);
+    return true;
+}
+
 // "%.12g" where that reads back as the same double, else the fewest further digits that
 // do: a save loses nothing, and values that twelve digits hold keep the text they had.
 std::string_view formatDouble(double value, std::span<char, 48> buffer) {
     std::string_view text;
-    for (int precision = 12; precision <= 17; ++precision) {
+    if (twelveDigitText(value, buffer, text)) return text;
+    // No text of fewer digits than the shortest one that reads back does so.
+    int precision = 12;
+    if (std::isnormal(value)) {
+        char shortest[32];
+        const std::string_view digits(shortest, std::to_chars(shortest, shortest + sizeof shortest, std::fabs(value),
+                                                              std::chars_format::scientific).ptr);
+        const size_t e = digits.find('e');
+        precision = std::max(precision, static_cast<int>(e > 1 ? e - 1 : e));  // "d.ddd": the point is no digit
+    }
+    for (; precision <= 17; ++precision) {
         text = generalText(value, precision, buffer);
         double back = 0.0;
         std::from_chars(text.data(), text.data() + text.size(), back, std::chars_format::general);
@@ -58,17 +113,12 @@ std::string_view formatDouble(double value, std::span<char, 48> buffer) {
     return text;
 }
 
-// "%d", "%I64u" and "%I64i" of the file format: plain decimal, a minus where negative.
-template <typename T>
-std::string_view integerText(T value, std::span<char, 48> buffer) {
-    return std::string_view(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
-}
-
 // CR LF line ends (files written on Windows) become LF, and a CR that ends the text is
 // dropped, as the line reader of the format always did.
 void normaliseLineEnds(std::string& text) {
-    size_t out = 0;
-    for (size_t in = 0; in < text.size(); ++in) {
+    size_t out = text.find('\r');  // the text before the first CR stays as it is
+    if (out == std::string::npos) return;
+    for (size_t in = out; in < text.size(); ++in) {
         if (text[in] == '\r' && in + 1 < text.size() && text[in + 1] == '\n') continue;
         text[out++] = text[in];
     }
@@ -143,9 +193,11 @@ Reading readNumber(const char* text, V& value, Convert convert, int base) {
 // as it would to the target itself.
 int createTemporaryFile(const std::string& directory, std::string& path) {
     static std::atomic<unsigned> counter{0};
+    // Taken once: a process forked later that meets a name of its parent's takes the next one.
+    static const long process = static_cast<long>(getpid());
     for (int attempt = 0; attempt < 64; ++attempt) {
         char name[96];
-        std::snprintf(name, sizeof name, "/.qvh-save-%ld-%u-%lx", static_cast<long>(getpid()), counter++,
+        std::snprintf(name, sizeof name, "/.qvh-save-%ld-%u-%lx", process, counter++,
                       static_cast<unsigned long>(std::time(nullptr)));
         path = directory + name;
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -167,13 +219,8 @@ int openSpecialForWriting(const char* path) {
     return fd;
 }
 
-// Whether an existing file opens for writing (it is not truncated by the test).
-bool opensForWriting(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    close(fd);
-    return true;
-}
+// Whether the process may write an existing file (with its effective ids, as an open would).
+bool opensForWriting(const std::string& path) { return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
 }  // namespace
 
@@ -246,6 +293,7 @@ Fg_ConfigFileParser::Fg_ConfigFileParser(veko::TraceLog* log, const char* fileNa
         readStatus_ = veko::readRegularFile(fileName, text_, kFileLimit);
         loaded_ = readStatus_.ok();
         if (loaded_) normaliseLineEnds(text_);
+        hasNul_ = text_.find('\0') != std::string::npos;
     }
 }
 
@@ -264,7 +312,7 @@ void Fg_ConfigFileParser::discardSaveFile() {
     if (!tempPath_.empty()) unlink(tempPath_.c_str());
     tempPath_.clear();
     targetPath_.clear();
-    pending_.clear();
+    pendingSize_ = 0;
     writeFailed_ = false;
 }
 
@@ -292,8 +340,11 @@ bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
     }
     discardSaveFile();
 
+    // The name itself first: only a symbolic link needs the file it names looked up.
     struct stat status {};
-    bool exists = stat(fileName, &status) == 0;
+    bool exists = lstat(fileName, &status) == 0;
+    const bool link = exists && S_ISLNK(status.st_mode);
+    if (link) exists = stat(fileName, &status) == 0;
     if (exists && !S_ISREG(status.st_mode)) {
         // A device or pipe cannot be replaced; it is written in place, writes still checked.
         // The open does not wait: a pipe that nobody reads fails the save at once.
@@ -301,7 +352,7 @@ bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
         targetPath_ = fileName;
     } else {
         std::string target = fileName;
-        if (exists) {
+        if (link && exists) {
             // Through a symbolic link the file it names is replaced, not the link.
             if (char* resolved = realpath(fileName, nullptr)) {
                 target = resolved;
@@ -321,7 +372,6 @@ bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
         if (log_ != nullptr) log_->error("Config File: fopen failed");
         return false;
     }
-    pending_.reserve(kSaveReserve);
     if (log_ != nullptr) log_->info("Config File is valid");
     return true;
 }
@@ -331,7 +381,7 @@ bool Fg_ConfigFileParser::commitSaveFile() {
     if (fd_ < 0 || targetPath_.empty()) return false;
     // The whole text in one write (continued where the system takes part of it), then one sync.
     bool ok = !writeFailed_;
-    for (std::string_view rest = pending_; ok && !rest.empty();) {
+    for (std::string_view rest(pending_.get(), pendingSize_); ok && !rest.empty();) {
         const ssize_t written = write(fd_, rest.data(), rest.size());
         if (written < 0 && errno == EINTR) continue;
         ok = written > 0;
@@ -346,20 +396,42 @@ bool Fg_ConfigFileParser::commitSaveFile() {
     return ok;
 }
 
+char* Fg_ConfigFileParser::lineSpace(size_t size) {
+    if (pendingSize_ + size > pendingCapacity_) {
+        // Grown without filling: every byte up to pendingSize_ is written before it is read.
+        const size_t capacity = std::max({2 * pendingCapacity_, pendingSize_ + size, kSaveReserve});
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (pendingSize_ > 0) std::memcpy(grown.get(), pending_.get(), pendingSize_);
+        pending_ = std::move(grown);
+        pendingCapacity_ = capacity;
+    }
+    char* out = pending_.get() + pendingSize_;
+    pendingSize_ += size;
+    return out;
+}
+
 void Fg_ConfigFileParser::writeLine(std::string_view line) {
-    if (fd_ >= 0) pending_.append(line);
+    if (fd_ >= 0) std::memcpy(lineSpace(line.size()), line.data(), line.size());
 }
 
 void Fg_ConfigFileParser::writeKeyLine(const char* key, std::string_view before, std::string_view value,
                                        std::string_view after) {
     if (key == nullptr || fd_ < 0) return;
+    const std::string_view name(key);
+    char* out = lineSpace(name.size() + before.size() + value.size() + after.size());
+    for (std::string_view part : {name, before, value, after}) out = std::copy(part.begin(), part.end(), out);
+}
+
+void Fg_ConfigFileParser::writeTextKeyLine(const char* key, std::string_view before, std::string_view value,
+                                           std::string_view after) {
+    if (key == nullptr) return;
     if (value.find('\n') != std::string_view::npos) {
         // The format has no escapes: a line feed would end the line early and put the rest
         // of the value in as lines of their own. Such a save fails instead.
         writeFailed_ = true;
         return;
     }
-    pending_.append(key).append(before).append(value).append(after);
+    writeKeyLine(key, before, value, after);
 }
 
 void Fg_ConfigFileParser::writeConfigFileHeader() {
@@ -368,13 +440,17 @@ void Fg_ConfigFileParser::writeConfigFileHeader() {
 }
 
 void Fg_ConfigFileParser::writeConfigFile(const char* key, const char* text) {
+    writeConfigFile(key, std::string_view(orEmpty(text)));
+}
+
+void Fg_ConfigFileParser::writeConfigFile(const char* key, std::string_view text) {
     trace("Fg_ConfigFileParser::writeConfigFile");
-    writeKeyLine(key, "='", orEmpty(text), "';\n");
+    writeTextKeyLine(key, "='", text, "';\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFileValue(const char* key, const char* text) {
     trace("Fg_ConfigFileParser::writeConfigFileValue");
-    writeKeyLine(key, "=", orEmpty(text), ";\n");
+    writeTextKeyLine(key, "=", orEmpty(text), ";\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFileIntKey(const char* key, int32_t value) {
@@ -419,7 +495,7 @@ bool Fg_ConfigFileParser::lineAt(size_t pos, std::string_view& line, size_t& nex
     const size_t feed = rest.find('\n');
     const std::string_view physical = feed == std::string_view::npos ? rest : rest.substr(0, feed + 1);
     // The text of a line ends at its first NUL, as every C-string reader of the format saw it.
-    line = physical.substr(0, physical.find('\0'));
+    line = hasNul_ ? physical.substr(0, physical.find('\0')) : physical;
     next = pos + physical.size();
     return true;
 }

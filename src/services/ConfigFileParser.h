@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,7 @@ public:
 
     void writeConfigFileHeader();
     void writeConfigFile(const char* key, const char* text);
+    void writeConfigFile(const char* key, std::string_view text);  // a text that need not end in a NUL
     void writeConfigFileValue(const char* key, const char* text);
     void writeConfigFileIntKey(const char* key, int32_t value);
     void writeConfigFileUInt64Key(const char* key, uint64_t value);
@@ -163,18 +165,25 @@ private:
     bool nextKeyLine(size_t& pos, size_t end, KeyLine& keyLine) const;
     template <typename T>
     int32_t parseTypedKey(const char* section, const char* key, T* out);
+    // Room for `size` more bytes at the end of the pending text.
+    char* lineSpace(size_t size);
     void writeLine(std::string_view line);
     void writeKeyLine(const char* key, std::string_view before, std::string_view value, std::string_view after);
+    // A text line: a text holding a line feed fails the save.
+    void writeTextKeyLine(const char* key, std::string_view before, std::string_view text, std::string_view after);
     void trace(const char* text);
     void discardSaveFile();
 
     // A configuration file is some 10 KiB per four ports: room for it from the start.
     static constexpr size_t kSaveReserve = size_t{16} << 10;
 
-    int fd_ = -1;           // the temporary (or in-place) file of a pending save
-    std::string pending_;  // its text until the commit
+    int fd_ = -1;  // the temporary (or in-place) file of a pending save
+    std::unique_ptr<char[]> pending_;  // its text until the commit: the first pendingSize_ bytes
+    size_t pendingSize_ = 0;
+    size_t pendingCapacity_ = 0;
     veko::TraceLog* log_ = nullptr;
     std::string text_;  // the file read, CR LF line ends made LF
+    bool hasNul_ = false;  // whether a line of it may end at a NUL before its line feed
     bool loaded_ = false;
     veko::SafeFileResult readStatus_{veko::SafeFileStatus::OpenFailed, ENOENT};
     std::vector<SectionRange> sections_;  // sections looked up so far

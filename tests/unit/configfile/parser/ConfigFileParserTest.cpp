@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +105,47 @@ TEST(ConfigFileWriter, DoublesAreTwelveDigitsWhereExactElseShortestExact) {
         EXPECT_EQ(back, c.value) << c.text;
     }
     EXPECT_EQ(bytes, expected);
+}
+
+// The same rule held against printf's "%.<p>g" over doubles of every magnitude: random bit
+// patterns, values of few digits, powers of two and ten and their neighbours, subnormals.
+TEST(ConfigFileWriter, DoublesMatchPrintfOverEveryMagnitude) {
+    std::vector<double> values = {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(), -0.0, 5e-324, 1e-310, 0.1, 100.0};
+    std::mt19937_64 random(40);
+    for (int i = 0; i < 4000; ++i) {
+        double bits = 0.0;
+        const uint64_t pattern = random();
+        std::memcpy(&bits, &pattern, sizeof bits);
+        if (std::isfinite(bits)) values.push_back(bits);
+        const double scale = std::pow(10.0, static_cast<int>(random() % 40) - 20);
+        values.push_back(static_cast<double>(random() % 100000) / 64.0 * scale);   // few digits
+        values.push_back(static_cast<double>(random() % 1000) / 7.0 * scale);      // many digits
+    }
+    for (int k = -1074; k <= 1023; ++k) values.push_back(std::ldexp(1.0, k));
+    for (int k = -30; k <= 30; ++k) {
+        const double power = std::pow(10.0, k);
+        for (double v : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), 9.5 * power / 10})
+            values.push_back((k % 2 != 0) ? -v : v);
+    }
+    auto printfText = [](double value) {
+        char text[64];
+        for (int precision = 12; precision <= 17; ++precision) {
+            std::snprintf(text, sizeof text, "%.*g", precision, value);
+            if (std::strtod(text, nullptr) == value) break;
+        }
+        return std::string(text);
+    };
+    ScratchDir dir;
+    const std::string bytes = savedBytes(dir, [&](Fg_ConfigFileParser& p) {
+        for (double value : values) p.wrtiteConfigFileDoubleKey("D", value);
+    });
+    std::istringstream lines(bytes);
+    std::string line;
+    for (double value : values) {
+        ASSERT_TRUE(std::getline(lines, line));
+        ASSERT_EQ(line, "D=" + printfText(value) + ";") << std::hexfloat << value;
+    }
 }
 
 TEST(ConfigFileWriter, WithoutSaveFileNothingIsWrittenOrCommitted) {
