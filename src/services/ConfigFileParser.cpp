@@ -129,10 +129,12 @@ void normaliseLineEnds(std::string& text) {
 // The value of a key line after its "=": delimiters skipped, then the run up to the next
 // delimiter; a run that starts at the line end is empty.
 std::string_view valueAfterEquals(std::string_view rest) {
-    constexpr std::string_view delimiters = "=;'";
-    size_t start = rest.find_first_not_of(delimiters);
-    if (start == std::string_view::npos) return {};
-    std::string_view run = rest.substr(start, rest.find_first_of(delimiters, start) - start);
+    const auto delimiter = [](char c) { return c == '=' || c == ';' || c == '\''; };
+    size_t start = 0;
+    while (start < rest.size() && delimiter(rest[start])) ++start;
+    size_t end = start;
+    while (end < rest.size() && !delimiter(rest[end])) ++end;
+    const std::string_view run = rest.substr(start, end - start);
     if (run.empty() || run.front() == '\r' || run.front() == '\n') return {};
     return run;
 }
@@ -698,10 +700,10 @@ int32_t Fg_ConfigFileParser::getDoubleValue(const char* text, double* out) {
 namespace {
 
 std::string_view trimBlanks(std::string_view text) {
-    constexpr std::string_view blanks = " \t";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 }  // namespace
