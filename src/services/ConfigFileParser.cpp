@@ -8,14 +8,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <charconv>
-#include <span>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -61,8 +62,10 @@ bool twelveDigitText(double value, std::span<char, 48> buffer, std::string_view&
                                          1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
     const double magnitude = std::fabs(value);
     if (!std::isnormal(value) || magnitude < 1e-4 || magnitude >= 1e12) return false;
-    const int scale = 11 - static_cast<int>(std::floor(std::log10(magnitude)));
-    if (scale < 0 || scale >= static_cast<int>(std::size(kPowers))) return false;
+    // The decade from the binary exponent: at most one too low, which the first product shows.
+    const int binary = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1023;
+    int scale = 11 - static_cast<int>(std::floor(binary * 0.30102999566398120));  // 0 to 16
+    if (magnitude * kPowers[scale] >= 1e12) --scale;
     const double scaled = std::nearbyint(magnitude * kPowers[scale]);
     if (scaled >= 1e12 || scaled / kPowers[scale] != magnitude) return false;
     char number[24];
@@ -398,26 +401,21 @@ bool Fg_ConfigFileParser::commitSaveFile() {
     return ok;
 }
 
-char* Fg_ConfigFileParser::lineSpace(size_t size) {
-    if (pendingSize_ + size > pendingCapacity_) {
-        // Grown without filling: every byte up to pendingSize_ is written before it is read.
-        const size_t capacity = std::max({2 * pendingCapacity_, pendingSize_ + size, kSaveReserve});
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-        if (pendingSize_ > 0) std::memcpy(grown.get(), pending_.get(), pendingSize_);
-        pending_ = std::move(grown);
-        pendingCapacity_ = capacity;
-    }
-    char* out = pending_.get() + pendingSize_;
-    pendingSize_ += size;
-    return out;
+void Fg_ConfigFileParser::growPending(size_t size) {
+    // Grown without filling: every byte up to pendingSize_ is written before it is read.
+    const size_t capacity = std::max({2 * pendingCapacity_, pendingSize_ + size, kSaveReserve});
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (pendingSize_ > 0) std::memcpy(grown.get(), pending_.get(), pendingSize_);
+    pending_ = std::move(grown);
+    pendingCapacity_ = capacity;
 }
 
 void Fg_ConfigFileParser::writeLine(std::string_view line) {
     if (fd_ >= 0) std::memcpy(lineSpace(line.size()), line.data(), line.size());
 }
 
-void Fg_ConfigFileParser::writeKeyLine(const char* key, std::string_view before, std::string_view value,
-                                       std::string_view after) {
+inline void Fg_ConfigFileParser::writeKeyLine(const char* key, std::string_view before, std::string_view value,
+                                              std::string_view after) {
     if (key == nullptr || fd_ < 0) return;
     const std::string_view name(key);
     char* out = lineSpace(name.size() + before.size() + value.size() + after.size());

@@ -127,8 +127,9 @@ public:
         if (!loaded_) return false;
         const SectionRange& range = sectionRange(section);
         if (!range.found) return false;
+        const size_t end = range.end;  // a visit may look up another section
         KeyLine line;
-        for (size_t pos = range.begin; nextKeyLine(pos, range.end, line);) visit(line);
+        for (size_t pos = range.begin; nextKeyLine(pos, end, line);) visit(line);
         return true;
     }
 
@@ -166,7 +167,13 @@ private:
     template <typename T>
     int32_t parseTypedKey(const char* section, const char* key, T* out);
     // Room for `size` more bytes at the end of the pending text.
-    char* lineSpace(size_t size);
+    char* lineSpace(size_t size) {
+        if (pendingSize_ + size > pendingCapacity_) growPending(size);
+        char* out = pending_.get() + pendingSize_;
+        pendingSize_ += size;
+        return out;
+    }
+    void growPending(size_t size);
     void writeLine(std::string_view line);
     void writeKeyLine(const char* key, std::string_view before, std::string_view value, std::string_view after);
     // A text line: a text holding a line feed fails the save.
