@@ -62,14 +62,17 @@ bool twelveDigitText(double value, std::span<char, 48> buffer, std::string_view&
                                          1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
     const double magnitude = std::fabs(value);
     if (!std::isnormal(value) || magnitude < 1e-4 || magnitude >= 1e12) return false;
-    // The decade from the binary exponent: at most one too low, which the first product shows.
+    // The decade from the binary exponent (78913 / 2^18 is log10(2) closely enough for these
+    // exponents): at most one too low, which the first product shows.
     const int binary = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1023;
-    int scale = 11 - static_cast<int>(std::floor(binary * 0.30102999566398120));  // 0 to 16
+    int scale = 11 - ((binary * 78913) >> 18);  // 0 to 16
     if (magnitude * kPowers[scale] >= 1e12) --scale;
-    const double scaled = std::nearbyint(magnitude * kPowers[scale]);
+    // Rounded half up: any other whole number fails the check below all the same.
+    const auto rounded = static_cast<uint64_t>(magnitude * kPowers[scale] + 0.5);
+    const auto scaled = static_cast<double>(rounded);
     if (scaled >= 1e12 || scaled / kPowers[scale] != magnitude) return false;
     char number[24];
-    const std::string_view digits(number, std::to_chars(number, number + sizeof number, static_cast<uint64_t>(scaled)).ptr);
+    const std::string_view digits(number, std::to_chars(number, number + sizeof number, rounded).ptr);
     const auto point = static_cast<ptrdiff_t>(digits.size()) - scale;  // digits before the point
     if (point < -3) return false;  // below 1e-4 once rounded: "%g" turns to its exponent form
     std::string_view whole = "0", fraction = digits;
