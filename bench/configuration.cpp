@@ -2,17 +2,18 @@
 // parameters hold values other than their defaults on every port, each next to its floor in
 // the same program: the save next to writing the same bytes durably (temporary file in the
 // folder, write, fsync, rename), the load next to a replay of the runtime calls it makes,
-// issued straight against the runtime handle the applet holds.
+// issued straight against the runtime handle the applet holds. Each pair is also taken in
+// turns within one benchmark, whose counters give both CPU times and their ratio.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
