@@ -5,20 +5,24 @@
 
 namespace veko {
 
+const dispatch::ConfigurationKeys& FgZoWrapperImpl::configurationKeys() {
+    if (!configurationKeys_)
+        configurationKeys_ =
+            dispatch::configurationKeys(variant_, parameterTable_, sensorFamily(variant_).configurationKeys);
+    return *configurationKeys_;
+}
+
 void FgZoWrapperImpl::writeConfiguration(Fg_ConfigFileParser& parser) {
-    const std::vector<dispatch::ConfigurationKey> keys =
-        dispatch::configurationKeys(variant_, parameterTable_, sensorFamily(variant_).configurationKeys);
     const int32_t status = dispatch::writeConfigurationSections(
-        parser, keys, cameras, [this](CameraProcess& camera) { return routing_.cameraContext(camera); });
+        parser, configurationKeys().inFileOrder, cameras,
+        [this](CameraProcess& camera) { return routing_.cameraContext(camera); });
     // The save turns the code into its result and keeps the previous file.
     if (status != 0) throw static_cast<int>(status);
 }
 
 bool FgZoWrapperImpl::applyConfiguration(Fg_ConfigFileParser& parser) {
-    const std::vector<dispatch::ConfigurationKey> keys =
-        dispatch::configurationKeys(variant_, parameterTable_, sensorFamily(variant_).configurationKeys);
     return dispatch::applyConfigurationSections(
-        parser, keys, cameras, [this](CameraProcess& camera) { return routing_.cameraContext(camera); }, getLogger());
+        parser, configurationKeys(), cameras, [this](CameraProcess& camera) { return routing_.cameraContext(camera); }, getLogger());
 }
 
 }  // namespace veko

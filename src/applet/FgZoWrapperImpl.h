@@ -5,11 +5,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "applet/FgZoWrapper.h"
 #include "design/DesignState.h"
+#include "dispatch/ConfigurationFile.h"
 #include "dispatch/HandedOutStrings.h"
 #include "dispatch/ParameterRouting.h"
 #include "handlers/CameraProcess.h"
@@ -75,6 +77,8 @@ private:
     void askRuntimeTrees();
     // Each camera's tree nodes by parameter-table entry, after the tree is built.
     void resolveParameterNodes();
+    // The port sections' keys, built at the first save or load (both hold the wrapper lock).
+    const dispatch::ConfigurationKeys& configurationKeys();
 
     std::vector<const ParameterInfoNode*> runtimeTrees_;  // the runtime's own tree, per port
 
@@ -82,6 +86,7 @@ private:
     handlers::ParameterTable parameterTable_;  // the deliverable's SDK parameters by id
     const VariantDescriptor& variant_;
     dispatch::RoutingContext routing_;
+    std::optional<dispatch::ConfigurationKeys> configurationKeys_;
 };
 
 }  // namespace veko

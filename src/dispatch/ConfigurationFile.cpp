@@ -1,7 +1,10 @@
 #include "dispatch/ConfigurationFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,29 +27,20 @@ constexpr bool reads(uint8_t config) { return (config & (keypass::Pass1 | keypas
 // The longest text a file carries: as long as the design's own texts can be.
 constexpr size_t kTextLimit = size_t{1} << 20;
 
-// A read of a text: the parser answers "Error" for a value longer than the buffer, so a
-// second read with room for the longest text takes any text the writer wrote.
-bool readText(Fg_ConfigFileParser& parser, int32_t port, const char* key, std::string& text) {
-    text.assign(1024, '\0');
-    if (parser.parsePortKey(port, key, text.data(), text.size()) != 0) {
-        text.assign(kTextLimit + 1, '\0');
-        if (parser.parsePortKey(port, key, text.data(), text.size()) != 0) return false;
-    }
-    text.resize(std::strlen(text.c_str()));
-    return true;
-}
-
 // What a text line can carry: the value runs up to the next quote or equals sign, a line
 // ends at the first line feed or NUL, and the load reads at most kTextLimit characters.
 bool writableText(std::string_view text) {
-    return text.size() <= kTextLimit && text.find_first_of(std::string_view("'=\n\r\0", 5)) == std::string_view::npos && text != ";";
+    if (text.size() > kTextLimit || text == ";") return false;
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return c == '\'' || c == '=' || c == '\n' || c == '\r' || c == '\0'; });
 }
 
 // A value of the file for one key, in the row's form; `code` is 0 when the text is the
 // key's number entirely, else the refusal of the first pass.
 struct FileValue {
     SetValue value;
-    std::string text;
+    std::string_view text;  // in the file read
+    std::string ownText;    // a text row's value, ended by a NUL for its setter
     int32_t code = 0;
 };
 
@@ -60,26 +54,42 @@ bool takesNegative(const ParameterRow& row) {
     }
 }
 
-// False when the key is missing (or, for a number, its value says "Error"): such a file
-// is refused. A value that is not entirely a number is read with a code instead.
-bool readValue(Fg_ConfigFileParser& parser, int32_t port, const handlers::TableEntry& entry, FileValue& read) {
+// The value of the section's first line of each key, by key position; a key without a line
+// stays empty. One walk of the section: a line in file order costs one comparison.
+void findValues(Fg_ConfigFileParser& parser, const ConfigurationKeys& keys, int32_t port,
+                std::vector<std::optional<std::string_view>>& values) {
+    values.assign(keys.inFileOrder.size(), std::nullopt);
+    size_t expected = 0;
+    parser.forEachKeyLine(Fg_ConfigFileParser::portSectionName(port), [&](const Fg_ConfigFileParser::KeyLine& line) {
+        const size_t at = keys.position(line.key, expected);
+        if (at == std::string_view::npos) return;
+        expected = at + 1;
+        if (!values[at]) values[at] = line.value;
+    });
+}
+
+// False when the key is missing, longer than any text the load takes, or (for a number)
+// says "Error": such a file is refused. A value that is not entirely a number is read with
+// a code instead.
+bool readValue(std::optional<std::string_view> found, const handlers::TableEntry& entry, FileValue& read) {
     read = FileValue{};
-    if (!readText(parser, port, entry.name, read.text)) return false;
+    if (!found || found->size() > kTextLimit) return false;
+    read.text = *found;
     switch (entry.row->form) {
         case ValueForm::Double:
             read.value.type = FG_VALUE_TYPE_DOUBLE;
-            if (read.text.find("Error") != std::string::npos) return false;
+            if (read.text.find("Error") != std::string_view::npos) return false;
             if (Fg_ConfigFileParser::wholeDouble(read.text, &read.value.real) != 0) read.code = FG_ERR_VALUE;
             return true;
         case ValueForm::Text:
             read.value.type = FG_VALUE_TYPE_STRING;
             // An empty text is written as its two quotes, which the line reader takes for ";".
-            if (read.text == ";") read.text.clear();
-            read.value.text = read.text.c_str();
+            if (read.text == ";") read.text = {};
+            read.ownText = read.text;
             return true;
         default:
             read.value.type = FG_VALUE_TYPE_INT32;
-            if (read.text.find("Error") != std::string::npos) return false;
+            if (read.text.find("Error") != std::string_view::npos) return false;
             if (Fg_ConfigFileParser::wholeInt32(read.text, takesNegative(*entry.row), &read.value.integer) != 0)
                 read.code = FG_ERR_VALUE;
             return true;
@@ -104,10 +114,10 @@ bool refuseMissingKey(tools::logging::Logger* logger, const handlers::TableEntry
 // The warning of a value the load did not apply: key, section, value and code.
 constexpr uint32_t kRefusalLevel = 2;
 void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
-                const std::string& text, int32_t code) {
+                std::string_view text, int32_t code) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
     tools::logging::logMessage(logger, kRefusalLevel,
-                               std::string("configuration load: ") + entry.name + "=" + text + " in " +
+                               std::string("configuration load: ") + entry.name + "=" + std::string(text) + " in " +
                                    Fg_ConfigFileParser::portSectionName(port) + " refused with " +
                                    std::to_string(code) + ", the value before the load kept");
 }
@@ -172,7 +182,7 @@ void storeValue(CameraContext& context, LoadedKey& loaded, tools::logging::Logge
         case CellStorage::Int32:
         case CellStorage::UInt64: stored.bits = static_cast<uint32_t>(loaded.read.value.integer); break;
         case CellStorage::Double: std::memcpy(&stored.bits, &loaded.read.value.real, sizeof(double)); break;
-        case CellStorage::Text: stored.text = loaded.read.text; break;
+        case CellStorage::Text: stored.text = loaded.read.ownText; break;
         case CellStorage::Lut: return;
     }
     handlers::restoreCell(info, loaded.cell, stored);
@@ -181,7 +191,7 @@ void storeValue(CameraContext& context, LoadedKey& loaded, tools::logging::Logge
 // Applies one port: pass 1, pass 2, the retry of what was refused; then every value still
 // refused gets its value before the load back, and the setters run again from the cells
 // until no cell changes, so that each cell holds what its feature wrote last.
-void applyPort(CameraContext& context, std::vector<LoadedKey>& loadedKeys, tools::logging::Logger* logger) {
+void applyPort(CameraContext& context, std::span<LoadedKey> loadedKeys, tools::logging::Logger* logger) {
     const int32_t port = context.camera.index;
     for (LoadedKey& loaded : loadedKeys) {
         const handlers::TableEntry& entry = *loaded.key->entry;
@@ -235,15 +245,27 @@ void applyPort(CameraContext& context, std::vector<LoadedKey>& loadedKeys, tools
 
 }  // namespace
 
-std::vector<ConfigurationKey> configurationKeys(const VariantDescriptor& variant, const handlers::ParameterTable& table,
-                                                std::span<const ConfigurationKeyRow> rows) {
-    std::vector<ConfigurationKey> keys;
+size_t ConfigurationKeys::position(std::string_view name, size_t expected) const {
+    if (expected < inFileOrder.size() && inFileOrder[expected].name == name) return expected;
+    const auto at = std::lower_bound(byName.begin(), byName.end(), name,
+                                     [this](uint16_t key, std::string_view wanted) { return inFileOrder[key].name < wanted; });
+    return at != byName.end() && inFileOrder[*at].name == name ? *at : std::string_view::npos;
+}
+
+ConfigurationKeys configurationKeys(const VariantDescriptor& variant, const handlers::ParameterTable& table,
+                                    std::span<const ConfigurationKeyRow> rows) {
+    ConfigurationKeys keys;
     for (const ConfigurationKeyRow& row : rows) {
         if (!parameters::isPresentIn({nullptr, static_cast<int32_t>(row.id), row.presence}, variant)) continue;
         const int32_t found = table.find(static_cast<int32_t>(row.id));
         if (found < 0) continue;
-        keys.push_back({&table.entry(found), row.passes});
+        const handlers::TableEntry& entry = table.entry(found);
+        keys.inFileOrder.push_back({&entry, row.passes, entry.name});
     }
+    keys.byName.resize(keys.inFileOrder.size());
+    std::iota(keys.byName.begin(), keys.byName.end(), uint16_t{0});
+    std::sort(keys.byName.begin(), keys.byName.end(),
+              [&keys](uint16_t a, uint16_t b) { return keys.inFileOrder[a].name < keys.inFileOrder[b].name; });
     return keys;
 }
 
@@ -270,9 +292,9 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
                         break;
                     }
                     case ValueForm::Text: {
-                        const std::string text(handlers::getText(context, *entry.row, entry.index));
+                        const std::string_view text = handlers::getText(context, *entry.row, entry.index);
                         if (!writableText(text)) throw static_cast<int>(FG_ERR_CONFIG_IO);
-                        parser.writeConfigFile(entry.name, text.c_str());
+                        parser.writeConfigFile(entry.name, text);
                         break;
                     }
                     default: {
@@ -291,28 +313,33 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
     return 0;
 }
 
-bool applyConfigurationSections(Fg_ConfigFileParser& parser, std::span<const ConfigurationKey> keys,
+bool applyConfigurationSections(Fg_ConfigFileParser& parser, const ConfigurationKeys& keys,
                                 std::span<CameraProcess> cameras, const ContextOf& contextOf,
                                 tools::logging::Logger* logger) {
     // Every key of every section is read before anything is applied: a file that lacks
     // one is refused with the object as it was.
-    std::vector<std::vector<LoadedKey>> ports(cameras.size());
-    for (size_t c = 0; c < cameras.size(); ++c) {
-        for (const ConfigurationKey& key : keys) {
+    size_t perPort = 0;
+    for (const ConfigurationKey& key : keys.inFileOrder) perPort += reads(key.config) ? 1 : 0;
+    std::vector<LoadedKey> loadedKeys;
+    loadedKeys.reserve(perPort * cameras.size());
+    std::vector<std::optional<std::string_view>> values;
+    for (CameraProcess& camera : cameras) {
+        findValues(parser, keys, camera.index, values);
+        for (size_t k = 0; k < keys.inFileOrder.size(); ++k) {
+            const ConfigurationKey& key = keys.inFileOrder[k];
             if (!reads(key.config)) continue;
-            LoadedKey loaded;
+            LoadedKey& loaded = loadedKeys.emplace_back();
             loaded.key = &key;
-            if (!readValue(parser, cameras[c].index, *key.entry, loaded.read))
-                return refuseMissingKey(logger, *key.entry, cameras[c].index);
-            ports[c].push_back(std::move(loaded));
+            if (!readValue(values[k], *key.entry, loaded.read)) return refuseMissingKey(logger, *key.entry, camera.index);
         }
     }
+    // The texts point into their keys only now that the keys stay where they are.
+    for (LoadedKey& loaded : loadedKeys)
+        if (loaded.key->entry->row->form == ValueForm::Text) loaded.read.value.text = loaded.read.ownText.c_str();
     try {
         for (size_t c = 0; c < cameras.size(); ++c) {
             CameraContext context = contextOf(cameras[c]);
-            for (LoadedKey& loaded : ports[c])
-                if (loaded.key->entry->row->form == ValueForm::Text) loaded.read.value.text = loaded.read.text.c_str();
-            applyPort(context, ports[c], logger);
+            applyPort(context, std::span(loadedKeys).subspan(c * perPort, perPort), logger);
         }
     } catch (int) {
         return false;

@@ -8,14 +8,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <charconv>
-#include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -38,19 +39,79 @@ locale_t classicLocale() {
     return holder.locale;
 }
 
-// "%.<precision>g" in the "C" locale.
-std::string generalText(double value, int precision) {
-    char buffer[48];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
+// "%.<precision>g" in the "C" locale, into `buffer`.
+std::string_view generalText(double value, int precision, std::span<char, 48> buffer) {
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, precision);
+    return result.ec == std::errc() ? std::string_view(buffer.data(), result.ptr) : std::string_view("0");
+}
+
+// "%d", "%I64u" and "%I64i" of the file format: plain decimal, a minus where negative.
+template <typename T>
+std::string_view integerText(T value, std::span<char, 48> buffer) {
+    return std::string_view(buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr);
+}
+
+// "%.12g" of a double between 1e-4 and 1e12 that twelve digits hold exactly, found without
+// reading text back: scaled to twelve digits and rounded, it is the number c with
+// c / 10^scale == value (both exact doubles, so the quotient is what reading the text gives).
+// No other text of at most twelve digits reads back as a normal double, so c's digits are the
+// ones "%.12g" prints; placed as its fixed notation, trailing zeros of the fraction dropped.
+bool twelveDigitText(double value, std::span<char, 48> buffer, std::string_view& text) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    const double magnitude = std::fabs(value);
+    if (!std::isnormal(value) || magnitude < 1e-4 || magnitude >= 1e12) return false;
+    // The decade from the binary exponent (78913 / 2^18 is log10(2) closely enough for these
+    // exponents): at most one too low, which the first product shows.
+    const int binary = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1023;
+    int scale = 11 - ((binary * 78913) >> 18);  // 0 to 16
+    if (magnitude * kPowers[scale] >= 1e12) --scale;
+    // Rounded half up: any other whole number fails the check below all the same.
+    const auto rounded = static_cast<uint64_t>(magnitude * kPowers[scale] + 0.5);
+    const auto scaled = static_cast<double>(rounded);
+    if (scaled >= 1e12 || scaled / kPowers[scale] != magnitude) return false;
+    char number[24];
+    const std::string_view digits(number, std::to_chars(number, number + sizeof number, rounded).ptr);
+    const auto point = static_cast<ptrdiff_t>(digits.size()) - scale;  // digits before the point
+    if (point < -3) return false;  // below 1e-4 once rounded: "%g" turns to its exponent form
+    std::string_view whole = "0", fraction = digits;
+    char padded[24];
+    if (point > 0) {
+        whole = digits.substr(0, static_cast<size_t>(point));
+        fraction = digits.substr(static_cast<size_t>(point));
+    } else if (point < 0) {
+        char* end = std::fill_n(padded, -point, '0');
+        fraction = std::string_view(padded, std::copy(digits.begin(), digits.end(), end));
+    }
+    fraction = fraction.substr(0, fraction.find_last_not_of('0') + 1);  // npos + 1 is 0
+    char* out = buffer.data();
+    if (value < 0) *out++ = '-';
+    out = std::copy(whole.begin(), whole.end(), out);
+    if (!fraction.empty()) {
+        *out++ = '.';
+        out = std::copy(fraction.begin(), fraction.end(), out);
+    }
+    text = std::string_view(buffer.data(), out);
+    return true;
 }
 
 // "%.12g" where that reads back as the same double, else the fewest further digits that
 // do: a save loses nothing, and values that twelve digits hold keep the text they had.
-std::string formatDouble(double value) {
-    std::string text;
-    for (int precision = 12; precision <= 17; ++precision) {
-        text = generalText(value, precision);
+std::string_view formatDouble(double value, std::span<char, 48> buffer) {
+    std::string_view text;
+    if (twelveDigitText(value, buffer, text)) return text;
+    // No text of fewer digits than the shortest one that reads back does so.
+    int precision = 12;
+    if (std::isnormal(value)) {
+        char shortest[32];
+        const std::string_view digits(shortest, std::to_chars(shortest, shortest + sizeof shortest, std::fabs(value),
+                                                              std::chars_format::scientific).ptr);
+        const size_t e = digits.find('e');
+        precision = std::max(precision, static_cast<int>(e > 1 ? e - 1 : e));  // "d.ddd": the point is no digit
+    }
+    for (; precision <= 17; ++precision) {
+        text = generalText(value, precision, buffer);
         double back = 0.0;
         std::from_chars(text.data(), text.data() + text.size(), back, std::chars_format::general);
         if (back == value || !std::isfinite(value)) break;
@@ -58,26 +119,12 @@ std::string formatDouble(double value) {
     return text;
 }
 
-// "%d", "%I64u" and "%I64i" of the file format, written with the portable macros.
-template <typename T>
-std::string integerText(T value) {
-    char number[32];
-    if constexpr (std::is_same_v<T, int32_t>) {
-        std::snprintf(number, sizeof number, "%" PRId32, value);
-    } else if constexpr (std::is_same_v<T, uint64_t>) {
-        std::snprintf(number, sizeof number, "%" PRIu64, value);
-    } else {
-        static_assert(std::is_same_v<T, int64_t>);
-        std::snprintf(number, sizeof number, "%" PRIi64, value);
-    }
-    return number;
-}
-
 // CR LF line ends (files written on Windows) become LF, and a CR that ends the text is
 // dropped, as the line reader of the format always did.
 void normaliseLineEnds(std::string& text) {
-    size_t out = 0;
-    for (size_t in = 0; in < text.size(); ++in) {
+    size_t out = text.find('\r');  // the text before the first CR stays as it is
+    if (out == std::string::npos) return;
+    for (size_t in = out; in < text.size(); ++in) {
         if (text[in] == '\r' && in + 1 < text.size() && text[in + 1] == '\n') continue;
         text[out++] = text[in];
     }
@@ -88,10 +135,12 @@ void normaliseLineEnds(std::string& text) {
 // The value of a key line after its "=": delimiters skipped, then the run up to the next
 // delimiter; a run that starts at the line end is empty.
 std::string_view valueAfterEquals(std::string_view rest) {
-    constexpr std::string_view delimiters = "=;'";
-    size_t start = rest.find_first_not_of(delimiters);
-    if (start == std::string_view::npos) return {};
-    std::string_view run = rest.substr(start, rest.find_first_of(delimiters, start) - start);
+    const auto delimiter = [](char c) { return c == '=' || c == ';' || c == '\''; };
+    size_t start = 0;
+    while (start < rest.size() && delimiter(rest[start])) ++start;
+    size_t end = start;
+    while (end < rest.size() && !delimiter(rest[end])) ++end;
+    const std::string_view run = rest.substr(start, end - start);
     if (run.empty() || run.front() == '\r' || run.front() == '\n') return {};
     return run;
 }
@@ -152,9 +201,11 @@ Reading readNumber(const char* text, V& value, Convert convert, int base) {
 // as it would to the target itself.
 int createTemporaryFile(const std::string& directory, std::string& path) {
     static std::atomic<unsigned> counter{0};
+    // Taken once: a process forked later that meets a name of its parent's takes the next one.
+    static const long process = static_cast<long>(getpid());
     for (int attempt = 0; attempt < 64; ++attempt) {
         char name[96];
-        std::snprintf(name, sizeof name, "/.qvh-save-%ld-%u-%lx", static_cast<long>(getpid()), counter++,
+        std::snprintf(name, sizeof name, "/.qvh-save-%ld-%u-%lx", process, counter++,
                       static_cast<unsigned long>(std::time(nullptr)));
         path = directory + name;
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -176,13 +227,8 @@ int openSpecialForWriting(const char* path) {
     return fd;
 }
 
-// Whether an existing file opens for writing (it is not truncated by the test).
-bool opensForWriting(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    close(fd);
-    return true;
-}
+// Whether the process may write an existing file (with its effective ids, as an open would).
+bool opensForWriting(const std::string& path) { return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
 }  // namespace
 
@@ -208,8 +254,9 @@ void TraceLog::errorValue(const char* text, const char* what, int32_t value) {
 }
 
 void TraceLog::errorValue(const char* text, const char* what, double value) {
+    char number[48];
     writeAndFlush(std::string("kestrumIV::Error >> ") + orEmpty(text) + " >> " + orEmpty(what) + " >> " +
-                  generalText(value, 12) + ";\n");
+                  std::string(generalText(value, 12, number)) + ";\n");
 }
 
 void TraceLog::print(const char* format, ...) {
@@ -248,13 +295,13 @@ std::string TraceLog::currentTimeText() {
 
 Fg_ConfigFileParser::Fg_ConfigFileParser(veko::TraceLog* log, const char* fileName, bool /*readOnly*/) : log_(log) {
     trace("Fg_ConfigFileParser::Fg_ConfigFileParser(char * filename)");
-    static_assert(kFileLimit < UINT32_MAX, "key line positions are kept in 32 bits");
     if (fileName != nullptr && checkFileType(fileName)) {
         // One open of the name, checked on its own descriptor: a FIFO or device put in place
         // at any moment is refused, never waited on.
         readStatus_ = veko::readRegularFile(fileName, text_, kFileLimit);
         loaded_ = readStatus_.ok();
         if (loaded_) normaliseLineEnds(text_);
+        hasNul_ = text_.find('\0') != std::string::npos;
     }
 }
 
@@ -268,14 +315,12 @@ void Fg_ConfigFileParser::trace(const char* text) {
 }
 
 void Fg_ConfigFileParser::discardSaveFile() {
-    if (file_ != nullptr) {
-        std::fflush(file_);
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
     if (!tempPath_.empty()) unlink(tempPath_.c_str());
     tempPath_.clear();
     targetPath_.clear();
+    pendingSize_ = 0;
     writeFailed_ = false;
 }
 
@@ -303,20 +348,19 @@ bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
     }
     discardSaveFile();
 
+    // The name itself first: only a symbolic link needs the file it names looked up.
     struct stat status {};
-    bool exists = stat(fileName, &status) == 0;
+    bool exists = lstat(fileName, &status) == 0;
+    const bool link = exists && S_ISLNK(status.st_mode);
+    if (link) exists = stat(fileName, &status) == 0;
     if (exists && !S_ISREG(status.st_mode)) {
         // A device or pipe cannot be replaced; it is written in place, writes still checked.
         // The open does not wait: a pipe that nobody reads fails the save at once.
-        const int fd = openSpecialForWriting(fileName);
-        if (fd >= 0) {
-            file_ = fdopen(fd, "w");
-            if (file_ == nullptr) close(fd);
-        }
+        fd_ = openSpecialForWriting(fileName);
         targetPath_ = fileName;
     } else {
         std::string target = fileName;
-        if (exists) {
+        if (link && exists) {
             // Through a symbolic link the file it names is replaced, not the link.
             if (char* resolved = realpath(fileName, nullptr)) {
                 target = resolved;
@@ -324,20 +368,15 @@ bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
             }
         }
         // The rename would also replace a file that its owner made read-only.
-        int fd = !exists || opensForWriting(target) ? createTemporaryFile(directoryOf(target), tempPath_) : -1;
-        if (fd >= 0) {
-            if (exists) fchmod(fd, status.st_mode & 07777);
-            file_ = fdopen(fd, "w");
-            if (file_ == nullptr) close(fd);
-        }
-        if (file_ != nullptr) {
+        fd_ = !exists || opensForWriting(target) ? createTemporaryFile(directoryOf(target), tempPath_) : -1;
+        if (fd_ >= 0) {
+            if (exists) fchmod(fd_, status.st_mode & 07777);
             targetPath_ = target;
-        } else if (fd >= 0) {
-            unlink(tempPath_.c_str());
+        } else {
+            tempPath_.clear();
         }
-        if (file_ == nullptr) tempPath_.clear();
     }
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
         if (log_ != nullptr) log_->error("Config File: fopen failed");
         return false;
     }
@@ -347,36 +386,55 @@ bool Fg_ConfigFileParser::setSaveFile(const char* fileName) {
 
 bool Fg_ConfigFileParser::commitSaveFile() {
     trace("Fg_ConfigFileParser::commitSaveFile");
-    if (file_ == nullptr || targetPath_.empty()) return false;
+    if (fd_ < 0 || targetPath_.empty()) return false;
+    // The whole text in one write (continued where the system takes part of it), then one sync.
     bool ok = !writeFailed_;
-    if (std::fflush(file_) != 0) ok = false;
-    if (!tempPath_.empty() && fsync(fileno(file_)) != 0) ok = false;
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
+    for (std::string_view rest(pending_.get(), pendingSize_); ok && !rest.empty();) {
+        const ssize_t written = write(fd_, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR) continue;
+        ok = written > 0;
+        if (ok) rest.remove_prefix(static_cast<size_t>(written));
+    }
+    if (ok && !tempPath_.empty() && fsync(fd_) != 0) ok = false;
+    if (close(fd_) != 0) ok = false;
+    fd_ = -1;
     if (ok && !tempPath_.empty() && std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ok = false;
     if (ok) tempPath_.clear();
     discardSaveFile();
     return ok;
 }
 
-void Fg_ConfigFileParser::writeLine(const std::string& line) {
-    if (file_ == nullptr) return;
-    std::fseek(file_, 0, SEEK_CUR);  // a file opened for update may have been read last
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
-        writeFailed_ = true;
-    }
+void Fg_ConfigFileParser::growPending(size_t size) {
+    // Grown without filling: every byte up to pendingSize_ is written before it is read.
+    const size_t capacity = std::max({2 * pendingCapacity_, pendingSize_ + size, kSaveReserve});
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (pendingSize_ > 0) std::memcpy(grown.get(), pending_.get(), pendingSize_);
+    pending_ = std::move(grown);
+    pendingCapacity_ = capacity;
 }
 
-void Fg_ConfigFileParser::writeKeyLine(const char* key, const char* before, const std::string& value,
-                                       const char* after) {
+void Fg_ConfigFileParser::writeLine(std::string_view line) {
+    if (fd_ >= 0) std::memcpy(lineSpace(line.size()), line.data(), line.size());
+}
+
+inline void Fg_ConfigFileParser::writeKeyLine(const char* key, std::string_view before, std::string_view value,
+                                              std::string_view after) {
+    if (key == nullptr || fd_ < 0) return;
+    const std::string_view name(key);
+    char* out = lineSpace(name.size() + before.size() + value.size() + after.size());
+    for (std::string_view part : {name, before, value, after}) out = std::copy(part.begin(), part.end(), out);
+}
+
+void Fg_ConfigFileParser::writeTextKeyLine(const char* key, std::string_view before, std::string_view value,
+                                           std::string_view after) {
     if (key == nullptr) return;
-    if (value.find('\n') != std::string::npos) {
+    if (value.find('\n') != std::string_view::npos) {
         // The format has no escapes: a line feed would end the line early and put the rest
         // of the value in as lines of their own. Such a save fails instead.
         writeFailed_ = true;
         return;
     }
-    writeLine(std::string(key) + before + value + after);
+    writeKeyLine(key, before, value, after);
 }
 
 void Fg_ConfigFileParser::writeConfigFileHeader() {
@@ -385,38 +443,48 @@ void Fg_ConfigFileParser::writeConfigFileHeader() {
 }
 
 void Fg_ConfigFileParser::writeConfigFile(const char* key, const char* text) {
+    writeConfigFile(key, std::string_view(orEmpty(text)));
+}
+
+void Fg_ConfigFileParser::writeConfigFile(const char* key, std::string_view text) {
     trace("Fg_ConfigFileParser::writeConfigFile");
-    writeKeyLine(key, "='", orEmpty(text), "';\n");
+    writeTextKeyLine(key, "='", text, "';\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFileValue(const char* key, const char* text) {
     trace("Fg_ConfigFileParser::writeConfigFileValue");
-    writeKeyLine(key, "=", orEmpty(text), ";\n");
+    writeTextKeyLine(key, "=", orEmpty(text), ";\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFileIntKey(const char* key, int32_t value) {
     trace("Fg_ConfigFileParser::writeConfigFileIntKey");
-    writeKeyLine(key, "=", integerText(value), ";\n");
+    char number[48];
+    writeKeyLine(key, "=", integerText(value, number), ";\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFileUInt64Key(const char* key, uint64_t value) {
     trace("Fg_ConfigFileParser::writeConfigFileUInt64Key");
-    writeKeyLine(key, "=", integerText(value), ";\n");
+    char number[48];
+    writeKeyLine(key, "=", integerText(value, number), ";\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFileUInt64Key(const char* key, int64_t value) {
     trace("Fg_ConfigFileParser::writeConfigFileUInt64Key");
-    writeKeyLine(key, "=", integerText(value), ";\n");
+    char number[48];
+    writeKeyLine(key, "=", integerText(value, number), ";\n");
 }
 
 void Fg_ConfigFileParser::wrtiteConfigFileDoubleKey(const char* key, double value) {
     trace("Fg_ConfigFileParser::wrtiteConfigFileDoubleKey");
-    writeKeyLine(key, "=", formatDouble(value), ";\n");
+    char number[48];
+    writeKeyLine(key, "=", formatDouble(value, number), ";\n");
 }
 
 void Fg_ConfigFileParser::writeConfigFilePortSection(int32_t port) {
     trace("Fg_ConfigFileParser::writeConfigFilePortSection");
-    writeLine("\n" + portSectionName(port) + "\n");
+    writeLine("\n");
+    writeLine(portSectionName(port));
+    writeLine("\n");
 }
 
 std::string Fg_ConfigFileParser::portSectionName(int32_t port) {
@@ -430,7 +498,7 @@ bool Fg_ConfigFileParser::lineAt(size_t pos, std::string_view& line, size_t& nex
     const size_t feed = rest.find('\n');
     const std::string_view physical = feed == std::string_view::npos ? rest : rest.substr(0, feed + 1);
     // The text of a line ends at its first NUL, as every C-string reader of the format saw it.
-    line = physical.substr(0, physical.find('\0'));
+    line = hasNul_ ? physical.substr(0, physical.find('\0')) : physical;
     next = pos + physical.size();
     return true;
 }
@@ -440,71 +508,58 @@ const Fg_ConfigFileParser::SectionRange& Fg_ConfigFileParser::sectionRange(std::
         if (known.name == section) return known;
     }
     SectionRange range{std::string(section), false, 0, 0};
-    std::string_view line;
-    size_t pos = 0;
-    size_t next = 0;
-    // A value that quotes a section's name (a file path holding "[Port B]") stands after
-    // its key's "=", so it cannot move the lookup of that section into another one.
-    while (!range.found && lineAt(pos, line, next)) {
-        const size_t at = line.find(section);
-        range.found = at != std::string_view::npos && line.substr(0, at).find('=') == std::string_view::npos;
-        pos = next;
+    // The first line that holds the section's text with no "=" before it (a value that quotes
+    // a section's name, a file path holding "[Port B]", stands after its key's "=") opens the
+    // section. The text is searched whole; an occurrence counts when no "=" and no NUL (which
+    // ends the line's text) stands between it and the start of its line.
+    const std::string_view text(text_);
+    // A line holds a line feed only as its last character.
+    const bool oneLine = section.find('\n') >= section.size() - 1;
+    for (size_t at = text.empty() || !oneLine ? std::string_view::npos : text.find(section); at != std::string_view::npos;
+         at = text.find(section, at + 1)) {
+        const size_t lineStart = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+        if (text.substr(lineStart, at - lineStart).find_first_of(std::string_view("=\0", 2)) != std::string_view::npos)
+            continue;
+        range.found = true;
+        const size_t feed = text.find('\n', at + section.size() - (section.ends_with('\n') ? 1 : 0));
+        range.begin = feed == std::string_view::npos ? text.size() : feed + 1;
+        break;
     }
-    range.begin = pos;
-    // A key belongs to its own section only: the section ends at the next "[" line.
-    while (range.found && lineAt(pos, line, next) && (line.empty() || line.front() != '[')) pos = next;
-    range.end = pos;
+    // A key belongs to its own section only: the section ends at the next line that begins with "[".
+    range.end = range.begin;
+    if (range.found && range.begin < text.size() && text[range.begin] != '[') {
+        const size_t next = text.find("\n[", range.begin);
+        range.end = next == std::string_view::npos ? text.size() : next + 1;
+    }
     sections_.push_back(std::move(range));
     return sections_.back();
 }
 
-std::string_view Fg_ConfigFileParser::keyOfLineAt(size_t pos) const {
-    // Indexed lines hold a "=" before their line feed or NUL, so the first "=" is theirs.
-    return std::string_view(text_).substr(pos, text_.find('=', pos) - pos);
-}
-
-void Fg_ConfigFileParser::buildKeyIndex() {
-    keyLinesBuilt_ = true;
+bool Fg_ConfigFileParser::nextKeyLine(size_t& pos, size_t end, KeyLine& keyLine) const {
     std::string_view line;
     size_t next = 0;
-    for (size_t pos = 0; lineAt(pos, line, next); pos = next) {
-        if (!line.empty() && line.front() != '[' && line.find('=') != std::string_view::npos)
-            keyLines_.push_back(static_cast<uint32_t>(pos));
+    while (pos < end && lineAt(pos, line, next)) {
+        pos = next;
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        keyLine.key = line.substr(0, equals);
+        keyLine.value = valueAfterEquals(line.substr(equals + 1));
+        return true;
     }
-    // Stable: lines of the same key stay in file order, so the first one in a section wins.
-    std::stable_sort(keyLines_.begin(), keyLines_.end(),
-                     [this](uint32_t a, uint32_t b) { return keyOfLineAt(a) < keyOfLineAt(b); });
+    return false;
 }
 
-bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key, std::string& value) {
+bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key, std::string_view& value) {
     if (!loaded_ || section == nullptr || key == nullptr) return false;
     const SectionRange& range = sectionRange(section);
     if (!range.found) return false;
+    // The first line that begins with the key followed by "=" (a key may hold "=" itself).
     const std::string_view name(key);
-    // A line matches when it begins with the key and "=" follows right after it.
-    auto valueOf = [&](size_t pos) {
-        std::string_view line;
-        size_t next = 0;
-        lineAt(pos, line, next);
-        return valueAfterEquals(line.substr(name.size() + 1));
-    };
-    if (name.find('=') == std::string_view::npos) {
-        if (!keyLinesBuilt_) buildKeyIndex();
-        const auto first = std::lower_bound(keyLines_.begin(), keyLines_.end(), name,
-                                            [this](uint32_t pos, std::string_view wanted) { return keyOfLineAt(pos) < wanted; });
-        const auto last = std::upper_bound(first, keyLines_.end(), name,
-                                           [this](std::string_view wanted, uint32_t pos) { return wanted < keyOfLineAt(pos); });
-        const auto hit = std::lower_bound(first, last, static_cast<uint32_t>(range.begin));
-        if (hit == last || *hit >= range.end) return false;
-        value = valueOf(*hit);
-        return true;
-    }
-    // A key holding "=" itself cannot come from the index; such lookups walk the section.
     std::string_view line;
     size_t next = 0;
     for (size_t pos = range.begin; pos < range.end && lineAt(pos, line, next); pos = next) {
         if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == '=') {
-            value = valueOf(pos);
+            value = valueAfterEquals(line.substr(name.size() + 1));
             return true;
         }
     }
@@ -525,17 +580,18 @@ int32_t Fg_ConfigFileParser::parseKeyFromLine(const char* key, char* out, size_t
 
 int32_t Fg_ConfigFileParser::parseKey(const char* section, const char* key, char* out, size_t outSize) {
     trace("Fg_ConfigFileParser::parseKey");
-    std::string value;
+    std::string_view value;
     bool found = findKeyInSection(section, key, value);
     return deliverText(found, value, out, outSize);
 }
 
 template <typename T>
 int32_t Fg_ConfigFileParser::parseTypedKey(const char* section, const char* key, T* out) {
-    std::string value;
-    if (out == nullptr || !findKeyInSection(section, key, value) || value.find(kErrorText) != std::string::npos) {
+    std::string_view found;
+    if (out == nullptr || !findKeyInSection(section, key, found) || found.find(kErrorText) != std::string::npos) {
         return kTypedLookupFailed;
     }
+    const std::string value(found);  // the conversions read a C string
     int32_t converted;
     if constexpr (std::is_same_v<T, double>) {
         converted = getDoubleValue(value.c_str(), out);
@@ -645,10 +701,10 @@ int32_t Fg_ConfigFileParser::getDoubleValue(const char* text, double* out) {
 namespace {
 
 std::string_view trimBlanks(std::string_view text) {
-    constexpr std::string_view blanks = " \t";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 // Reader and writer of the configuration file (".qvh"): a "[Kamerasektion]" head with
 // the applet's identity, then one "[Port X]" section per camera port with one key line
 // per SDK parameter. Numbers are written and read in the classic "C" locale whatever the
-// process locale is; a save goes to a temporary file that replaces the target only when
-// every write succeeded. A file to read is opened once, without blocking, and read whole
-// into memory when it is a regular file of at most kFileLimit bytes; every lookup works on
-// that copy.
+// process locale is; a save builds the text in memory and writes it in one step to a
+// temporary file that replaces the target only when the write and its sync succeeded. A
+// file to read is opened once, without blocking, and read whole into memory when it is a
+// regular file of at most kFileLimit bytes; every lookup works on that copy.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,16 +70,17 @@ public:
     // How the constructor's read went (OpenFailed with ENOENT when no name was tried).
     veko::SafeFileResult fileStatus() const { return readStatus_; }
 
-    // Starts a save to fileName (name must contain ".qvh"): the lines go to a temporary
-    // file in the same directory until commitSaveFile() puts it in place.
+    // Starts a save to fileName (name must contain ".qvh"): a temporary file in the same
+    // directory is created at once, the lines gather in memory until commitSaveFile().
     bool setSaveFile(const char* fileName);
-    // Flushes, syncs and closes the temporary file and renames it over the target.
-    // False when any write since setSaveFile failed or the commit itself fails; the
-    // previous file then stays as it was.
+    // Writes the gathered lines in one step, syncs and closes the temporary file and renames
+    // it over the target (a device or pipe is written in place). False when a line could
+    // not be taken or the commit itself fails; the previous file then stays as it was.
     bool commitSaveFile();
 
     void writeConfigFileHeader();
     void writeConfigFile(const char* key, const char* text);
+    void writeConfigFile(const char* key, std::string_view text);  // a text that need not end in a NUL
     void writeConfigFileValue(const char* key, const char* text);
     void writeConfigFileIntKey(const char* key, int32_t value);
     void writeConfigFileUInt64Key(const char* key, uint64_t value);
@@ -87,8 +89,8 @@ public:
     void writeConfigFilePortSection(int32_t port);
     static std::string portSectionName(int32_t port);
 
-    // Lookups work on the copy in memory: a section is located once, and keys are found
-    // through an index built at the first section lookup. Text lookups give 0, or
+    // Lookups work on the copy in memory: a section is located once, and a key is the
+    // first line of its section that begins with the key and "=". Text lookups give 0, or
     // kKeyMissing with "Error" in out (also when the value does not fit outSize).
     int32_t parseKeyFromLine(const char* key, char* out, size_t outSize);
     int32_t parseKey(const char* section, const char* key, char* out, size_t outSize);
@@ -111,6 +113,25 @@ public:
     int32_t parseKey(const char* section, const char* key, char (&out)[N]) { return parseKey(section, key, out, N); }
     template <size_t N>
     int32_t parsePortKey(int32_t port, const char* key, char (&out)[N]) { return parsePortKey(port, key, out, N); }
+
+    // A key line of a section: the text before its first "=" and its value as a lookup of
+    // that key gives it (pointing into the file read).
+    struct KeyLine {
+        std::string_view key;
+        std::string_view value;
+    };
+    // Visits the key lines of a section in file order, in one walk; the first line of a key
+    // is the one its lookup finds. False (nothing visited) without the file or the section.
+    template <typename Visit>
+    bool forEachKeyLine(std::string_view section, Visit&& visit) {
+        if (!loaded_) return false;
+        const SectionRange& range = sectionRange(section);
+        if (!range.found) return false;
+        const size_t end = range.end;  // a visit may look up another section
+        KeyLine line;
+        for (size_t pos = range.begin; nextKeyLine(pos, end, line);) visit(line);
+        return true;
+    }
 
     // Conversions of a value text: 0 on success (text without a number gives 0 for the
     // 32-bit int and the double, and leaves the 64-bit outputs as they were); -1 with
@@ -136,29 +157,43 @@ private:
         size_t end;    // start of the next line that begins with "[", or the text's end
     };
 
-    bool findKeyInSection(const char* section, const char* key, std::string& value);
+    bool findKeyInSection(const char* section, const char* key, std::string_view& value);
     // The logical line at pos (CR LF already made LF; cut at its first NUL) and where the
     // next one starts; false at the end of the text.
     bool lineAt(size_t pos, std::string_view& line, size_t& next) const;
     const SectionRange& sectionRange(std::string_view section);
-    std::string_view keyOfLineAt(size_t pos) const;
-    void buildKeyIndex();
+    // The next key line (a line holding "=") from pos, before end; pos moves past it.
+    bool nextKeyLine(size_t& pos, size_t end, KeyLine& keyLine) const;
     template <typename T>
     int32_t parseTypedKey(const char* section, const char* key, T* out);
-    void writeLine(const std::string& line);
-    void writeKeyLine(const char* key, const char* before, const std::string& value, const char* after);
+    // Room for `size` more bytes at the end of the pending text.
+    char* lineSpace(size_t size) {
+        if (pendingSize_ + size > pendingCapacity_) growPending(size);
+        char* out = pending_.get() + pendingSize_;
+        pendingSize_ += size;
+        return out;
+    }
+    void growPending(size_t size);
+    void writeLine(std::string_view line);
+    void writeKeyLine(const char* key, std::string_view before, std::string_view value, std::string_view after);
+    // A text line: a text holding a line feed fails the save.
+    void writeTextKeyLine(const char* key, std::string_view before, std::string_view text, std::string_view after);
     void trace(const char* text);
     void discardSaveFile();
 
-    std::FILE* file_ = nullptr;  // the temporary (or in-place) file of a pending save
+    // A configuration file is some 10 KiB per four ports: room for it from the start.
+    static constexpr size_t kSaveReserve = size_t{16} << 10;
+
+    int fd_ = -1;  // the temporary (or in-place) file of a pending save
+    std::unique_ptr<char[]> pending_;  // its text until the commit: the first pendingSize_ bytes
+    size_t pendingSize_ = 0;
+    size_t pendingCapacity_ = 0;
     veko::TraceLog* log_ = nullptr;
     std::string text_;  // the file read, CR LF line ends made LF
+    bool hasNul_ = false;  // whether a line of it may end at a NUL before its line feed
     bool loaded_ = false;
     veko::SafeFileResult readStatus_{veko::SafeFileStatus::OpenFailed, ENOENT};
     std::vector<SectionRange> sections_;  // sections looked up so far
-    // Starts of the key lines ("[" lines excluded), ordered by key, then by position.
-    std::vector<uint32_t> keyLines_;
-    bool keyLinesBuilt_ = false;
     std::string targetPath_;  // set while a save is pending
     std::string tempPath_;
     bool writeFailed_ = false;

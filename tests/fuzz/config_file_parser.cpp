@@ -107,6 +107,26 @@ void compareWithReference(Fg_ConfigFileParser& parser, const std::vector<std::st
     if ((result == 0) != fits || (fits && expected != value)) __builtin_trap();
 }
 
+// The one walk of a section that a load makes: every key line in file order, the first line
+// of each key giving the value its lookup gives.
+void compareWalkWithReference(Fg_ConfigFileParser& parser, const std::vector<std::string>& lines,
+                              const std::string& section) {
+    std::vector<std::string> seen;
+    const bool walked = parser.forEachKeyLine(section, [&](const Fg_ConfigFileParser::KeyLine& line) {
+        const std::string key(line.key);
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) return;
+        seen.push_back(key);
+        std::string expected;
+        if (!referenceLookup(lines, section, key, expected) || expected != line.value) __builtin_trap();
+    });
+    if (!walked && !seen.empty()) __builtin_trap();
+    // A key the walk met nowhere has no line in the section.
+    std::string ignored;
+    for (const char* key : {"FG_WIDTH", "FG_TRIGGERIN_DOWNSCALE", "AktivePort", ""})
+        if (std::find(seen.begin(), seen.end(), key) == seen.end() && referenceLookup(lines, section, key, ignored))
+            __builtin_trap();
+}
+
 void lookUpPort(Fg_ConfigFileParser& parser, int32_t port) {
     for (const Key& key : kPortKeys) {
         int32_t i32 = 0;
@@ -161,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const std::string& section : sections) {
         for (const std::string& key : keys) compareWithReference(parser, lines, section, key.c_str());
+        compareWalkWithReference(parser, lines, section);
     }
 
     // The conversions on the raw bytes as one text.

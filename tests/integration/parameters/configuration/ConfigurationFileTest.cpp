@@ -407,6 +407,34 @@ TEST_F(Tovika, SimulatorFrameRateApplied) {
     EXPECT_DOUBLE_EQ(getDouble(rate, 0), getDouble(rate, 2));
 }
 
+// A section whose lines stand in another order, with a key repeated further down, loads as
+// the file in order does: the first line of a key in its section holds its value.
+TEST_F(Tovika, KeysInAnyOrder) {
+    start("Tovika");
+    ASSERT_EQ(set(idOf("FG_TIMEOUT"), 5000, 1), 0);
+    ASSERT_EQ(setDouble(idOf("FG_TRIGGER_FRAMESPERSECOND"), 123.0, 1), 0);
+    const std::string file = dir.file("camera.qvh");
+    ASSERT_EQ(save(file), 0);
+    const std::string saved = readFile(file);
+    const size_t begin = saved.find("[Port B]\n") + 9;
+    const size_t end = saved.find("[Port C]");
+    std::vector<std::string> lines;
+    std::istringstream section(saved.substr(begin, end - begin));
+    for (std::string line; std::getline(section, line);) lines.push_back(line);
+    std::reverse(lines.begin(), lines.end());
+    lines.push_back("FG_TIMEOUT=7777;");
+    std::string reordered = saved.substr(0, begin);
+    for (const std::string& line : lines) reordered += line + "\n";
+    writeFile(file, reordered + saved.substr(end));
+
+    start("Tovika");
+    ASSERT_EQ(load(file), 0);
+    EXPECT_EQ(get(idOf("FG_TIMEOUT"), 1), 5000);
+    const std::string again = dir.file("again.qvh");
+    ASSERT_EQ(save(again), 0);
+    EXPECT_EQ(readFile(again), saved);
+}
+
 // A missing key ends the load with -5000; a section missing a key the load never reads does not.
 TEST_F(Tovika, MissingKeys) {
     start("Tovika");

@@ -4,10 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "unit/configfile/ScratchFiles.h"
@@ -100,6 +107,47 @@ TEST(ConfigFileWriter, DoublesAreTwelveDigitsWhereExactElseShortestExact) {
         EXPECT_EQ(back, c.value) << c.text;
     }
     EXPECT_EQ(bytes, expected);
+}
+
+// The same rule held against printf's "%.<p>g" over doubles of every magnitude: random bit
+// patterns, values of few digits, powers of two and ten and their neighbours, subnormals.
+TEST(ConfigFileWriter, DoublesMatchPrintfOverEveryMagnitude) {
+    std::vector<double> values = {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(), -0.0, 5e-324, 1e-310, 0.1, 100.0};
+    std::mt19937_64 random(40);
+    for (int i = 0; i < 4000; ++i) {
+        double bits = 0.0;
+        const uint64_t pattern = random();
+        std::memcpy(&bits, &pattern, sizeof bits);
+        if (std::isfinite(bits)) values.push_back(bits);
+        const double scale = std::pow(10.0, static_cast<int>(random() % 40) - 20);
+        values.push_back(static_cast<double>(random() % 100000) / 64.0 * scale);   // few digits
+        values.push_back(static_cast<double>(random() % 1000) / 7.0 * scale);      // many digits
+    }
+    for (int k = -1074; k <= 1023; ++k) values.push_back(std::ldexp(1.0, k));
+    for (int k = -30; k <= 30; ++k) {
+        const double power = std::pow(10.0, k);
+        for (double v : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), 9.5 * power / 10})
+            values.push_back((k % 2 != 0) ? -v : v);
+    }
+    auto printfText = [](double value) {
+        char text[64];
+        for (int precision = 12; precision <= 17; ++precision) {
+            std::snprintf(text, sizeof text, "%.*g", precision, value);
+            if (std::strtod(text, nullptr) == value) break;
+        }
+        return std::string(text);
+    };
+    ScratchDir dir;
+    const std::string bytes = savedBytes(dir, [&](Fg_ConfigFileParser& p) {
+        for (double value : values) p.wrtiteConfigFileDoubleKey("D", value);
+    });
+    std::istringstream lines(bytes);
+    std::string line;
+    for (double value : values) {
+        ASSERT_TRUE(std::getline(lines, line));
+        ASSERT_EQ(line, "D=" + printfText(value) + ";") << std::hexfloat << value;
+    }
 }
 
 TEST(ConfigFileWriter, WithoutSaveFileNothingIsWrittenOrCommitted) {
@@ -325,24 +373,26 @@ TEST(ConfigFileParser, LongLinesAreReadWhole) {
     EXPECT_EQ(value, 7);
 }
 
+const std::string kLineRulesFile = std::string(
+                                       "[Kamerasektion]\n"
+                                       "x=[Port A] quoted\n"
+                                       "[Port A]\n"
+                                       "FG_DUP=1;\n"
+                                       "FG_DUP=2;\n"
+                                       "A=B=7;\n"
+                                       "=empty;\n"
+                                       "FG_NUL=1") +
+                                   '\0' + "junk=9;\nFG_CUT" + '\0' +
+                                   "=5;\n"
+                                   "[Port B]\n"
+                                   "FG_DUP=3;\n"
+                                   "notes [Port C] here\n"
+                                   "FG_INC=4;\n";
+
 // Duplicate keys, keys holding "=", an empty key, NUL bytes and section texts inside other
 // lines: the lookups in memory follow the same line rules as a walk through the file.
 TEST(ConfigFileParser, LookupsInMemoryKeepTheLineRules) {
-    const std::string text = std::string(
-                                 "[Kamerasektion]\n"
-                                 "x=[Port A] quoted\n"
-                                 "[Port A]\n"
-                                 "FG_DUP=1;\n"
-                                 "FG_DUP=2;\n"
-                                 "A=B=7;\n"
-                                 "=empty;\n"
-                                 "FG_NUL=1") +
-                             '\0' + "junk=9;\nFG_CUT" + '\0' +
-                             "=5;\n"
-                             "[Port B]\n"
-                             "FG_DUP=3;\n"
-                             "notes [Port C] here\n"
-                             "FG_INC=4;\n";
+    const std::string& text = kLineRulesFile;
     struct Case {
         const char* section;
         const char* key;
@@ -378,6 +428,46 @@ TEST(ConfigFileParser, LookupsInMemoryKeepTheLineRules) {
             }
         }
     }
+}
+
+// The one walk of a section that a load makes meets its key lines in file order, and the
+// first line of each key holds the value that key's lookup gives.
+TEST(ConfigFileParser, SectionWalkGivesWhatTheLookupsGive) {
+    using Lines = std::vector<std::pair<std::string, std::string>>;
+    auto walk = [](Fg_ConfigFileParser& parser, const char* section) {
+        Lines lines;
+        parser.forEachKeyLine(section, [&](const Fg_ConfigFileParser::KeyLine& line) {
+            lines.emplace_back(line.key, line.value);
+        });
+        return lines;
+    };
+    ScratchDir dir;
+    for (bool crlf : {false, true}) {
+        SCOPED_TRACE(crlf ? "CRLF" : "LF");
+        const std::string path = dir.file("walk.qvh");
+        writeFile(path, crlf ? withCrlf(kLineRulesFile) : kLineRulesFile);
+        Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+        EXPECT_EQ(walk(parser, "[Port A]"),
+                  (Lines{{"FG_DUP", "1"}, {"FG_DUP", "2"}, {"A", "B"}, {"", "empty"}, {"FG_NUL", "1"}}));
+        EXPECT_EQ(walk(parser, "[Port C]"), (Lines{{"FG_INC", "4"}}));
+        EXPECT_TRUE(walk(parser, "[Port D]").empty());
+
+        writeFile(path, crlf ? withCrlf(kLookupFile) : kLookupFile);
+        Fg_ConfigFileParser lookups(nullptr, path.c_str(), true);
+        for (const char* section : {"[Port A]", "[Port B]", kHeader}) {
+            std::vector<std::string> seen;
+            for (const auto& [key, value] : walk(lookups, section)) {
+                if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+                seen.push_back(key);
+                char expected[256];
+                ASSERT_EQ(lookups.parseKey(section, key.c_str(), expected), 0) << section << " " << key;
+                EXPECT_EQ(value, expected) << section << " " << key;
+            }
+            EXPECT_FALSE(seen.empty()) << section;
+        }
+    }
+    Fg_ConfigFileParser none(nullptr, nullptr, true);
+    EXPECT_FALSE(none.forEachKeyLine("[Port A]", [](const Fg_ConfigFileParser::KeyLine&) { ADD_FAILURE(); }));
 }
 
 // The file is read once, when the parser is made: what happens to it afterwards changes no
