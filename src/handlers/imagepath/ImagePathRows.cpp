@@ -24,8 +24,6 @@ void setWhiteBalance(CameraContext& context, const SetValue& value, uint32_t) {
                            static_cast<uint32_t>(context.camera.index), FG_VALUE_TYPE_DOUBLE, true);
 }
 
-constexpr double kGainMaximum = 4095.0 / 1024;
-
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_PIXELFORMAT, .cell = Cell::pixelFormat, .check = Check::Allowed,
      .allowed = AllowedValueSet::PixelFormat, .apply = Apply::Function, .applyFunction = applyPixelFormatSetter},
