@@ -3,6 +3,7 @@
 // value, the frame-buffer bound and its guards, the output-format chain, white balance, and
 // the limits the updaters publish in each port's description.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -608,7 +609,8 @@ TEST_F(ImagePath, EveryPortsDescriptionIsWellFormedAfterARunOfSets) {
              {kCustomShift, 3, 1}, {kBitAlignment, 2, 1}, {kVantagePoint, 3, 2}, {kYOffset, 20, 3}})
         ASSERT_EQ(set(id, value, port), 0) << id;
     ASSERT_LT(maximumOf("FG_WIDTH"), 0);
-    const std::string path = ::testing::TempDir() + "imagepath_port.xml";
+    // Named after the process: runs of the suite under several builds share the folder.
+    const std::string path = ::testing::TempDir() + "imagepath_port-" + std::to_string(getpid()) + ".xml";
     for (int32_t port = 0; port < 4; ++port) {
         size_t length = 0;
         ASSERT_EQ(api().Fg_getParameterInfoXML(applet_->handle(), port, nullptr, &length), 0);
