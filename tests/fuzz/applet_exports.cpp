@@ -439,6 +439,10 @@ void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
             break;
         }
         case 1: {  // a file of the input's bytes
+            // Whatever an earlier input left at the name goes first: a pipe there would hold this
+            // write until a reader came.
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
             std::ofstream(path, std::ios::binary) << in.ConsumeRandomLengthString(4096);
             (void)a.api->Fg_loadConfig(handle, path.c_str());
             break;
