@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "RecordedCalls.h"
 #include "StartedApplet.h"
 #include "veko/fg_loader.h"
 
@@ -102,13 +103,15 @@ std::vector<double> candidates(const ParameterInfoNode& node, double now) {
     std::vector<double> values;
     switch (node.type) {
         case PARAMETER_INFO_ENUM:
-            for (int32_t i = 0; i < node.u.enumeration.entryCount; ++i) values.push_back(node.u.enumeration.entryValues[i]);
+            for (int32_t i = 0; i < node.u.enumeration.entryCount; ++i)
+                values.push_back(node.u.enumeration.entryValues[i]);
             break;
         case PARAMETER_INFO_INT:
         case PARAMETER_INFO_SIGNED_INT: {
             const double step = std::max(1, node.u.integer.increment);
             const double low = node.u.integer.minimum, high = node.u.integer.maximum;
-            values = {now + step, now - step, now + 2 * step, now * 2, low, high, low + std::floor((high - low) / 2 / step) * step};
+            values = {now + step, now - step, now + 2 * step, now * 2, low, high,
+                      low + std::floor((high - low) / 2 / step) * step};
             break;
         }
         case PARAMETER_INFO_UINT64: {
@@ -231,23 +234,18 @@ public:
 
     // The floor of a load: the calls it made, on the same runtime handle.
     bool replayLoad() {
-        for (Call& c : calls_) {
-            if (c.kind == Call::IdByName) {
+        for (Call& call : calls_) {
+            bench::RecordedCall& c = call.recorded;
+            if (call.kind == Call::IdByName) {
                 benchmark::DoNotOptimize(bench::runtimeIdByName(a_.runtime, c.name.c_str()));
                 continue;
             }
-            void* bytes = c.kind == Call::Set ? c.value.data() : scratch_.data();
-            ArrayElementRecord element{0, c.arrayIndex};
-            ArrayBlockRecord block{c.elementType, c.arrayIndex, c.arrayCount, 0, bytes};
-            void* value = bytes;
-            if (c.type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
-                if (c.value.size() >= 4) std::memcpy(&element.value, c.value.data(), 4);
-                value = &element;
-            } else if (c.type == FG_VALUE_TYPE_ARRAY_BLOCK) {
-                value = &block;
-            }
-            if (c.kind == Call::Set) benchmark::DoNotOptimize(bench::runtimeSet(a_.runtime, c.id, value, c.port, c.type));
-            else benchmark::DoNotOptimize(runtimeGet(a_.runtime, c.id, value, c.port, c.type));
+            bench::CallValue record;
+            void* value = record.of(c, call.kind == Call::Set ? c.value.data() : scratch_.data());
+            const auto port = static_cast<uint32_t>(c.port);
+            if (call.kind == Call::Set)
+                benchmark::DoNotOptimize(bench::runtimeSet(a_.runtime, c.id, value, port, c.type));
+            else benchmark::DoNotOptimize(runtimeGet(a_.runtime, c.id, value, port, c.type));
         }
         return true;
     }
@@ -260,13 +258,10 @@ public:
     }
 
 private:
-    // A recorded runtime call of the load, its value bytes ready to hand over.
+    // A recorded runtime call of the load, sorted by kind before the clock.
     struct Call {
         enum Kind { Set, Get, IdByName } kind;
-        int32_t id, type, elementType;
-        uint32_t port, arrayIndex, arrayCount;
-        std::vector<uint8_t> value;
-        std::string name;
+        bench::RecordedCall recorded;
     };
 
     bool recordLoad() {
@@ -274,18 +269,13 @@ private:
         t5sim_setJournal(1);
         const bool loaded = load();
         t5sim_setJournal(0);
-        for (uint32_t i = 0; i < t5sim_journalSize(); ++i) {
-            T5SimCall c{};
-            if (t5sim_journalEntry(i, &c) != 0) return false;
+        for (bench::RecordedCall& c : bench::journalCalls()) {
             const std::string_view function = c.function;
             const Call::Kind kind = function == "Fg_setParameterWithType"   ? Call::Set
                                     : function == "Fg_getParameterWithType" ? Call::Get
                                     : function == "Fg_getParameterIdByName" ? Call::IdByName
                                                                             : throw std::logic_error(c.function);
-            calls_.push_back({kind, c.id, c.type, c.elementType, static_cast<uint32_t>(c.port), c.arrayIndex,
-                              c.arrayCount, std::vector<uint8_t>(c.value, c.value + c.valueSize), c.name ? c.name : ""});
-            // A text travels with its terminating NUL.
-            if (c.type == FG_VALUE_TYPE_STRING) calls_.back().value.push_back(0);
+            calls_.push_back({kind, std::move(c)});
         }
         t5sim_clearJournal();
         return loaded;

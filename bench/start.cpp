@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CountingAllocator.h"
+#include "RecordedCalls.h"
 #include "ravena.h"
 #include "tornel5.h"
 #include "variants/VariantDescriptor.h"
@@ -67,25 +68,13 @@ void BM_StartAndFree(benchmark::State& state, const char* name) {
         benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
-// A recorded runtime call, with its value bytes copied out of the journal.
-struct RecordedCall {
-    std::string function, name;
-    int32_t id, port, type, elementType, flags;
-    uint32_t arrayIndex, arrayCount;
-    std::vector<uint8_t> value;
-};
+using bench::RecordedCall;
 
 std::vector<RecordedCall> recordStart(const Plugin& plugin) {
     t5sim_reset();
     t5sim_setJournal(1);
     startAndFree(plugin);
-    std::vector<RecordedCall> calls;
-    for (uint32_t i = 0; i < t5sim_journalSize(); ++i) {
-        T5SimCall c{};
-        if (t5sim_journalEntry(i, &c) != 0) break;
-        calls.push_back({c.function, c.name ? c.name : "", c.id, c.port, c.type, c.elementType, c.flags,
-                         c.arrayIndex, c.arrayCount, std::vector<uint8_t>(c.value, c.value + c.valueSize)});
-    }
+    std::vector<RecordedCall> calls = bench::journalCalls();
     t5sim_reset();
     return calls;
 }
@@ -121,15 +110,8 @@ void replay(const std::vector<RecordedCall>& calls, const void* imageBytes, size
             const bool set = f[3] == 's';
             scratch.assign(std::max<size_t>(c.value.size(), 4096), 0);
             std::memcpy(scratch.data(), c.value.data(), c.value.size());
-            ArrayElementRecord element{0, c.arrayIndex};
-            ArrayBlockRecord block{c.elementType, c.arrayIndex, c.arrayCount, 0, scratch.data()};
-            void* value = scratch.data();
-            if (c.type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
-                if (c.value.size() >= 4) std::memcpy(&element.value, c.value.data(), 4);
-                value = &element;
-            } else if (c.type == FG_VALUE_TYPE_ARRAY_BLOCK) {
-                value = &block;
-            }
+            bench::CallValue record;
+            void* value = record.of(c, scratch.data());
             if (set) rt.set(fg, c.id, value, static_cast<uint32_t>(c.port), c.type);
             else rt.get(fg, c.id, value, static_cast<uint32_t>(c.port), c.type);
         } else if (f == "Fg_FreeGrabber") {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -40,7 +39,7 @@ struct ConfigurationKeys {
 ConfigurationKeys configurationKeys(const VariantDescriptor& variant, const handlers::ParameterTable& table,
                                     std::span<const ConfigurationKeyRow> rows);
 
-using ContextOf = std::function<handlers::CameraContext(CameraProcess&)>;
+using handlers::ContextOf;
 
 // Writes one section per camera. 0, or FG_ERR_CONFIG_IO when the getter of a key that a
 // load reads failed: such a file would not load, so the caller keeps the previous one.

@@ -63,7 +63,7 @@ std::vector<DefaultCall> defaultCalls(const VariantDescriptor& variant, const ha
 
 void runDefaultsPass(const VariantDescriptor& variant, const handlers::ParameterTable& table,
                      std::span<const DefaultCall> calls, std::span<CameraProcess> cameras,
-                     const std::function<handlers::CameraContext(CameraProcess&)>& contextOf) {
+                     const handlers::ContextOf& contextOf) {
     for (CameraProcess& camera : cameras) {
         handlers::CameraContext context = contextOf(camera);
         for (const DefaultCall& call : calls) {

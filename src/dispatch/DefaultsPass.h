@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -32,6 +31,6 @@ std::vector<DefaultCall> defaultCalls(const VariantDescriptor& variant, const ha
 // of the throw flag, is dropped and the pass goes on.
 void runDefaultsPass(const VariantDescriptor& variant, const handlers::ParameterTable& table,
                      std::span<const DefaultCall> calls, std::span<CameraProcess> cameras,
-                     const std::function<handlers::CameraContext(CameraProcess&)>& contextOf);
+                     const handlers::ContextOf& contextOf);
 
 }  // namespace veko::dispatch

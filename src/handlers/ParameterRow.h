@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -52,6 +53,10 @@ struct CameraContext {
 enum class Check : uint8_t { None, Allowed, Range, DoubleRange };
 enum class Apply : uint8_t { CacheOnly, DesignWrite, RuntimeParameter, Function, Pending };
 enum class Get : uint8_t { Cached, BoardCell, Function, Pending };
+
+// The context of a camera process, for the passes that visit every one (defaults, configuration
+// files, the metadata pass).
+using ContextOf = std::function<CameraContext(CameraProcess&)>;
 
 // The apply step of a setter that is more than one write; runs after the store, inside the
 // guarded section: a thrown int restores the cell.

@@ -16,7 +16,8 @@ void applyCameraStartValues(const VariantDescriptor& variant, AppliedValues& app
 }  // namespace
 
 void applyMetadataStartValues(const design::DesignMetadata& metadata, const VariantDescriptor& variant,
-                              std::span<CameraProcess> cameras, BoardCells* board, const CameraContextOf& contextOf) {
+                              std::span<CameraProcess> cameras, BoardCells* board,
+                              const handlers::ContextOf& contextOf) {
     using parameters::SdkId;
     for (int32_t process = 0; process < metadata.camerasRead; ++process) {
         if (static_cast<size_t>(process) >= cameras.size()) continue;

@@ -4,7 +4,6 @@
 // them and a board is given, the board-wide output selections once camera 0 is done.
 #pragma once
 
-#include <functional>
 #include <span>
 
 #include "design/DesignMetadata.h"
@@ -13,10 +12,9 @@
 
 namespace veko {
 
-// The context a camera's tree writes go through; empty: the trees are left alone.
-using CameraContextOf = std::function<handlers::CameraContext(CameraProcess&)>;
-
+// The tree writes go through `contextOf`; when it is empty the trees are left alone.
 void applyMetadataStartValues(const design::DesignMetadata& metadata, const VariantDescriptor& variant,
-                              std::span<CameraProcess> cameras, BoardCells* board, const CameraContextOf& contextOf);
+                              std::span<CameraProcess> cameras, BoardCells* board,
+                              const handlers::ContextOf& contextOf);
 
 }  // namespace veko

@@ -533,13 +533,6 @@ uint64_t ParameterInfoRegistry::layout(int32_t port) const {
     return layouts_[static_cast<size_t>(port)].load(std::memory_order_acquire);
 }
 
-std::shared_ptr<const PortDocument> ParameterInfoRegistry::keptDocument(int32_t port) const {
-    const uint64_t current = generation(port);
-    std::shared_ptr<const PortDocument> kept = lastDocument(port);
-    if (kept == nullptr || kept->generation != current) return nullptr;
-    return kept;
-}
-
 std::shared_ptr<const PortDocument> ParameterInfoRegistry::lastDocument(int32_t port) const {
     if (port < 0 || port >= portCount_) return nullptr;
     std::lock_guard lock(documentMutex_);

@@ -165,8 +165,6 @@ public:
     // while it stands the port has the same nodes, texts and entries.
     uint64_t layout(int32_t port) const;
 
-    // The port's kept document if it is of the port's present generation, else null.
-    std::shared_ptr<const PortDocument> keptDocument(int32_t port) const;
     // The port's kept document of whatever generation, or null.
     std::shared_ptr<const PortDocument> lastDocument(int32_t port) const;
     // Keeps a document unless a newer one is kept already.

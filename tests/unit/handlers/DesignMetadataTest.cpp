@@ -52,7 +52,7 @@ protected:
     void set(int32_t process, const std::string& path, const std::string& text) {
         runtime.texts[name(process, path)] = text;
     }
-    int32_t run(const CameraContextOf& contextOf = {}) {
+    int32_t run(const handlers::ContextOf& contextOf = {}) {
         state = readDesignMetadata(runtime, *variant, [this](int32_t camera) {
             resets.push_back(camera);
             if (camera == failingReset) throw -6;
@@ -217,7 +217,7 @@ TEST_F(MetadataPass, StartValuesAndThePixelFrequencyMaximum) {
     }
     design::DesignState design;
     AppletContext appletRuntime;
-    const CameraContextOf contextOf = [&](CameraProcess& camera) {
+    const handlers::ContextOf contextOf = [&](CameraProcess& camera) {
         return handlers::CameraContext{camera, *variant, design, *board, appletRuntime, &registry, table};
     };
     for (CameraProcess& camera : cameras) {

@@ -13,6 +13,7 @@
 
 #include "parameters/info/ParameterInfoBuilderXML.h"
 #include "parameters/info/ParameterInfoRegistry.h"
+#include "unit/info/CurrentDocument.h"
 
 namespace veko {
 namespace {
@@ -153,7 +154,7 @@ TEST(KeptDocument, RefusedChangesAndOtherPortsKeepTheDocument) {
     EXPECT_NE(t.document(1), keptOther);
     EXPECT_EQ(t.document(1)->text, t.fresh(1));
     EXPECT_EQ(t.registry.generation(-1), 0u);
-    EXPECT_EQ(t.registry.keptDocument(2), nullptr);
+    EXPECT_EQ(currentDocument(t.registry, 2), nullptr);
 }
 
 TEST(KeptDocument, AnOlderDocumentDoesNotReplaceANewerOne) {
@@ -162,7 +163,7 @@ TEST(KeptDocument, AnOlderDocumentDoesNotReplaceANewerOne) {
     t.registry.setIntMaximum(t.width, 64);
     const auto newer = t.document();
     t.registry.keepDocument(0, old);
-    EXPECT_EQ(t.registry.keptDocument(0), newer);
+    EXPECT_EQ(currentDocument(t.registry, 0), newer);
 }
 
 TEST(KeptDocument, LinesOfLeftOutNodesAreKeptWithTheDocument) {

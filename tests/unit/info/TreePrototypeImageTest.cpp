@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "parameters/info/ParameterInfoRegistry.h"
+#include "unit/info/CurrentDocument.h"
 #include "unit/info/TreeWalk.h"
 
 namespace veko {
@@ -265,10 +266,10 @@ TEST(PortImage, LoadedPortKeepsItsDocumentUntilChanged) {
     auto document = std::make_shared<PortDocument>();
     document->generation = copy.generation(1);
     copy.keepDocument(1, document);
-    EXPECT_EQ(copy.keptDocument(1), document);
+    EXPECT_EQ(currentDocument(copy, 1), document);
     const ParameterInfoNode* partial = copy.rootNode(1)->next;
     copy.setAccess(partial->u.category.children[0], Access::ReadOnly);
-    EXPECT_EQ(copy.keptDocument(1), nullptr);
+    EXPECT_EQ(currentDocument(copy, 1), nullptr);
 }
 
 }  // namespace
