@@ -221,6 +221,12 @@ void applyPort(CameraContext& context, std::span<LoadedKey> loadedKeys, tools::l
         loaded->code = runLoadedSetter(context, *loaded->key->entry, loaded->read.value);
         if (loaded->code != 0) logLine(logger, "the setter refused", *loaded->key->entry, port);
     }
+    // A stored-only key whose setter would refuse its value now that the others are in place.
+    for (LoadedKey& loaded : loadedKeys) {
+        const handlers::LoadHook* hook = loaded.key->entry->row->load;
+        if (loaded.setter || loaded.code != 0 || hook == nullptr || hook->refusal == nullptr) continue;
+        loaded.code = hook->refusal(context, loaded.read.value);
+    }
     bool changed = false;
     for (LoadedKey& loaded : loadedKeys)
         if (loaded.code != 0) changed |= restoreBeforeLoad(loaded, port, logger);

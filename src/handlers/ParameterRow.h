@@ -73,6 +73,10 @@ struct LoadHook {
     bool (*accept)(const CameraContext& context, SetValue& value) = nullptr;
     // True when the load runs the setter although the key is stored only.
     bool (*setsAfterStore)(const CameraContext& context) = nullptr;
+    // A key the load stores only: 0 when its setter would take the stored value in the loaded
+    // state (asked once the setters ran), else the setter's code; a refusal puts the value
+    // before the load back, as for a key whose setter refused.
+    int32_t (*refusal)(const CameraContext& context, const SetValue& value) = nullptr;
 };
 
 struct ParameterRow {
