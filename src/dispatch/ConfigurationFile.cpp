@@ -152,7 +152,39 @@ struct LoadedKey {
     handlers::SavedCell before;  // what the cell held before the load
     int32_t code = 0;      // the last refusal, 0 while the value holds
     bool setter = false;   // its setter runs in pass 2
+    bool lifted = false;   // its setter runs last, its cell holds the lifted value until then
 };
+
+// A number as its cell keeps it.
+handlers::SavedCell savedNumber(const CellInfo& info, const SetValue& value) {
+    handlers::SavedCell saved;
+    if (info.storage == CellStorage::Double) std::memcpy(&saved.bits, &value.real, sizeof(double));
+    else saved.bits = static_cast<uint32_t>(value.integer);
+    return saved;
+}
+
+const handlers::LoadHook* hookOf(const LoadedKey& loaded) { return loaded.key->entry->row->load; }
+
+// A key whose value holds and whose setter lets its cell bound the others' setters.
+bool liftable(const LoadedKey& loaded) {
+    const handlers::LoadHook* hook = hookOf(loaded);
+    if (hook == nullptr || hook->lifted == nullptr || loaded.cell == nullptr || !loaded.setter) return false;
+    const CellStorage storage = cellInfo(loaded.key->entry->row->cell).storage;
+    return storage == CellStorage::Int32 || storage == CellStorage::UInt64 || storage == CellStorage::Double;
+}
+
+// Puts the lifted values into the cells of the lifted keys that still hold; `held` gets what
+// they held, the values their setters take last.
+void liftCells(CameraContext& context, std::span<LoadedKey> loadedKeys, std::vector<SetValue>& held) {
+    held.assign(loadedKeys.size(), SetValue{});
+    for (size_t k = 0; k < loadedKeys.size(); ++k) {
+        LoadedKey& loaded = loadedKeys[k];
+        if (!loaded.lifted || loaded.code != 0) continue;
+        const CellInfo& info = cellInfo(loaded.key->entry->row->cell);
+        held[k] = handlers::cellValue(info, loaded.cell);
+        handlers::restoreCell(info, loaded.cell, savedNumber(info, hookOf(loaded)->lifted(context)));
+    }
+}
 
 // Puts the value before the load back and warns; true when the cell changed.
 bool restoreBeforeLoad(LoadedKey& loaded, int32_t port, tools::logging::Logger* logger) {
@@ -177,11 +209,12 @@ void storeValue(CameraContext& context, LoadedKey& loaded, tools::logging::Logge
         return;
     }
     const CellInfo& info = cellInfo(entry.row->cell);
-    handlers::SavedCell stored;  // the file's value, put in as a saved value is put back
+    // The file's value, put in as a saved value is put back.
+    handlers::SavedCell stored;
     switch (info.storage) {
         case CellStorage::Int32:
-        case CellStorage::UInt64: stored.bits = static_cast<uint32_t>(loaded.read.value.integer); break;
-        case CellStorage::Double: std::memcpy(&stored.bits, &loaded.read.value.real, sizeof(double)); break;
+        case CellStorage::UInt64:
+        case CellStorage::Double: stored = savedNumber(info, loaded.read.value); break;
         case CellStorage::Text: stored.text = loaded.read.ownText; break;
         case CellStorage::Lut: return;
     }
@@ -203,13 +236,19 @@ void applyPort(CameraContext& context, std::span<LoadedKey> loadedKeys, tools::l
     }
     for (LoadedKey& loaded : loadedKeys)
         if ((loaded.key->config & keypass::Pass1) != 0) storeValue(context, loaded, logger, port);
-    std::vector<LoadedKey*> refused;
+    std::vector<SetValue> held;
     for (LoadedKey& loaded : loadedKeys) {
         loaded.setter = setsInPass2(context, *loaded.key);
+        loaded.lifted = loaded.read.code == 0 && (loaded.key->config & keypass::Pass1) != 0 && liftable(loaded);
+    }
+    liftCells(context, loadedKeys, held);
+    std::vector<LoadedKey*> refused;
+    for (LoadedKey& loaded : loadedKeys) {
         if (!loaded.setter) {
             loaded.code = loaded.read.code;
             continue;
         }
+        if (loaded.lifted) continue;
         // A value the first pass refused never reaches its setter.
         if (loaded.read.code == 0) loaded.code = runLoadedSetter(context, *loaded.key->entry, loaded.read.value);
         else loaded.code = loaded.read.code;
@@ -220,6 +259,13 @@ void applyPort(CameraContext& context, std::span<LoadedKey> loadedKeys, tools::l
     for (LoadedKey* loaded : refused) {
         loaded->code = runLoadedSetter(context, *loaded->key->entry, loaded->read.value);
         if (loaded->code != 0) logLine(logger, "the setter refused", *loaded->key->entry, port);
+    }
+    // The lifted settings take the file's values last: a bound lowered after the values it
+    // bounds were set leaves them as the setters do.
+    for (LoadedKey& loaded : loadedKeys) {
+        if (!loaded.lifted) continue;
+        loaded.code = runLoadedSetter(context, *loaded.key->entry, loaded.read.value);
+        if (loaded.code != 0) logLine(logger, "the setter refused", *loaded.key->entry, port);
     }
     // A stored-only key whose setter would refuse its value now that the others are in place.
     for (LoadedKey& loaded : loadedKeys) {
@@ -232,20 +278,30 @@ void applyPort(CameraContext& context, std::span<LoadedKey> loadedKeys, tools::l
         if (loaded.code != 0) changed |= restoreBeforeLoad(loaded, port, logger);
     // Each round puts at least one more cell back to its value before the load, so the
     // rounds end; in practice one round settles a file.
+    // The lifted settings that hold are lifted again for each round, as in the passes.
+    const auto rerun = [&](LoadedKey& loaded, const SetValue* value) {
+        const CellInfo& info = cellInfo(loaded.key->entry->row->cell);
+        handlers::SavedCell text;  // a text is handed over as a copy, not from the cell it replaces
+        SetValue fromCell;
+        if (value == nullptr) {
+            handlers::saveCell(info, loaded.cell, text);
+            fromCell = handlers::cellValue(info, loaded.cell);
+            if (info.storage == CellStorage::Text) fromCell.text = text.text.c_str();
+            value = &fromCell;
+        }
+        const int32_t code = runLoadedSetter(context, *loaded.key->entry, *value);
+        if (code == 0 || loaded.code != 0) return false;
+        loaded.code = code;
+        return restoreBeforeLoad(loaded, port, logger);
+    };
     for (size_t round = 0; changed && round <= loadedKeys.size(); ++round) {
         changed = false;
-        for (LoadedKey& loaded : loadedKeys) {
-            if (!loaded.setter || loaded.cell == nullptr) continue;
-            const CellInfo& info = cellInfo(loaded.key->entry->row->cell);
-            handlers::SavedCell held;  // a text is handed over as a copy, not from the cell it replaces
-            handlers::saveCell(info, loaded.cell, held);
-            SetValue value = handlers::cellValue(info, loaded.cell);
-            if (info.storage == CellStorage::Text) value.text = held.text.c_str();
-            const int32_t code = runLoadedSetter(context, *loaded.key->entry, value);
-            if (code == 0 || loaded.code != 0) continue;
-            loaded.code = code;
-            changed |= restoreBeforeLoad(loaded, port, logger);
-        }
+        liftCells(context, loadedKeys, held);
+        for (LoadedKey& loaded : loadedKeys)
+            if (loaded.setter && loaded.cell != nullptr && !(loaded.lifted && loaded.code == 0))
+                changed |= rerun(loaded, nullptr);
+        for (size_t k = 0; k < loadedKeys.size(); ++k)
+            if (loadedKeys[k].lifted && loadedKeys[k].code == 0) changed |= rerun(loadedKeys[k], &held[k]);
     }
 }
 

@@ -77,6 +77,11 @@ struct LoadHook {
     // state (asked once the setters ran), else the setter's code; a refusal puts the value
     // before the load back, as for a key whose setter refused.
     int32_t (*refusal)(const CameraContext& context, const SetValue& value) = nullptr;
+    // A setting that bounds others which the setters let stay past it when it is lowered or
+    // turned later (a line period and its exposure, a vantage point and the sizes): the load
+    // stores this value, the one that bounds them least, while the other setters run, and
+    // runs this setter last, with the file's value.
+    SetValue (*lifted)(const CameraContext& context) = nullptr;
 };
 
 struct ParameterRow {

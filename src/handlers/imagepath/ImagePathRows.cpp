@@ -24,11 +24,17 @@ void setWhiteBalance(CameraContext& context, const SetValue& value, uint32_t) {
                            static_cast<uint32_t>(context.camera.index), FG_VALUE_TYPE_DOUBLE, true);
 }
 
+// The sizes and the region a vantage point bounds were set under the one in force then; the
+// load sets them unmirrored and turns to the file's vantage point last.
+SetValue unmirrored(const CameraContext&) { return {}; }
+constexpr LoadHook kVantagePointLoad{.lifted = unmirrored};
+
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_PIXELFORMAT, .cell = Cell::pixelFormat, .check = Check::Allowed,
      .allowed = AllowedValueSet::PixelFormat, .apply = Apply::Function, .applyFunction = applyPixelFormatSetter},
     {.id = SdkId::FG_VANTAGEPOINT, .cell = Cell::vantagePoint, .check = Check::Allowed,
-     .allowed = AllowedValueSet::VantagePoint, .apply = Apply::Function, .applyFunction = setVantagePoint},
+     .allowed = AllowedValueSet::VantagePoint, .apply = Apply::Function, .applyFunction = setVantagePoint,
+     .load = &kVantagePointLoad},
     {.id = SdkId::FG_SENSORWIDTH, .cell = Cell::sensorWidth, .apply = Apply::Function,
      .applyFunction = setSensorWidth},
     {.id = SdkId::FG_SENSORHEIGHT, .cell = Cell::sensorHeight, .apply = Apply::Function,

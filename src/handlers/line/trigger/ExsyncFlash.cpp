@@ -26,12 +26,21 @@ void applyExposure(CameraContext& context, const SetValue& value, uint32_t) {
 
 constexpr uint32_t kLineOnly = parameters::presence::LineOnly;
 
+// A shorter period leaves the exposure and the trigger delay set under a longer one: the load
+// sets them under the longest and the file's period last.
+SetValue longestPeriod(const CameraContext&) {
+    SetValue value;
+    value.real = limits::kLinePeriod.maximum;
+    return value;
+}
+constexpr LoadHook kPeriodLoad{.lifted = longestPeriod};
+
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_EXSYNCON, .cell = Cell::exsyncOn, .check = Check::Allowed, .allowed = AllowedValueSet::OnOff,
      .apply = Apply::DesignWrite, .zo = Zo::Trigger_Trigger_ExsyncEnable, .presence = kLineOnly},
     inRange(limits::kLinePeriod, {.id = SdkId::FG_LINEPERIODE, .form = ValueForm::Double, .cell = Cell::linePeriod,
      .apply = Apply::Function, .applyFunction = line::writeReal<Zo::Trigger_Trigger_ExsyncPeriod>,
-     .presence = kLineOnly}),
+     .load = &kPeriodLoad, .presence = kLineOnly}),
     inRange(limits::kLineExposure, {.id = SdkId::FG_LINEEXPOSURE, .form = ValueForm::Double,
      .cell = Cell::lineExposure, .apply = Apply::Function, .applyFunction = applyExposure, .presence = kLineOnly}),
     {.id = SdkId::FG_EXSYNCPOLARITY, .cell = Cell::exsyncPolarity, .check = Check::Allowed,
