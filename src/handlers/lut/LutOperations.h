@@ -25,8 +25,8 @@ void writeTables(CameraContext& context);
 // writes them; otherwise nothing.
 void applyLutTables(CameraContext& context);
 // Under LUT_TYPE_CUSTOM with a path that is not empty: reads the file into the tables and
-// writes them; -2076 no such file, -5001 unreadable or a value above the top (the tables
-// then stay as they were), or the runtime's code.
+// writes them; -2076 no such file, -5001 unreadable, damaged or a value above the top
+// (the tables then stay as they were), or the runtime's code.
 void loadLutFile(CameraContext& context, const char* path);
 // Writes the tables to a data file (nothing for an empty path); -5001 when that fails.
 void saveLutFile(CameraContext& context, const char* path);

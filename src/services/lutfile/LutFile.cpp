@@ -161,6 +161,8 @@ int32_t fillElements(std::string_view body, std::span<T> values, char delimiter,
     std::string_view rest = body;
     std::string_view line;
     while (nextLine(rest, line)) {
+        // Only the file's last line can lack its line end.
+        const bool endsFile = rest.empty() && body.back() != '\n';
         line = trimLeft(line);
         if (line.empty() || !isDigit(line.front())) continue;
         uint64_t index = 0;
@@ -168,6 +170,8 @@ int32_t fillElements(std::string_view body, std::span<T> values, char delimiter,
             index = std::min<uint64_t>(index * 10 + static_cast<uint64_t>(line.front() - '0'), uint64_t{1} << 40);
         line = trimLeft(line);
         if (line.empty() || line.front() != delimiter) continue;  // not an element line
+        // Without its ";" the file's last value may have been cut short.
+        if (endsFile && line.find(';') == std::string_view::npos) return -1;
         T value{};
         if (!parse(trimLeft(line.substr(1)), value)) return -1;
         if (index < values.size()) values[index] = value;
@@ -300,6 +304,8 @@ bool LutFile::openForRead(const char* path, bool) {
         }
         content_.resize(filled);
         if (filled > kMaxFileBytes) ok = false;
+        // No text file holds a NUL byte; one that does is damaged.
+        if (content_.find('\0') != std::string::npos) ok = false;
     }
     ::close(fd);
     if (!ok) content_.clear();

@@ -53,8 +53,8 @@ public:
     static bool isValidPath(const char* path);
 
     // Reads the whole file; false for an invalid path, a file that is not regular, cannot
-    // be opened or read, or is larger than kMaxFileBytes. The flag is kept for the callers'
-    // sake: a read never changes the file.
+    // be opened or read, is larger than kMaxFileBytes or holds a NUL byte. The flag is kept
+    // for the callers' sake: a read never changes the file.
     bool openForRead(const char* path, bool readOnly = true);
     // Starts a new file beside the target; false when it cannot be created or the target
     // exists and is not a regular, writable file.
@@ -81,7 +81,8 @@ public:
     int32_t readDoubleKey(std::string_view key, double* value, std::string_view delimiters) const;
     // Fills entries from the lines "index<delimiter>value" between the section line and
     // the next section line; an index beyond the values is passed over. 0, or -1 when the
-    // section is missing or an element line holds no value that fits.
+    // section is missing, an element line holds no value that fits, or the file ends in an
+    // element line without its ";" (cut inside its value).
     int32_t readIntElements(std::span<int32_t> values, char delimiter, std::string_view section) const;
     int32_t readDoubleElements(std::span<double> values, char delimiter, std::string_view section) const;
 

@@ -144,6 +144,9 @@ TEST_F(LutFileTest, ElementLinesBeginWithTheirIndexAndStayInTheirSection) {
                                   "[gray]"),
               0);
     EXPECT_EQ(c.values, (std::vector<int32_t>{3, 9, 5}));
+    // The last line needs no line end once its ";" is there.
+    ASSERT_EQ(file.readLutSection(write("e.lut", gray("2", "0,1;\n1,2;")).c_str(), c, "[gray]"), 0);
+    EXPECT_EQ(c.values, (std::vector<int32_t>{1, 2}));
     // A short red section is not completed from the green one.
     const std::string colour =
         "[red]\nid=0;\nnrOfElements=4;\nformat=0;\nnumber=0;\n0,1;\n1,1;\n"
@@ -197,6 +200,8 @@ TEST_F(LutFileTest, MalformedFilesAreRefusedWithoutAChannel) {
         {"element without a value", gray("2", "0,1;\n1,")},
         {"element with text for a value", gray("2", "0,1;\n1,abc;\n")},
         {"element beyond 32 bits", gray("1", "0,2147483648;\n")},
+        {"file cut inside its last number", gray("2", "0,1;\n1,65")},
+        {"NUL inside a middle line", gray("3", std::string("0,1;\n1,2") + '\0' + "5;\n2,3;\n")},
         {"missing section", "# Lut data file v1.1\n[red]\nid=0;\nnrOfElements=1;\n0,1;\n"},
         {"empty file", ""},
     };
@@ -213,6 +218,8 @@ TEST_F(LutFileTest, MalformedFilesAreRefusedWithoutAChannel) {
     EXPECT_EQ(channel.values.back(), 7);
     KneeLutChannel knee{{}, {}, 65537};
     EXPECT_EQ(file.readKneeLutSection(path("max.lut").c_str(), knee, "[gray]"), -1);
+    KneeLutChannel cut{{}, {}, 2};
+    EXPECT_EQ(file.readKneeLutSection(write("cut.lut", "0,0.5;\n1,0.2").c_str(), cut, ""), -1);
 }
 
 TEST_F(LutFileTest, OnlyARegularFileOfBoundedSizeIsRead) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,9 +52,16 @@ const Geometry kGeometries[] = {
     {"Yarrowin", 65536, 65535, 16, 16, true, false, kOne, 1},
 };
 
+// Two line-scan deliverables, for the tests of what both sensor families share.
+const Geometry kLineGeometries[] = {
+    {"Korvid", 16384, 65535, 14, 16, false, true, kThree, 4},
+    {"Tumbrik", 65536, 65535, 16, 16, true, false, kOne, 1},
+};
+
 const Geometry& geometry(const std::string& name) {
-    for (const Geometry& g : kGeometries)
-        if (name == g.name) return g;
+    for (const auto& list : {std::span<const Geometry>(kGeometries), std::span<const Geometry>(kLineGeometries)})
+        for (const Geometry& g : list)
+            if (name == g.name) return g;
     throw std::runtime_error("no such deliverable");
 }
 
@@ -461,6 +469,61 @@ TEST_F(LookupTables, FileRulingsShownOnSmallFiles) {
     EXPECT_EQ(setText(kCustomFile, dir_.path()), -2076);
     EXPECT_EQ(getText(kCustomFile), previous);
     EXPECT_EQ(table(), expected);
+}
+
+// A saved file cut inside its last number, or with a NUL inside a middle line, is damaged:
+// refused with the tables and the design as they were, in both sensor families. The same
+// file cut after its last ";", or with CR LF line ends, loads whole.
+TEST_F(LookupTables, DamagedDataFilesAreRefusedInBothFamilies) {
+    struct Damage {
+        const char* what;
+        std::string (*apply)(std::string);
+        int32_t expected;
+    };
+    const Damage damages[] = {
+        {"cut inside the last number", [](std::string t) { return t.substr(0, t.size() - 3); }, -5001},
+        {"NUL inside a middle line",
+         [](std::string t) {
+             t[t.find(';', t.size() / 2) - 1] = '\0';
+             return t;
+         },
+         -5001},
+        {"cut after the last ';'", [](std::string t) { return t.substr(0, t.size() - 1); }, 0},
+        {"CR LF line ends",
+         [](std::string t) {
+             for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2)) t.insert(at, 1, '\r');
+             return t;
+         },
+         0},
+    };
+    for (const char* name : {"Melrun", "Pashel", "Korvid", "Tumbrik"}) {
+        SCOPED_TRACE(name);
+        const Geometry& g = startAs(name);
+        const int32_t channels = g.gray ? 1 : 3;
+        const auto tables = [&] {
+            std::vector<std::vector<uint32_t>> all;
+            for (int32_t c = 0; c < channels; ++c) all.push_back(table(c));
+            return all;
+        };
+        const std::string file = dir_.file(std::string(name) + ".lut");
+        ASSERT_EQ(setText(kSaveFile, file), 0);
+        const std::string text = fileText(file);
+        ASSERT_EQ(text.substr(text.size() - 7), std::to_string(g.top) + ";\n");
+        const auto saved = tables();
+        // Other tables in effect, then the custom type with no file yet.
+        ASSERT_EQ(setDouble(kGamma, 2.2), 0);
+        ASSERT_EQ(set(kType, 0), 0);
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(d.what);
+            const auto before = tables();
+            const std::string damaged = dir_.file(std::string(name) + "-damaged.lut");
+            writeFile(damaged, d.apply(text));
+            runtime.clearJournal();
+            EXPECT_EQ(setText(kCustomFile, damaged), d.expected);
+            EXPECT_EQ(tables() == (d.expected == 0 ? saved : before), true);
+            if (d.expected != 0) { EXPECT_TRUE(arrayWrites().empty()); }
+        }
+    }
 }
 
 TEST_F(LookupTables, AFileLongerThanTheTableFillsItWhole) {
