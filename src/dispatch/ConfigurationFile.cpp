@@ -297,9 +297,11 @@ void applyPort(CameraContext& context, std::span<LoadedKey> loadedKeys, tools::l
     for (size_t round = 0; changed && round <= loadedKeys.size(); ++round) {
         changed = false;
         liftCells(context, loadedKeys, held);
-        for (LoadedKey& loaded : loadedKeys)
-            if (loaded.setter && loaded.cell != nullptr && !(loaded.lifted && loaded.code == 0))
+        for (LoadedKey& loaded : loadedKeys) {
+            const bool driverRefused = loaded.code != 0 && hookOf(loaded) != nullptr && hookOf(loaded)->drivesOtherKeys;
+            if (loaded.setter && loaded.cell != nullptr && !(loaded.lifted && loaded.code == 0) && !driverRefused)
                 changed |= rerun(loaded, nullptr);
+        }
         for (size_t k = 0; k < loadedKeys.size(); ++k)
             if (loadedKeys[k].lifted && loadedKeys[k].code == 0) changed |= rerun(loadedKeys[k], &held[k]);
     }

@@ -82,6 +82,10 @@ struct LoadHook {
     // stores this value, the one that bounds them least, while the other setters run, and
     // runs this setter last, with the file's value.
     SetValue (*lifted)(const CameraContext& context) = nullptr;
+    // The setter sets other keys' settings (the digital output drives two output sources): a
+    // refusal puts its own cell back and leaves those settings as the file set them, so the
+    // load does not run it again.
+    bool drivesOtherKeys = false;
 };
 
 struct ParameterRow {

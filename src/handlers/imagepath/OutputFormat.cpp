@@ -93,6 +93,24 @@ void applyOutputFormat(const CameraContext& context, int32_t format) {
                            &source, port, FG_VALUE_TYPE_UINT32, true);
 }
 
+SetValue widestFormat(const CameraContext& context) {
+    SetValue value;
+    value.integer = static_cast<int32_t>(context.camera.cache.format);
+    const design::OutputFormatInputs* converters = convertersOf(context);
+    // A custom alignment holds the shift to the format's own width: nothing to lift then.
+    if (converters == nullptr || context.camera.cache.bitAlignment == 2) return value;
+    const size_t count = std::min(static_cast<size_t>(std::max(converters->count, 0)), converters->inputs.size());
+    int32_t widest = outputFormatBits(value.integer);
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t bits = outputFormatBits(converters->inputs[i].formatCode);
+        if (bits > widest) {
+            widest = bits;
+            value.integer = converters->inputs[i].formatCode;
+        }
+    }
+    return value;
+}
+
 void applyFormatSetter(CameraContext& context, const SetValue& value, uint32_t) {
     applyOutputFormat(context, value.integer);
 }

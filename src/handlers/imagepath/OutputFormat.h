@@ -37,9 +37,16 @@ void applyBitAlignmentSetter(CameraContext& context, const SetValue& value, uint
 // Bounded by the cached format's width - 1, compared unsigned; a format without a width is -2031.
 void applyCustomBitShiftSetter(CameraContext& context, const SetValue& value, uint32_t index);
 
+// The design's widest output format: a narrower format set later leaves the custom shift
+// taken under a wider one, so a load sets the shift under this and the file's format last.
+// Under the custom alignment the format holds the shift itself, and stays.
+SetValue widestFormat(const CameraContext& context);
+inline constexpr LoadHook kFormatLoad{.lifted = widestFormat};
+
 inline constexpr ParameterRow kFormatRow{.id = parameters::SdkId::FG_FORMAT, .cell = Cell::format,
                                          .check = Check::Allowed, .allowed = parameters::AllowedValueSet::Format,
-                                         .apply = Apply::Function, .applyFunction = applyFormatSetter};
+                                         .apply = Apply::Function, .applyFunction = applyFormatSetter,
+                                         .load = &kFormatLoad};
 inline constexpr ParameterRow kBitAlignmentRow{.id = parameters::SdkId::FG_BITALIGNMENT, .cell = Cell::bitAlignment,
                                                .check = Check::Allowed,
                                                .allowed = parameters::AllowedValueSet::BitAlignment,

@@ -270,3 +270,35 @@ TEST_F(HostileLoad, OneKeyAtATime) {
 
 }  // namespace
 }  // namespace veko::test
+
+namespace veko::test {
+namespace {
+
+// The digital output drives the GPO 3 and GPO 7 sources. When its GPO 7 write fails in a load,
+// its own value goes back, and GPO 3 keeps the source the file set; putting the old output back
+// by applying it again overwrote GPO 3.
+TEST_F(LoadConsistency, ARefusedDigitalOutputLeavesTheSourcesTheFileSet) {
+    constexpr int32_t kGnd = 4, kVcc = 5;
+    start("Korvid");
+    ASSERT_EQ(set(idOf("FG_DIGIO_OUTPUT"), 1, 0), 0);  // GPO 3 VCC, GPO 7 GND
+    const std::string file = saved();
+    start("Korvid");
+    for (int32_t port = 0; port < 4; ++port) ASSERT_EQ(set(idOf("FG_DIGIO_OUTPUT"), 0, port), 0);  // GND, GND
+    const auto fail = runtimeControl<decltype(&t5sim_failParameter)>("t5sim_failParameter");
+    const char* gpo7 = "Device1_Process4_Trigger_OutputMapping_SelectGPO_Select7_SelectSignal_Select";
+    fail(gpo7, -6000);
+    EXPECT_EQ(loadText(file), 0);
+    fail(gpo7, 0);
+    for (int32_t port = 0; port < 4; ++port) {
+        EXPECT_EQ(get(idOf("FG_TRIGGEROUT_GPO_3_SOURCE"), port), kVcc) << port;
+        EXPECT_EQ(get(idOf("FG_TRIGGEROUT_GPO_7_SOURCE"), port), kGnd) << port;
+    }
+    EXPECT_TRUE(warnings.has("FG_DIGIO_OUTPUT", "[Port D]", "=1", "-6000"));
+    // The board drives GPO 3 as VCC: its inverted ground.
+    const auto inverts = writes("SelectGPO_Select3_Polarity_Invert");
+    ASSERT_FALSE(inverts.empty());
+    EXPECT_EQ(inverts.back().second, 1u);
+}
+
+}  // namespace
+}  // namespace veko::test

@@ -5,6 +5,7 @@
 // the sequences per deliverable, VEKO_ROUNDTRIP_SEED moves the seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -273,8 +274,19 @@ protected:
         // Every design parameter either start wrote holds the same value in both.
         auto written = designWrites(runtime_, firstHandle, 0);
         written.merge(designWrites(runtime_, secondHandle, secondFrom));
+        const auto boardWideLastWriter = [&](int32_t id) {
+            // One debounce prescaler serves every line-scan camera: the camera that set its time
+            // last decides it, which no file says. Alike in every camera, it comes back.
+            for (uint32_t i = 0; i < runtime_.journalSize() && portCount > 1; ++i) {
+                const T5SimCall call = runtime_.entry(i);
+                if (call.id == id && call.name != nullptr)
+                    return std::string(call.name).find("_Trigger_Inputs_Debounce8_Prescale_Period") != std::string::npos;
+            }
+            return false;
+        };
         for (const auto& [where, type] : written) {
             const auto [id, port] = where;
+            if (boardWideLastWriter(id)) continue;
             uint64_t a = 0, b = 0;
             const int32_t firstStatus = runtimeGet_(firstHandle, id, &a, static_cast<uint32_t>(port), type);
             const int32_t secondStatus = runtimeGet_(secondHandle, id, &b, static_cast<uint32_t>(port), type);
@@ -299,9 +311,18 @@ protected:
         }
         if (!same) return false;
 
-        // A value read inside the limits published now sets back.
+        // A value read inside the limits published now sets back, on a port where none is kept
+        // past a bound lowered later (its setter checks the others against it).
         for (int32_t port = 0; port < portCount; ++port) {
             const auto nodes = nodesById(api().Fg_getParameterInfo(second.handle(), port));
+            const bool keptPastBound = std::any_of(settable.begin(), settable.end(), [&](const auto& key) {
+                const auto found = nodes.find(key.second);
+                if (found == nodes.end() || !numeric(*found->second) || (found->second->access & 2) == 0) return false;
+                int32_t status = 0;
+                const Value value = read(second, key.second, port, &status);
+                return status == 0 && !published(*found->second, value);
+            });
+            if (keptPastBound) continue;
             for (const auto& [name, id] : settable) {
                 const auto found = nodes.find(id);
                 if (found == nodes.end() || !numeric(*found->second) || (found->second->access & 2) == 0) continue;
