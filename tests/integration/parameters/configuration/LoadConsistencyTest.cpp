@@ -302,3 +302,43 @@ TEST_F(LoadConsistency, ARefusedDigitalOutputLeavesTheSourcesTheFileSet) {
 
 }  // namespace
 }  // namespace veko::test
+
+namespace veko::test {
+namespace {
+
+// A setting lowered or turned after the values it bounds leaves them as they were; a file of
+// that state brings it back into a fresh start.
+TEST_F(LoadConsistency, ValuesPastABoundLoweredLaterComeBack) {
+    struct Set {
+        const char* name;
+        double value;
+        bool isDouble;
+    };
+    struct Case {
+        const char* deliverable;
+        std::vector<Set> sets;
+    };
+    const Case cases[] = {
+        {"Korvid", {{"FG_LINEPERIODE", 1000, true}, {"FG_LINEEXPOSURE", 500, true}, {"FG_LINEPERIODE", 100, true}}},
+        {"Korvid", {{"FG_LINEPERIODE", 1000, true}, {"FG_LINETRIGGERDELAY", 700, true}, {"FG_LINEPERIODE", 100, true}}},
+        {"Korvid", {{"FG_SENSORHEIGHT", 8388607, false}, {"FG_VANTAGEPOINT", 2, false}}},
+        {"Hennox", {{"FG_FORMAT", 1, false}, {"FG_CUSTOM_BIT_SHIFT_RIGHT", 15, false}, {"FG_FORMAT", 3, false}}},
+        {"Tovika", {{"FG_FORMAT", 6, false}, {"FG_CUSTOM_BIT_SHIFT_RIGHT", 15, false}, {"FG_FORMAT", 2, false}}},
+    };
+    for (const Case& c : cases) {
+        start(c.deliverable);
+        for (const Set& s : c.sets)
+            ASSERT_EQ(s.isDouble ? setDouble(idOf(s.name), s.value, 0) : set(idOf(s.name), static_cast<int32_t>(s.value), 0),
+                      0)
+                << c.deliverable << " " << s.name;
+        const std::string before = saved();
+        start(c.deliverable);
+        log.clear();
+        ASSERT_EQ(load(dir.file("state.qvh")), 0) << c.deliverable;
+        EXPECT_EQ(saved("again.qvh"), before) << c.deliverable << " " << c.sets.front().name;
+        EXPECT_TRUE(warnings.lines().empty()) << c.deliverable << ": " << warnings.lines().front();
+    }
+}
+
+}  // namespace
+}  // namespace veko::test
