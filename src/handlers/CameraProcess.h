@@ -90,8 +90,9 @@ enum class NodeField : uint8_t { Access, IntMinimum, IntMaximum, DoubleMaximum }
 struct NodeEdit {
     int32_t sdkId;
     NodeField field;
-    int32_t integer;  // access and integer limits
-    double real;      // double limits
+    bool atLeastMinimum;  // an integer maximum that publishes the minimum where it falls below
+    int32_t integer;      // access and integer limits
+    double real;          // double limits
 };
 
 struct CameraProcess {

@@ -1,6 +1,8 @@
 #include "handlers/Updaters.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 #include "handlers/ParameterTable.h"
 #include "parameters/info/ParameterInfoRegistry.h"
@@ -126,7 +128,10 @@ void writeNode(const CameraContext& context, const NodeEdit& edit) {
     switch (edit.field) {
         case NodeField::Access: registry->setAccess(node, edit.integer); break;
         case NodeField::IntMinimum: registry->setIntMinimum(node, edit.integer); break;
-        case NodeField::IntMaximum: registry->setIntMaximum(node, edit.integer); break;
+        case NodeField::IntMaximum:
+            if (edit.atLeastMinimum) registry->setIntMaximumAtLeastMinimum(node, edit.integer);
+            else registry->setIntMaximum(node, edit.integer);
+            break;
         case NodeField::DoubleMaximum: registry->setDoubleMaximum(node, edit.real); break;
     }
 }
@@ -160,19 +165,26 @@ int32_t readAccess(const CameraContext& context, int32_t sdkId, int32_t absent) 
 }
 
 void writeIntMaximum(const CameraContext& context, int32_t sdkId, int32_t maximum) {
-    writeField(context, {sdkId, NodeField::IntMaximum, maximum, 0.0});
+    writeField(context, {sdkId, NodeField::IntMaximum, false, maximum, 0.0});
+}
+
+void writeIntMaximumAtLeastMinimum(const CameraContext& context, int32_t sdkId, int64_t maximum) {
+    // Within 32 signed bits: what lay below the minimum still does, and nothing reaches 2^31.
+    const auto narrowed = static_cast<int32_t>(
+        std::clamp<int64_t>(maximum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    writeField(context, {sdkId, NodeField::IntMaximum, true, narrowed, 0.0});
 }
 
 void writeIntMinimum(const CameraContext& context, int32_t sdkId, int32_t minimum) {
-    writeField(context, {sdkId, NodeField::IntMinimum, minimum, 0.0});
+    writeField(context, {sdkId, NodeField::IntMinimum, false, minimum, 0.0});
 }
 
 void writeDoubleMaximum(const CameraContext& context, int32_t sdkId, double maximum) {
-    writeField(context, {sdkId, NodeField::DoubleMaximum, 0, maximum});
+    writeField(context, {sdkId, NodeField::DoubleMaximum, false, 0, maximum});
 }
 
 void writeAccess(const CameraContext& context, int32_t sdkId, int32_t access) {
-    writeField(context, {sdkId, NodeField::Access, access, 0.0});
+    writeField(context, {sdkId, NodeField::Access, false, access, 0.0});
 }
 
 }  // namespace veko::handlers

@@ -51,6 +51,10 @@ std::span<const UpdaterBinding> lineTriggerUpdaters();
 // The writes of the frame, to the node of `id` on this camera's port; nothing happens for a
 // missing node. Made before the trees are built, they wait for the build (applyNodeEdits).
 void writeIntMaximum(const CameraContext& context, int32_t id, int32_t maximum);
+// A maximum the updater computes from other settings (a bound less what they take), signed
+// and wide enough not to wrap. Where the settings leave less room than the parameter's
+// minimum, the node publishes its minimum: an empty range, never a wrapped number.
+void writeIntMaximumAtLeastMinimum(const CameraContext& context, int32_t id, int64_t maximum);
 void writeIntMinimum(const CameraContext& context, int32_t id, int32_t minimum);
 void writeDoubleMaximum(const CameraContext& context, int32_t id, double maximum);
 void writeAccess(const CameraContext& context, int32_t id, int32_t access);

@@ -147,12 +147,12 @@ uint32_t extentY(const CameraContext& context, const Geometry& g) {
     return mirroredY(g.vantagePoint) ? g.sensorHeight : unsignedOf(context.variant.geometry.heightMaximum);
 }
 
-uint32_t heightLimit(const CameraContext& context, const Geometry& g) {
-    return extentY(context, g) - (sharesExtentY(context, g) ? g.yOffset : 0);
+int64_t heightLimit(const CameraContext& context, const Geometry& g) {
+    return int64_t{extentY(context, g)} - (sharesExtentY(context, g) ? g.yOffset : 0);
 }
 
-uint32_t yOffsetLimit(const CameraContext& context, const Geometry& g) {
-    return extentY(context, g) - (sharesExtentY(context, g) ? g.height : 0);
+int64_t yOffsetLimit(const CameraContext& context, const Geometry& g) {
+    return int64_t{extentY(context, g)} - (sharesExtentY(context, g) ? g.height : 0);
 }
 
 void testRegionX(const CameraContext& context, const Geometry& g) {
@@ -331,23 +331,25 @@ namespace {
 
 int32_t sdk(SdkId id) { return static_cast<int32_t>(id); }
 
-// The maximum of `id` as the cache gives it, wrapped differences included.
-template <uint32_t (*kLimit)(const CameraContext&, const Geometry&)>
+// The maximum of `id` as the cache gives it. A deeper pixel format may lower a bound below the
+// stored region (its setter does not test the region), so a difference can fall below the
+// minimum; the node then publishes the minimum.
+template <int64_t (*kLimit)(const CameraContext&, const Geometry&)>
 void updateMaximum(CameraContext& context, SdkId id) {
-    writeIntMaximum(context, sdk(id), static_cast<int32_t>(kLimit(context, geometryOf(context.camera.cache))));
+    writeIntMaximumAtLeastMinimum(context, sdk(id), kLimit(context, geometryOf(context.camera.cache)));
 }
 
-uint32_t sensorWidthMaximum(const CameraContext& context, const Geometry& g) {
+int64_t sensorWidthMaximum(const CameraContext& context, const Geometry& g) {
     return sensorWidthLimit(context, g, cachedBitsPerPixel(context));
 }
-uint32_t sensorHeightMaximum(const CameraContext& context, const Geometry& g) {
+int64_t sensorHeightMaximum(const CameraContext& context, const Geometry& g) {
     return sensorHeightLimit(context, g, cachedBitsPerPixel(context));
 }
-uint32_t widthMaximum(const CameraContext& context, const Geometry& g) {
-    return extentX(context, g, cachedBitsPerPixel(context)) - g.xOffset;
+int64_t widthMaximum(const CameraContext& context, const Geometry& g) {
+    return int64_t{extentX(context, g, cachedBitsPerPixel(context))} - g.xOffset;
 }
-uint32_t xOffsetMaximum(const CameraContext& context, const Geometry& g) {
-    return extentX(context, g, cachedBitsPerPixel(context)) - g.width;
+int64_t xOffsetMaximum(const CameraContext& context, const Geometry& g) {
+    return int64_t{extentX(context, g, cachedBitsPerPixel(context))} - g.width;
 }
 
 }  // namespace

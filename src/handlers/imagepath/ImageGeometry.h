@@ -95,9 +95,9 @@ uint32_t extentX(const CameraContext& context, const Geometry& g, uint32_t bitsP
 uint32_t extentY(const CameraContext& context, const Geometry& g);
 // Largest height beside the cached y offset, and largest y offset beside the cached height:
 // the vertical extent less the other value where the two share it (always when mirrored
-// in y), else the extent itself.
-uint32_t heightLimit(const CameraContext& context, const Geometry& g);
-uint32_t yOffsetLimit(const CameraContext& context, const Geometry& g);
+// in y), else the extent itself. Signed: a region past the extent gives less than zero.
+int64_t heightLimit(const CameraContext& context, const Geometry& g);
+int64_t yOffsetLimit(const CameraContext& context, const Geometry& g);
 
 // The region tests after a store: x offset + width within the sensor width (mirrored in x)
 // or H, y offset + height within the sensor height (mirrored in y) or, where the family
@@ -132,7 +132,8 @@ void setYOffset(CameraContext& context, const SetValue& value, uint32_t index);
 
 // The limit updaters: each writes one maximum computed from the cache into the camera's
 // node (a design read or a zero divisor inside throws, and the frame keeps the node as it
-// was). Differences are written as they come out, negative ones included.
+// was). A maximum below the parameter's minimum, such as a difference with no room left,
+// publishes the minimum.
 void updateSensorWidth(CameraContext& context, uint32_t index);
 void updateSensorHeight(CameraContext& context, uint32_t index);
 void updateWidth(CameraContext& context, uint32_t index);

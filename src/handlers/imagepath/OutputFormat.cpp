@@ -133,7 +133,8 @@ void applyCustomBitShiftSetter(CameraContext& context, const SetValue& value, ui
 void updateCustomBitShiftRight(CameraContext& context, uint32_t) {
     const int32_t bits = outputFormatBits(static_cast<int32_t>(context.camera.cache.format));
     if (bits < 0) throw kNoWidth;
-    writeIntMaximum(context, static_cast<int32_t>(parameters::SdkId::FG_CUSTOM_BIT_SHIFT_RIGHT), bits - 1);
+    writeIntMaximumAtLeastMinimum(context, static_cast<int32_t>(parameters::SdkId::FG_CUSTOM_BIT_SHIFT_RIGHT),
+                                  int64_t{bits} - 1);
 }
 
 }  // namespace veko::handlers::imagepath

@@ -189,29 +189,26 @@ void getPassive(CameraContext& context, void* out, uint32_t, int32_t) {
 
 // --- updaters ---
 
-int32_t asInt32(int64_t limit) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(limit, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // A rate maximum is never below the smallest normal double; one that is not finite is not written.
 double rateMaximum(double maximum) {
     if (!std::isfinite(maximum)) throw kValue;
     return std::max(maximum, std::numeric_limits<double>::min());
 }
 
+// What a rate leaves of the line or frame; where that is less than a size's least value,
+// the least value is published.
 void updateWidth(CameraContext& context, uint32_t) {
-    writeIntMaximum(context, id(SdkId::FG_CAMERASIMULATOR_WIDTH), asInt32(sim::widthLimit(context)));
+    writeIntMaximumAtLeastMinimum(context, id(SdkId::FG_CAMERASIMULATOR_WIDTH), sim::widthLimit(context));
 }
 void updateLineGap(CameraContext& context, uint32_t) {
-    writeIntMaximum(context, id(SdkId::FG_CAMERASIMULATOR_LINE_GAP), asInt32(sim::lineGapLimit(context)));
+    writeIntMaximumAtLeastMinimum(context, id(SdkId::FG_CAMERASIMULATOR_LINE_GAP), sim::lineGapLimit(context));
 }
 void updateHeight(CameraContext& context, uint32_t) {
-    writeIntMaximum(context, id(SdkId::FG_CAMERASIMULATOR_HEIGHT),
-                    asInt32(sim::heightLimit(context, context.camera.cache.cameraSimulatorHeight)));
+    writeIntMaximumAtLeastMinimum(context, id(SdkId::FG_CAMERASIMULATOR_HEIGHT),
+                                  sim::heightLimit(context, context.camera.cache.cameraSimulatorHeight));
 }
 void updateFrameGap(CameraContext& context, uint32_t) {
-    writeIntMaximum(context, id(SdkId::FG_CAMERASIMULATOR_FRAME_GAP), asInt32(sim::frameGapLimit(context)));
+    writeIntMaximumAtLeastMinimum(context, id(SdkId::FG_CAMERASIMULATOR_FRAME_GAP), sim::frameGapLimit(context));
 }
 void updateLineRate(CameraContext& context, uint32_t) {
     writeDoubleMaximum(context, id(SdkId::FG_CAMERASIMULATOR_LINERATE), rateMaximum(sim::lineRateMaximum(context)));

@@ -505,6 +505,14 @@ bool ParameterInfoRegistry::setIntMaximum(ParameterInfoNode* node, int32_t maxim
     return true;
 }
 
+bool ParameterInfoRegistry::setIntMaximumAtLeastMinimum(ParameterInfoNode* node, int32_t maximum) {
+    if (node == nullptr || !isIntNode(node)) return false;
+    std::unique_lock lock(mutex_);
+    node->u.integer.maximum = std::max(maximum, node->u.integer.minimum);
+    changed(node->port, true);
+    return true;
+}
+
 bool ParameterInfoRegistry::setDoubleMaximum(ParameterInfoNode* node, double maximum) {
     if (node == nullptr || node->type != PARAMETER_INFO_DOUBLE) return false;
     std::unique_lock lock(mutex_);

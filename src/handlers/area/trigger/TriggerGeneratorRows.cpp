@@ -214,8 +214,8 @@ void updateDownscale(CameraContext& context, uint32_t g) {
 
 void updateDownscalePhase(CameraContext& context, uint32_t g) {
     if (g >= 4) return;
-    writeIntMaximum(context, groupId(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, g),
-                    static_cast<int32_t>(context.camera.cache.pulseFormGeneratorDownscale[g] - 1));
+    writeIntMaximumAtLeastMinimum(context, groupId(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, g),
+                                  int64_t{context.camera.cache.pulseFormGeneratorDownscale[g]} - 1);
 }
 
 constexpr UpdaterBinding kUpdaters[] = {

@@ -78,8 +78,8 @@ void updateTriggerInputDownscale(CameraContext& context, uint32_t) {
 }
 
 void updateTriggerInputDownscalePhase(CameraContext& context, uint32_t) {
-    writeIntMaximum(context, static_cast<int32_t>(parameters::SdkId::FG_TRIGGERIN_DOWNSCALE_PHASE),
-                    static_cast<int32_t>(context.camera.cache.triggerInDownscale - 1u));
+    writeIntMaximumAtLeastMinimum(context, static_cast<int32_t>(parameters::SdkId::FG_TRIGGERIN_DOWNSCALE_PHASE),
+                                  int64_t{context.camera.cache.triggerInDownscale} - 1);
 }
 
 // Select first, then invert; camera-local generator codes select the camera's own.

@@ -334,12 +334,13 @@ TEST_F(ImagePath, BottomLeftIsBoundedByTheFrameBuffer) {
     EXPECT_EQ(set(kSensorWidth, 2732), -6000);
     EXPECT_EQ(set(kSensorWidth, 2728), 0);
     EXPECT_EQ(set(kSensorHeight, 2733), -6000);
-    // A deeper format is not tested against the stored region; only the limits follow,
-    // negative ones included.
+    // A deeper format is not tested against the stored region; only the limits follow. A
+    // width with no room left beside the x offset publishes its minimum.
     ASSERT_EQ(set(kWidth, 8), 0);
     ASSERT_EQ(set(kXOffset, 2720), 0);
     ASSERT_EQ(set(kPixelFormat, 788), 0);  // 14 bits: B(1024) = 1561
-    EXPECT_EQ(maximumOf("FG_WIDTH"), 1561 - 2720);
+    EXPECT_EQ(maximumOf("FG_WIDTH"), 8);   // 1561 - 2720 would be below it
+    EXPECT_EQ(set(kWidth, 8), -6000);
     EXPECT_EQ(maximumOf("FG_XOFFSET"), 1561 - 8);
     // Bottom-right: the width is bounded by the sensor, the sensor width by the buffer.
     ASSERT_EQ(set(kXOffset, 0), 0);
@@ -608,7 +609,7 @@ TEST_F(ImagePath, EveryPortsDescriptionIsWellFormedAfterARunOfSets) {
              {kVantagePoint, 2, 0}, {kWidth, 8, 0}, {kXOffset, 2720, 0}, {kPixelFormat, 788, 0}, {kFormat, 6, 1},
              {kCustomShift, 3, 1}, {kBitAlignment, 2, 1}, {kVantagePoint, 3, 2}, {kYOffset, 20, 3}})
         ASSERT_EQ(set(id, value, port), 0) << id;
-    ASSERT_LT(maximumOf("FG_WIDTH"), 0);
+    ASSERT_EQ(maximumOf("FG_WIDTH"), 8);  // no room beside the x offset: the minimum
     // Named after the process: runs of the suite under several builds share the folder.
     const std::string path = ::testing::TempDir() + "imagepath_port-" + std::to_string(getpid()) + ".xml";
     for (int32_t port = 0; port < 4; ++port) {
