@@ -159,12 +159,12 @@ void applyCameraOutSelect(CameraContext& context, const SetValue& value, uint32_
           area::outputSourceInvert(value.integer));
 }
 
-// Kept in the cache only in generator mode; the mode switch does not apply it later.
+// The queue's depth and enable follow the setting in every mode, so the block holds what the
+// cache says whatever the order of mode and queue sets (a load sets the mode first). The
+// minimum period stays the frequency's: the queued modes check the frequency again.
 void applyQueueMode(CameraContext& context, const SetValue& value, uint32_t) {
-    if (context.camera.cache.areaTriggerMode == kAtmGenerator) return;
     const bool on = value.integer == 1;
-    if (on) trigger::reapplyTriggerFrequency(context);
-    else write(context, Zo::Trigger_TriggerCam_Generators_Generator_MinimumPeriod_Number, 10);
+    if (on && context.camera.cache.areaTriggerMode != kAtmGenerator) trigger::reapplyTriggerFrequency(context);
     write(context, Zo::Trigger_TriggerCam_Generators_Queue_QueueFullValue_Number, on ? kQueueFull : 1);
     write(context, Zo::Trigger_TriggerCam_Generators_Queue_QueueEnabled_Select, on ? 1 : 0);
 }

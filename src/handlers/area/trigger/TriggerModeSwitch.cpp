@@ -34,14 +34,18 @@ int32_t modeIndex(uint32_t mode) {
 
 // Changes of state, mode unchanged; columns: active to async stop, active to sync stop,
 // async stop to active, sync stop to active, sync stop to async stop, async stop to sync stop.
+// A stop disarms the generator as the start left it, so that a configuration load, which
+// reaches a stopped pair straight from the start, finds the block as it was saved; the
+// missing-frame pulse leaves the clear mode released.
 constexpr Steps kStateChange[kModes][6] = {
-    {steps({S::C1, S::G0}), steps({S::G0}), steps({S::M, S::C0, S::G1}), steps({S::M, S::G1}), steps({S::C1}),
-     kNothing},
-    {steps({S::C1, S::E0}), steps({S::E0}), steps({S::R, S::C0, S::E1}), steps({S::C1, S::R, S::C0, S::E1}),
-     steps({S::C1}), kNothing},
-    {steps({S::C1}), kNothing, steps({S::R, S::C0}), steps({S::C1, S::R, S::C0}), steps({S::C1}), kNothing},
+    {steps({S::C1, S::G0, S::P0}), steps({S::G0, S::P0}), steps({S::M, S::C0, S::G1}), steps({S::M, S::C0, S::G1}),
+     steps({S::C1}), steps({S::C0})},
+    {steps({S::C1, S::E0, S::G0, S::Q0, S::P0}), steps({S::E0, S::G0, S::Q0, S::P0}), steps({S::R, S::C0, S::E1}),
+     steps({S::C1, S::R, S::C0, S::E1}), steps({S::C1}), steps({S::C0})},
+    {steps({S::C1, S::G0, S::Q0, S::P0}), steps({S::G0, S::Q0, S::P0}), steps({S::R, S::C0}),
+     steps({S::C1, S::R, S::C0}), steps({S::C1}), steps({S::C0})},
     {steps({S::C1, S::P0}), steps({S::P0}), steps({S::M, S::C0, S::P1}), steps({S::C1, S::M, S::C0, S::P1}),
-     steps({S::C1}), kNothing},
+     steps({S::C1}), steps({S::C0})},
 };
 
 int32_t stateColumn(uint32_t from, uint32_t to) {
@@ -49,30 +53,27 @@ int32_t stateColumn(uint32_t from, uint32_t to) {
     return from < 3 && to < 3 ? kColumns[from][to] : -1;
 }
 
-// Changes of mode while active, [from][to].
+// Changes of mode while active, [from][to]. The synchronized mode follows its master: its
+// own generator is stopped and unfed on the way in.
 constexpr Steps kActiveModeChange[kModes][kModes] = {
     {kNothing, steps({S::C1, S::R, S::C0, S::E1}), steps({S::C1, S::R, S::C0}),
-     steps({S::C1, S::S1, S::M, S::C0, S::P1})},
+     steps({S::C1, S::G0, S::S1, S::M, S::C0, S::P1})},
     {steps({S::E0, S::C1, S::M, S::C0, S::G1}), kNothing, steps({S::E0, S::C1, S::R, S::C0}),
-     steps({S::E0, S::C1, S::S1, S::M, S::C0, S::P1})},
+     steps({S::E0, S::C1, S::G0, S::Q0, S::S1, S::M, S::C0, S::P1})},
     {steps({S::C1, S::M, S::C0, S::G1}), steps({S::C1, S::R, S::C0, S::E1}), kNothing,
-     steps({S::C1, S::S1, S::M, S::C0, S::P1})},
+     steps({S::C1, S::G0, S::Q0, S::S1, S::M, S::C0, S::P1})},
     {steps({S::C1, S::S0, S::M, S::C0, S::G1}), steps({S::C1, S::S0, S::R, S::C0, S::E1}),
      steps({S::C1, S::S0, S::R, S::C0}), kNothing},
 };
 
 // Changes of mode while stopped, [from][to]. Leaving synchronized releases the slave mode,
-// as every exit in the active state does, so the camera does not run its new mode as a slave.
-constexpr Steps kAsyncStopModeChange[kModes][kModes] = {
+// as every exit in the active state does, so the camera does not run its new mode as a slave;
+// entering it leaves the pulse-form generators as the stop left them (held in clear only in
+// the asynchronous stop).
+constexpr Steps kStopModeChange[kModes][kModes] = {
     {kNothing, kNothing, kNothing, steps({S::S1, S::P0})},
     {steps({S::G0}), kNothing, kNothing, steps({S::S1, S::P0})},
     {steps({S::G0}), kNothing, kNothing, steps({S::S1, S::P0})},
-    {steps({S::S0}), steps({S::S0}), steps({S::S0}), kNothing},
-};
-constexpr Steps kSyncStopModeChange[kModes][kModes] = {
-    {kNothing, kNothing, kNothing, steps({S::C1, S::S1, S::P0})},
-    {steps({S::G0}), kNothing, kNothing, steps({S::C1, S::S1, S::P0})},
-    {steps({S::G0}), kNothing, kNothing, steps({S::C1, S::S1, S::P0})},
     {steps({S::S0}), steps({S::S0}), steps({S::S0}), kNothing},
 };
 
@@ -113,6 +114,7 @@ void run(handlers::CameraContext& context, Step step) {
         case S::S0: setSlaveModeSelect(design, camera, false); return;
         case S::P1: setPulseFormGeneratorsEnableSelect(design, camera, true); return;
         case S::P0: setPulseFormGeneratorsEnableSelect(design, camera, false); return;
+        case S::Q0: setGeneratorQueueSelect(design, camera, false); return;
         case S::M: pulseMissingFrameResetAndClear(design, camera); return;
         case S::R:
             pulseDownscaleClear(design, camera);
@@ -136,11 +138,7 @@ Steps transitionSteps(uint32_t oldMode, uint32_t oldState, uint32_t newMode, uin
         return column < 0 ? kNothing : kStateChange[from][column];
     }
     if (oldState != newState) return kNothing;  // one of the two changes at a time
-    switch (newState) {
-        case 0: return kActiveModeChange[from][to];
-        case 1: return kAsyncStopModeChange[from][to];
-        default: return kSyncStopModeChange[from][to];
-    }
+    return newState == 0 ? kActiveModeChange[from][to] : kStopModeChange[from][to];
 }
 
 void switchTriggerMode(handlers::CameraContext& context, uint32_t oldMode, uint32_t oldState, uint32_t newMode,

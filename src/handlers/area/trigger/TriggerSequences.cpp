@@ -46,13 +46,17 @@ void stopGenerator(const design::DesignState& design, int32_t camera) {
     writeTrigger(design, Zo::Trigger_TriggerCam_Generators_ClearQueuePulse_Mode, camera, 1);
 }
 
+void setGeneratorQueueSelect(const design::DesignState& design, int32_t camera, bool on) {
+    writeTrigger(design, Zo::Trigger_TriggerCam_Generators_EnableQueue_Select, camera, on ? 1 : 0);
+}
+
 namespace {
 
 void runGenerator(handlers::CameraContext& context, bool queued) {
     const design::DesignState& design = context.design;
     const int32_t camera = context.camera.index;
     writeTrigger(design, Zo::Trigger_TriggerCam_Generators_ClearQueuePulse_Mode, camera, 1);
-    writeTrigger(design, Zo::Trigger_TriggerCam_Generators_EnableQueue_Select, camera, queued ? 1 : 0);
+    setGeneratorQueueSelect(design, camera, queued);
     reapplyTriggerFrequency(context);
     writeTrigger(design, Zo::Trigger_TriggerCam_PulseFormGenerators_Enable_Select, camera, 1);
     writeTrigger(design, Zo::Trigger_TriggerCam_Generators_ClearQueuePulse_Mode, camera, 0);

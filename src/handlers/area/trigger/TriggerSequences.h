@@ -31,6 +31,8 @@ void pulseDownscaleClear(const design::DesignState& design, int32_t camera);
 void pulseGeneratorsClearDownscale(const design::DesignState& design, int32_t camera);
 // The generator stopped: its queue pulse held clear.
 void stopGenerator(const design::DesignState& design, int32_t camera);
+// The generator's feed from the trigger queue: 1 fed, 0 free running.
+void setGeneratorQueueSelect(const design::DesignState& design, int32_t camera, bool on);
 
 // The generator started, free running (queue off) or fed from the queue: queue-pulse clear
 // held, queue enable, the frequency applied again through its setter (-6000, -2079),

@@ -180,25 +180,29 @@ TEST_P(Generator, ClearsWriteOnePulseEachTime) {
                             w("Monitoring_ClearMissingFrame_Cam{c}_Mode", 2)}));
 }
 
-TEST_P(Generator, QueueModeWritesOutsideGeneratorModeOnly) {
+// The queue's depth and enable follow the setting in every mode; only the queued modes check
+// the frequency again, and the minimum period stays the frequency's.
+TEST_P(Generator, QueueModeWritesTheQueueInEveryMode) {
     const int32_t sendNode = kSend;
-    ASSERT_EQ(setOn(kQueueMode, 1), 0);  // generator mode: the cache and the limit only
-    EXPECT_TRUE(writes().empty());
+    const std::vector<std::string> on = {w("TriggerCam{c}_Generators_Queue_QueueFullValue_Number", 2040),
+                                         w("TriggerCam{c}_Generators_Queue_QueueEnabled_Select", 1)};
+    const std::vector<std::string> off = {w("TriggerCam{c}_Generators_Queue_QueueFullValue_Number", 1),
+                                          w("TriggerCam{c}_Generators_Queue_QueueEnabled_Select", 0)};
+    ASSERT_EQ(setOn(kQueueMode, 1), 0);  // generator mode
+    EXPECT_EQ(writes(), on);
     EXPECT_EQ(getOn(kQueueMode), 1);
     EXPECT_EQ(node(sendNode)->u.integer.maximum, 2040);
+    clear();
     EXPECT_EQ(setOn(kQueueMode, 2), -6000);
     ASSERT_EQ(setOn(kQueueMode, 0), 0);
+    EXPECT_EQ(writes(), off);
     EXPECT_EQ(node(sendNode)->u.integer.maximum, 1);
 
     ASSERT_EQ(setOn(kMode, 4), 0);  // stopped: the mode switch writes nothing
     clear();
     ASSERT_EQ(setOn(kQueueMode, 1), 0);
     ASSERT_EQ(setOn(kQueueMode, 0), 0);
-    EXPECT_EQ(writes(), (std::vector<std::string>{
-                            w(kMinimumPeriod, period8Hz()), w("TriggerCam{c}_Generators_Queue_QueueFullValue_Number", 2040),
-                            w("TriggerCam{c}_Generators_Queue_QueueEnabled_Select", 1), w(kMinimumPeriod, 10),
-                            w("TriggerCam{c}_Generators_Queue_QueueFullValue_Number", 1),
-                            w("TriggerCam{c}_Generators_Queue_QueueEnabled_Select", 0)}));
+    EXPECT_EQ(writes(), (std::vector<std::string>{w(kMinimumPeriod, period8Hz()), on[0], on[1], off[0], off[1]}));
 }
 
 TEST_P(Generator, SoftwareTriggerErrorsInEveryModeAndState) {

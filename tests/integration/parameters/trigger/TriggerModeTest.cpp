@@ -12,25 +12,26 @@ namespace {
 
 constexpr int32_t kGenerator = 1, kExternal = 2, kSoftware = 4, kSynchronized = 3;
 
-// Transitions as written for the trigger unit: C, E, S, P with 1 or 0; M, R, G1, G0 composites.
+// Transitions as written for the trigger unit: C, E, S, P with 1 or 0, Q0 the generator's
+// queue feed off; M, R, G1, G0 composites. A stop disarms the generator as the start left it.
 const std::map<int32_t, std::vector<const char*>> kStateChanges = {
     // active>async, active>sync, async>active, sync>active, sync>async, async>sync
-    {kGenerator, {"C1 G0", "G0", "M C0 G1", "M G1", "C1", ""}},
-    {kExternal, {"C1 E0", "E0", "R C0 E1", "C1 R C0 E1", "C1", ""}},
-    {kSoftware, {"C1", "", "R C0", "C1 R C0", "C1", ""}},
-    {kSynchronized, {"C1 P0", "P0", "M C0 P1", "C1 M C0 P1", "C1", ""}},
+    {kGenerator, {"C1 G0 P0", "G0 P0", "M C0 G1", "M C0 G1", "C1", "C0"}},
+    {kExternal, {"C1 E0 G0 Q0 P0", "E0 G0 Q0 P0", "R C0 E1", "C1 R C0 E1", "C1", "C0"}},
+    {kSoftware, {"C1 G0 Q0 P0", "G0 Q0 P0", "R C0", "C1 R C0", "C1", "C0"}},
+    {kSynchronized, {"C1 P0", "P0", "M C0 P1", "C1 M C0 P1", "C1", "C0"}},
 };
 const std::pair<int32_t, int32_t> kStatePairs[] = {{0, 1}, {0, 2}, {1, 0}, {2, 0}, {2, 1}, {1, 2}};
 
 const int32_t kModes[] = {kGenerator, kExternal, kSoftware, kSynchronized};
 // [state][from][to], modes in the order above.
 const char* const kModeChanges[3][4][4] = {
-    {{"", "C1 R C0 E1", "C1 R C0", "C1 S1 M C0 P1"},
-     {"E0 C1 M C0 G1", "", "E0 C1 R C0", "E0 C1 S1 M C0 P1"},
-     {"C1 M C0 G1", "C1 R C0 E1", "", "C1 S1 M C0 P1"},
+    {{"", "C1 R C0 E1", "C1 R C0", "C1 G0 S1 M C0 P1"},
+     {"E0 C1 M C0 G1", "", "E0 C1 R C0", "E0 C1 G0 Q0 S1 M C0 P1"},
+     {"C1 M C0 G1", "C1 R C0 E1", "", "C1 G0 Q0 S1 M C0 P1"},
      {"C1 S0 M C0 G1", "C1 S0 R C0 E1", "C1 S0 R C0", ""}},
     {{"", "", "", "S1 P0"}, {"G0", "", "", "S1 P0"}, {"G0", "", "", "S1 P0"}, {"S0", "S0", "S0", ""}},
-    {{"", "", "", "C1 S1 P0"}, {"G0", "", "", "C1 S1 P0"}, {"G0", "", "", "C1 S1 P0"}, {"S0", "S0", "S0", ""}},
+    {{"", "", "", "S1 P0"}, {"G0", "", "", "S1 P0"}, {"G0", "", "", "S1 P0"}, {"S0", "S0", "S0", ""}},
 };
 
 class Modes : public Trigger, public ::testing::WithParamInterface<Camera> {
@@ -52,6 +53,7 @@ protected:
             {"S0", {{"TriggerCam{c}_Synchronize_SlaveMode_Select", 0}}},
             {"P1", {{"TriggerCam{c}_PulseFormGenerators_Enable_Select", 1}}},
             {"P0", {{"TriggerCam{c}_PulseFormGenerators_Enable_Select", 0}}},
+            {"Q0", {{"TriggerCam{c}_Generators_EnableQueue_Select", 0}}},
             {"M", {{"Monitoring_CheckForMissingFrame_Cam{c}_ResetMissing_Mode", 2},
                    {"TriggerCam{c}_PulseFormGenerators_Clear_Mode", 2}}},
             {"G0", {{"TriggerCam{c}_Generators_ClearQueuePulse_Mode", 1}}},

@@ -2,8 +2,13 @@
 // mode switch.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "handlers/area/trigger/TriggerModeSwitch.h"
 #include "handlers/area/trigger/TriggerTiming.h"
@@ -52,15 +57,73 @@ TEST(TriggerTiming, TimesAndBounds) {
 TEST(TriggerModeSwitch, TransitionSteps) {
     using S = Step;
     const auto list = [](const Steps& steps) { return std::vector<Step>(steps.steps.begin(), steps.steps.begin() + steps.count); };
-    EXPECT_EQ(list(transitionSteps(1, 2, 1, 0)), (std::vector<Step>{S::M, S::G1}));
-    EXPECT_EQ(list(transitionSteps(2, 0, 3, 0)), (std::vector<Step>{S::E0, S::C1, S::S1, S::M, S::C0, S::P1}));
+    EXPECT_EQ(list(transitionSteps(1, 2, 1, 0)), (std::vector<Step>{S::M, S::C0, S::G1}));
+    EXPECT_EQ(list(transitionSteps(2, 0, 3, 0)),
+              (std::vector<Step>{S::E0, S::C1, S::G0, S::Q0, S::S1, S::M, S::C0, S::P1}));
     EXPECT_EQ(list(transitionSteps(3, 1, 2, 1)), (std::vector<Step>{S::S0}));  // leaves the slave mode
-    EXPECT_EQ(list(transitionSteps(4, 2, 3, 2)), (std::vector<Step>{S::C1, S::S1, S::P0}));
+    EXPECT_EQ(list(transitionSteps(4, 2, 3, 2)), (std::vector<Step>{S::S1, S::P0}));
     EXPECT_TRUE(list(transitionSteps(4, 0, 4, 0)).empty());
     EXPECT_TRUE(list(transitionSteps(1, 0, 2, 1)).empty());  // both at once: not a transition
     for (uint32_t bad : {0u, 5u, 0xFFFFFFFFu}) {
         EXPECT_TRUE(list(transitionSteps(bad, 0, 1, 0)).empty());
         EXPECT_TRUE(list(transitionSteps(1, bad, 1, 0)).empty());
+    }
+}
+
+
+// The levels the steps leave on a camera's block, as the runtime holds them: clear mode,
+// external select, slave mode, pulse-form enable, queue-pulse clear, queue feed.
+using Levels = std::array<uint32_t, 6>;
+
+Levels after(Levels levels, Step step) {
+    enum { C, E, S, P, QueuePulse, Feed };
+    const auto generator = [&levels](uint32_t feed) {
+        levels[QueuePulse] = 0;
+        levels[Feed] = feed;
+        levels[P] = 1;
+    };
+    switch (step) {
+        case Step::C1: levels[C] = 1; break;
+        case Step::C0: levels[C] = 0; break;
+        case Step::E1: levels[E] = 1; break;
+        case Step::E0: levels[E] = 0; break;
+        case Step::S1: levels[S] = 1; break;
+        case Step::S0: levels[S] = 0; break;
+        case Step::P1: levels[P] = 1; break;
+        case Step::P0: levels[P] = 0; break;
+        case Step::Q0: levels[Feed] = 0; break;
+        case Step::M: levels[C] = 2; break;
+        case Step::R: generator(1), levels[C] = 2; break;
+        case Step::G1: generator(0); break;
+        case Step::G0: levels[QueuePulse] = 1; break;
+    }
+    return levels;
+}
+
+// A configuration load reaches a saved pair from the start's by one mode change and one state
+// change; any other way to that pair must leave the block as that one does.
+TEST(TriggerModeSwitch, EveryWayToAPairLeavesTheSameLevels) {
+    using Pair = std::pair<uint32_t, uint32_t>;  // mode, state
+    const Levels atStart = {0, 0, 0, 0, 1, 0};  // the start's reset: released, generator held
+    const auto run = [](Levels levels, uint32_t oldMode, uint32_t oldState, uint32_t mode, uint32_t state) {
+        const Steps steps = transitionSteps(oldMode, oldState, mode, state);
+        for (uint8_t i = 0; i < steps.count; ++i) levels = after(levels, steps.steps[i]);
+        return levels;
+    };
+    std::map<Pair, std::set<Levels>> reached;
+    std::vector<std::pair<Pair, Levels>> pending = {{{1, 2}, atStart}};
+    while (!pending.empty()) {
+        const auto [pair, levels] = pending.back();
+        pending.pop_back();
+        if (!reached[pair].insert(levels).second) continue;
+        const auto [mode, state] = pair;
+        for (uint32_t to : {1u, 2u, 3u, 4u}) pending.push_back({{to, state}, run(levels, mode, state, to, state)});
+        for (uint32_t to : {0u, 1u, 2u}) pending.push_back({{mode, to}, run(levels, mode, state, mode, to)});
+    }
+    EXPECT_EQ(reached.size(), 12u);
+    for (const auto& [pair, all] : reached) {
+        const Levels loaded = run(run(atStart, 1, 2, pair.first, 2), pair.first, 2, pair.first, pair.second);
+        EXPECT_EQ(all, std::set<Levels>{loaded}) << "mode " << pair.first << ", state " << pair.second;
     }
 }
 
