@@ -284,9 +284,22 @@ protected:
             }
             return false;
         };
+        // A register that only ever took the pulse value fires a command; it holds no setting.
+        const auto pulseOnly = [&](int32_t id, int32_t port) {
+            constexpr uint32_t kPulse = 2;
+            for (uint32_t i = 0; i < runtime_.journalSize(); ++i) {
+                const T5SimCall call = runtime_.entry(i);
+                if (call.id != id || call.port != port || std::strcmp(call.function, "Fg_setParameterWithType") != 0)
+                    continue;
+                uint32_t word = 0;
+                std::memcpy(&word, call.value, std::min<uint32_t>(call.valueSize, sizeof word));
+                if (word != kPulse) return false;
+            }
+            return true;
+        };
         for (const auto& [where, type] : written) {
             const auto [id, port] = where;
-            if (boardWideLastWriter(id)) continue;
+            if (boardWideLastWriter(id) || pulseOnly(id, port)) continue;
             uint64_t a = 0, b = 0;
             const int32_t firstStatus = runtimeGet_(firstHandle, id, &a, static_cast<uint32_t>(port), type);
             const int32_t secondStatus = runtimeGet_(secondHandle, id, &b, static_cast<uint32_t>(port), type);
