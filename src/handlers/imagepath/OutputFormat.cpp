@@ -51,13 +51,24 @@ int32_t dynamicShift(int32_t extra, int32_t alignment, int32_t bits, int32_t max
     return static_cast<int32_t>(shift);
 }
 
-void applyDynamicShift(const CameraContext& context, int32_t extra, int32_t alignment, int32_t bits) {
+namespace {
+
+uint32_t shiftWord(const CameraContext& context, int32_t extra, int32_t alignment, int32_t bits) {
     const design::OutputFormatInputs* converters = convertersOf(context);
     const int32_t maxBits = converters != nullptr ? converters->maxBits : 0;
-    const auto word = static_cast<uint32_t>(dynamicShift(extra, alignment, bits, maxBits, context.variant.pixelDepth));
+    return static_cast<uint32_t>(dynamicShift(extra, alignment, bits, maxBits, context.variant.pixelDepth));
+}
+
+void writeShift(const CameraContext& context, uint32_t word) {
     const auto port = static_cast<uint32_t>(context.camera.index);
     context.design.writeZo(context.design.cell(design::Zo::OutputFormat_DynamicShift_Shift_Value, context.camera.index),
                            &word, port, FG_VALUE_TYPE_UINT32, true);
+}
+
+}  // namespace
+
+void applyDynamicShift(const CameraContext& context, int32_t extra, int32_t alignment, int32_t bits) {
+    writeShift(context, shiftWord(context, extra, alignment, bits));
 }
 
 void applyOutputFormat(const CameraContext& context, int32_t format) {
@@ -75,6 +86,12 @@ void applyOutputFormat(const CameraContext& context, int32_t format) {
             bits = converters->inputs[i].bits;
         }
     if (selected < 0) throw kValueError;
+    // The shift is checked before any switch moves: a refused format leaves the converter in
+    // use delivering, not discarded behind a selection that did not change.
+    const SdkParameterCache& cache = context.camera.cache;
+    const auto alignment = static_cast<int32_t>(cache.bitAlignment);
+    const int32_t extra = alignment == 2 ? static_cast<int32_t>(cache.customBitShiftRight) : 0;
+    const uint32_t shift = shiftWord(context, extra, alignment, bits);
     const uint32_t switchPort = discardSwitchPort(context);
     for (size_t i = 0; i < count; ++i) {
         const design::OutputFormatInput& input = converters->inputs[i];
@@ -83,10 +100,7 @@ void applyOutputFormat(const CameraContext& context, int32_t format) {
         if (context.runtime.setParameterWithType(input.trashEnableId, &discard, switchPort, FG_VALUE_TYPE_UINT32) != 0)
             throw kNoWidth;
     }
-    const SdkParameterCache& cache = context.camera.cache;
-    const auto alignment = static_cast<int32_t>(cache.bitAlignment);
-    const int32_t extra = alignment == 2 ? static_cast<int32_t>(cache.customBitShiftRight) : 0;
-    applyDynamicShift(context, extra, alignment, bits);
+    writeShift(context, shift);
     const auto source = static_cast<uint32_t>(selected);
     const auto port = static_cast<uint32_t>(context.camera.index);
     context.design.writeZo(context.design.cell(design::Zo::OutputFormat_FG_FORMAT_SelectSource, context.camera.index),

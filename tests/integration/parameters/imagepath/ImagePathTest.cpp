@@ -513,8 +513,11 @@ TEST_F(ImagePath, CustomShiftIsBoundedByTheFormatAndUsedOnlyInCustomMode) {
     ASSERT_EQ(set(kCustomShift, 12), 0);
     ASSERT_EQ(set(kBitAlignment, 2), 0);
     EXPECT_EQ(lastWrite(process(0, "OutputFormat_DynamicShift_Shift_Value")), 10);
+    runtime.clearJournal();
     EXPECT_EQ(set(kFormat, 2), -6000);  // 12 + 14 - 8 = 18 > 13
     EXPECT_EQ(get(kFormat), 6);
+    // Refused before any switch moved: the converter in use keeps delivering.
+    EXPECT_TRUE(designWrites().empty());
     EXPECT_EQ(maximumOf("FG_CUSTOM_BIT_SHIFT_RIGHT"), 15);
     ASSERT_EQ(set(kBitAlignment, 1), 0);
     ASSERT_EQ(set(kFormat, 2), 0);
