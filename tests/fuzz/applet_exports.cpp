@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "parameters/SdkDescriptions.h"
 #include "support/AppletHost.h"
 #include "support/Deliverables.h"
 #include "support/EnvironmentGuard.h"
@@ -69,6 +70,7 @@ struct Applet {
     const AppletExports* api = nullptr;
     veko::test::AppletHandle handle;
     bool registers = false;  // direct register access on: register ids read numbers for any type
+    size_t descriptionSize = 0;  // the caller's buffer a description by value must fit, its NUL included
 };
 
 struct Host {
@@ -112,6 +114,7 @@ Applet start(const char* name, bool directAccess) {
     applet.plugin = new veko::test::Plugin(name);
     applet.api = &applet.plugin->api;
     applet.registers = directAccess;
+    applet.descriptionSize = veko::parameters::descriptionBufferSize(veko::findVariant(name)->sensor);
     applet.handle.object = startObject(applet, 0);
     return applet;
 }
@@ -297,7 +300,9 @@ void parameterDescription(Applet& a, Host& h, FuzzedDataProvider& in) {
     expectStored(a, handle, status);
     if (status != 0) return;
     if (type == 22) releaseHandedOut(a, handle, h, kParamDescr, port);
-    else check(std::strlen(reinterpret_cast<const char*>(h.buffer.data())) < 242, "description overruns 242 bytes");
+    else
+        check(std::strlen(reinterpret_cast<const char*>(h.buffer.data())) < a.descriptionSize,
+              "description overruns the deliverable's description buffer");
 }
 
 void releaseString(Applet& a, Host& h, FuzzedDataProvider& in) {
