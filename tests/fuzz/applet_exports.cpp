@@ -4,8 +4,10 @@
 // request codes, always on valid buffers of known size, and with ids from the deliverable's
 // table set to values at and around the limits its tree publishes. A crash, sanitizer report,
 // hang or leak, and a broken promise of the interface (checked with abort), is the applet's
-// fault. Promises checked after each step: a value read back sets back, and a successful load
-// leaves the state equal to the file's (a save after it writes the same file).
+// fault. Promises checked: a value read back inside its published limits sets back, a
+// successful load leaves the state equal to the file's (a save after it writes the same file),
+// and a new object of the same plug-in loaded with a running one's file saves that file and
+// reads every saved value as the running one does.
 #include <dlfcn.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
@@ -27,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "parameters/SdkDescriptions.h"
+#include "parameters/SdkParameters.h"
 #include "support/AppletHost.h"
 #include "support/Deliverables.h"
 #include "support/EnvironmentGuard.h"
@@ -65,10 +69,12 @@ void readText(const char* text) {
 }
 
 struct Applet {
+    const char* name = nullptr;  // the deliverable, for the messages of a broken promise
     veko::test::Plugin* plugin = nullptr;
     const AppletExports* api = nullptr;
     veko::test::AppletHandle handle;
     bool registers = false;  // direct register access on: register ids read numbers for any type
+    size_t descriptionSize = 0;  // the caller's buffer a description by value must fit, its NUL included
 };
 
 struct Host {
@@ -109,9 +115,11 @@ void* startObject(const Applet& a, int32_t flags) {
 
 Applet start(const char* name, bool directAccess) {
     Applet applet;
+    applet.name = name;
     applet.plugin = new veko::test::Plugin(name);
     applet.api = &applet.plugin->api;
     applet.registers = directAccess;
+    applet.descriptionSize = veko::parameters::descriptionBufferSize(veko::findVariant(name)->sensor);
     applet.handle.object = startObject(applet, 0);
     return applet;
 }
@@ -217,9 +225,9 @@ void releaseHandedOut(const Applet& a, void* handle, Host& h, int32_t id, int32_
     check(a.api->Fg_freeParameterStringWithType(handle, id, text, port, 22) != 0, "handed-out text released twice");
 }
 
-// The node of an id in a port's tree, or null.
-const ParameterInfoNode* nodeOf(Applet& a, int32_t id, int32_t port) {
-    std::vector<const ParameterInfoNode*> pending;
+// The parameter nodes of a port's tree, the categories left out.
+std::vector<const ParameterInfoNode*> parametersOf(Applet& a, int32_t port) {
+    std::vector<const ParameterInfoNode*> pending, found;
     for (const ParameterInfoNode* root = a.api->Fg_getParameterInfo(a.handle.handle(), port); root != nullptr;
          root = root->next)
         pending.push_back(root);
@@ -227,23 +235,60 @@ const ParameterInfoNode* nodeOf(Applet& a, int32_t id, int32_t port) {
         const ParameterInfoNode* node = pending.back();
         pending.pop_back();
         if (node->type != PARAMETER_INFO_CATEGORY) {
-            if (node->id == id) return node;
+            found.push_back(node);
             continue;
         }
         for (int32_t i = 0; i < node->u.category.childCount; ++i)
             if (node->u.category.children != nullptr && node->u.category.children[i] != nullptr)
                 pending.push_back(node->u.category.children[i]);
     }
+    return found;
+}
+
+// The node of an id in a port's tree, or null.
+const ParameterInfoNode* nodeOf(Applet& a, int32_t id, int32_t port) {
+    for (const ParameterInfoNode* node : parametersOf(a, port))
+        if (node->id == id) return node;
     return nullptr;
 }
 
 constexpr int32_t kReadOnly = FG_ERR_RUNTIME_FUNCTION_MISSING;
 constexpr int32_t kPending = FG_ERR_NOT_AVAILABLE;
+// A software trigger refused for the trigger's mode or state, or while a pulse is processed:
+// the refusal is of the pulse now, not of the value.
+constexpr auto kSoftwareTrigger = static_cast<int32_t>(veko::parameters::SdkId::FG_SENDSOFTWARETRIGGER);
+constexpr int32_t kTriggerRefusals[] = {FG_ERR_TRIGGER_NOT_SOFTWARE_MODE, FG_ERR_TRIGGER_NOT_ACTIVE,
+                                        FG_ERR_SOFTWARE_TRIGGER_BUSY};
 
-// A number the tree publishes as writable reads back as a value its setter takes.
-void expectReadSetsBack(Applet& a, int32_t id, int32_t port) {
-    const ParameterInfoNode* node = nodeOf(a, id, port);
+// Whether a number read back lies inside the limits its node publishes: the range of an
+// integer or a double, an entry of an enumeration.
+bool withinLimits(const ParameterInfoNode& node, const unsigned char* value, bool isDouble) {
+    double number = 0;
+    int32_t integer = 0;
+    if (isDouble) {
+        std::memcpy(&number, value, sizeof number);
+    } else {
+        std::memcpy(&integer, value, sizeof integer);
+        number = integer;
+    }
+    switch (node.type) {
+        case PARAMETER_INFO_INT:
+        case PARAMETER_INFO_SIGNED_INT: return number >= node.u.integer.minimum && number <= node.u.integer.maximum;
+        case PARAMETER_INFO_DOUBLE: return number >= node.u.floating.minimum && number <= node.u.floating.maximum;
+        case PARAMETER_INFO_ENUM:
+            if (isDouble || node.u.enumeration.entryValues == nullptr) return false;
+            for (int32_t i = 0; i < node.u.enumeration.entryCount; ++i)
+                if (node.u.enumeration.entryValues[i] == integer) return true;
+            return false;
+        default: return false;
+    }
+}
+
+// A number the tree publishes as writable reads back as a value its setter takes, when it
+// lies inside the published limits: a value kept above a bound lowered later need not set back.
+void expectReadSetsBack(Applet& a, const ParameterInfoNode* node, int32_t port) {
     if (node == nullptr || (node->access & 2) == 0) return;
+    const int32_t id = node->id;
     if (node->type != PARAMETER_INFO_INT && node->type != PARAMETER_INFO_SIGNED_INT &&
         node->type != PARAMETER_INFO_ENUM && node->type != PARAMETER_INFO_DOUBLE)
         return;
@@ -253,10 +298,13 @@ void expectReadSetsBack(Applet& a, int32_t id, int32_t port) {
     if (a.api->Fg_getParameterWithType(handle, id, value, port, FG_VALUE_TYPE_INT32) != 0) return;
     // A 32-bit value leaves the upper half as it was; a double fills all 8 bytes.
     const bool isDouble = value[4] != 0xA5 || value[5] != 0xA5 || value[6] != 0xA5 || value[7] != 0xA5;
+    if (!withinLimits(*node, value, isDouble)) return;
     const int32_t status =
         a.api->Fg_setParameterWithType(handle, id, value, port, isDouble ? FG_VALUE_TYPE_DOUBLE : FG_VALUE_TYPE_INT32);
-    if (status != 0 && status != kReadOnly && status != kPending) {
-        std::fprintf(stderr, "applet_exports: id %d port %d status %d\n", id, port, status);
+    const bool triggerRefusal = std::find(std::begin(kTriggerRefusals), std::end(kTriggerRefusals), status) !=
+                                std::end(kTriggerRefusals);
+    if (status != 0 && status != kReadOnly && status != kPending && !(id == kSoftwareTrigger && triggerRefusal)) {
+        std::fprintf(stderr, "applet_exports: %s id %d port %d status %d\n", a.name, id, port, status);
         fail("a value read back is refused by its setter");
     }
 }
@@ -270,7 +318,7 @@ void parameterAccess(Applet& a, Host& h, FuzzedDataProvider& in, bool write) {
     if (write) {
         const int32_t status = a.api->Fg_setParameterWithType(handle, id, h.buffer.data(), port, type);
         expectStored(a, handle, status);
-        if (status == 0 && port >= 0 && port < 4) expectReadSetsBack(a, id, port);
+        if (status == 0 && port >= 0 && port < 4) expectReadSetsBack(a, nodeOf(a, id, port), port);
         return;
     }
     const int32_t status = a.api->Fg_getParameterWithType(handle, id, h.buffer.data(), port, type);
@@ -297,7 +345,9 @@ void parameterDescription(Applet& a, Host& h, FuzzedDataProvider& in) {
     expectStored(a, handle, status);
     if (status != 0) return;
     if (type == 22) releaseHandedOut(a, handle, h, kParamDescr, port);
-    else check(std::strlen(reinterpret_cast<const char*>(h.buffer.data())) < 242, "description overruns 242 bytes");
+    else
+        check(std::strlen(reinterpret_cast<const char*>(h.buffer.data())) < a.descriptionSize,
+              "description overruns the deliverable's description buffer");
 }
 
 void releaseString(Applet& a, Host& h, FuzzedDataProvider& in) {
@@ -398,6 +448,109 @@ void expectStateOfFile(Applet& a, Host& h, const std::string& path) {
     check(fileBytes(again) == fileBytes(path), "a loaded file saves as another");
 }
 
+// The keys of each port's section of a saved file ("[Port A]" is port 0), in file order.
+std::vector<std::vector<std::string>> portKeys(const std::string& text) {
+    std::vector<std::vector<std::string>> ports;
+    std::vector<std::string>* section = nullptr;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const bool port = line.size() == 8 && line.compare(0, 6, "[Port ") == 0 && line[7] == ']';
+        if (port && line[6] >= 'A' && line[6] <= 'Z') {
+            ports.resize(std::max(ports.size(), static_cast<size_t>(line[6] - 'A' + 1)));
+            section = &ports[static_cast<size_t>(line[6] - 'A')];
+        } else if (!line.empty() && line[0] == '[') {
+            section = nullptr;
+        } else if (const size_t equals = line.find('='); section != nullptr && equals != std::string::npos) {
+            section->push_back(line.substr(0, equals));
+        }
+    }
+    return ports;
+}
+
+// Debug switches a file saves but a load does not read: a fresh object keeps its own.
+bool comparedKey(const std::string& key) {
+    return key != "FG_DEBUGSOURCE" && key != "FG_DEBUGINENABLE" && key != "FG_DEBUGOUTENABLE";
+}
+
+// A saved file without the lines of the keys a load does not read.
+std::string comparedLines(const std::string& text) {
+    std::string kept;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        const std::string line = text.substr(start, end - start);
+        if (comparedKey(line.substr(0, line.find('=')))) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+// A saved key that the tree publishes as a readable number reads the same on both objects.
+void expectSameReading(Applet& a, Applet& fresh, const std::string& key, int32_t port) {
+    const int32_t id = a.api->Fg_getParameterIdByName(a.handle.handle(), key.c_str());
+    const ParameterInfoNode* node = nodeOf(a, id, port);
+    if (node == nullptr || (node->access & 1) == 0) return;
+    const bool isDouble = node->type == PARAMETER_INFO_DOUBLE;
+    if (!isDouble && node->type != PARAMETER_INFO_INT && node->type != PARAMETER_INFO_SIGNED_INT &&
+        node->type != PARAMETER_INFO_ENUM && node->type != PARAMETER_INFO_UINT64)
+        return;
+    const int32_t type = isDouble ? FG_VALUE_TYPE_DOUBLE : FG_VALUE_TYPE_INT32;
+    unsigned char running[8] = {}, started[8] = {};
+    const int32_t runningStatus = a.api->Fg_getParameterWithType(a.handle.handle(), id, running, port, type);
+    const int32_t startedStatus = fresh.api->Fg_getParameterWithType(fresh.handle.handle(), id, started, port, type);
+    bool same = runningStatus == startedStatus;
+    if (same && runningStatus == 0 && isDouble) {
+        double x = 0, y = 0;
+        std::memcpy(&x, running, sizeof x);
+        std::memcpy(&y, started, sizeof y);
+        same = x == y || (std::isnan(x) && std::isnan(y));
+    } else if (same && runningStatus == 0) {
+        same = std::memcmp(running, started, sizeof running) == 0;
+    }
+    if (!same) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, running, sizeof x);
+        std::memcpy(&y, started, sizeof y);
+        std::fprintf(stderr, "applet_exports: %s %s port %d: status %d value 0x%llx, fresh status %d value 0x%llx\n",
+                     a.name, key.c_str(), port, runningStatus, static_cast<unsigned long long>(x), startedStatus,
+                     static_cast<unsigned long long>(y));
+        fail("a fresh object loaded with a running one's file reads another value");
+    }
+}
+
+// A new object of the same plug-in loaded with a running object's file is that object again:
+// it takes the file, saves it again (but for the keys a load does not read) and reads the same
+// value for every saved key.
+void freshStart(Applet& a, Host& h) {
+    const std::string first = h.directory + "/fresh-running.qvh", second = h.directory + "/fresh-started.qvh";
+    if (a.api->Fg_saveConfig(a.handle.handle(), first.c_str()) != 0) return;
+    Applet fresh = a;
+    fresh.handle.object = startObject(a, 0);
+    check(fresh.api->Fg_loadConfig(fresh.handle.handle(), first.c_str()) == 0,
+          "a fresh object refuses a running one's file");
+    check(fresh.api->Fg_saveConfig(fresh.handle.handle(), second.c_str()) == 0, "a fresh object's save failed");
+    const std::string saved = fileBytes(first);
+    const std::string running = comparedLines(saved), started = comparedLines(fileBytes(second));
+    if (started != running) {
+        const auto differs = std::mismatch(running.begin(), running.end(), started.begin(), started.end()).first;
+        const auto at = static_cast<size_t>(differs - running.begin());
+        const size_t line = at == 0 ? 0 : running.rfind('\n', at - 1) + 1;  // npos + 1 is the first line
+        std::fprintf(stderr, "applet_exports: %s saves \"%s\", the fresh object \"%s\"\n", a.name,
+                     running.substr(line, running.find('\n', line) - line).c_str(),
+                     started.substr(line, started.find('\n', line) - line).c_str());
+        fail("a fresh object loaded with a running one's file saves another");
+    }
+    const auto ports = portKeys(saved);
+    for (size_t port = 0; port < ports.size(); ++port)
+        for (const std::string& key : ports[port])
+            if (comparedKey(key)) expectSameReading(a, fresh, key, static_cast<int32_t>(port));
+    check(fresh.api->Fg_FreeGrabber(fresh.handle.handle()) == 0, "release of the fresh object failed");
+}
+
 void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
     void* handle = a.handle.handle();
     const std::string path = fileIn(h, in);
@@ -478,15 +631,19 @@ void configuration(Applet& a, Host& h, FuzzedDataProvider& in) {
     }
 }
 
-// An id of the deliverable's table set to a value at or around a limit its tree publishes.
-void limitAccess(Applet& a, FuzzedDataProvider& in) {
+// One of the deliverable's camera processes.
+int32_t pickProcess(Applet& a, FuzzedDataProvider& in) {
+    int32_t ports = 1;
+    (void)a.api->Fg_getParameterWithType(a.handle.handle(), kNrOfProcesses, &ports, 0, FG_VALUE_TYPE_INT32);
+    return in.ConsumeIntegralInRange<int32_t>(0, std::max(ports, 1) - 1);
+}
+
+// An id of the deliverable's table on a port set to a value at or around a limit its tree publishes.
+void limitAccess(Applet& a, FuzzedDataProvider& in, int32_t port) {
     void* handle = a.handle.handle();
     const int32_t count = a.api->Fg_getNrOfParameter(handle);
     if (count <= 0) return;
     const int32_t id = a.api->Fg_getParameterId(handle, in.ConsumeIntegralInRange<int32_t>(0, count - 1));
-    int32_t ports = 1;
-    (void)a.api->Fg_getParameterWithType(handle, kNrOfProcesses, &ports, 0, FG_VALUE_TYPE_INT32);
-    const int32_t port = in.ConsumeIntegralInRange<int32_t>(0, std::max(ports, 1) - 1);
     const ParameterInfoNode* node = nodeOf(a, id, port);
     if (node == nullptr) return;
     int32_t status = 0;
@@ -519,7 +676,23 @@ void limitAccess(Applet& a, FuzzedDataProvider& in) {
         default: return;
     }
     expectStored(a, handle, status);
-    expectReadSetsBack(a, id, port);
+    expectReadSetsBack(a, node, port);
+}
+
+// A few ids of one port set at or around their limits: settings that bound one another, for
+// the check that follows.
+void settle(Applet& a, FuzzedDataProvider& in, int32_t port) {
+    for (int sets = in.ConsumeIntegralInRange<int>(0, 7); sets > 0; --sets) limitAccess(a, in, port);
+}
+
+// Whatever the settings, every writable value of a port read back inside its limits sets back.
+// A set back can change what the later ones see, so the input picks the first.
+void writeBack(Applet& a, FuzzedDataProvider& in) {
+    const int32_t port = pickProcess(a, in);
+    settle(a, in, port);
+    const std::vector<const ParameterInfoNode*> nodes = parametersOf(a, port);
+    const size_t first = nodes.empty() ? 0 : in.ConsumeIntegralInRange<size_t>(0, nodes.size() - 1);
+    for (size_t i = 0; i < nodes.size(); ++i) expectReadSetsBack(a, nodes[(first + i) % nodes.size()], port);
 }
 
 void info(Applet& a, Host& h, FuzzedDataProvider& in) {
@@ -619,10 +792,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A document of a port with every design parameter runs to half a megabyte: at most one
     // per input, and in few inputs, so that the other calls keep their pace.
     bool restarted = false;
+    bool freshStarted = false;  // a start costs as much as many other calls: one per input
     int documents = 0;
     for (int calls = 0; calls < 64 && in.remaining_bytes() > 0; ++calls) {
         Applet& a = h.applets[in.ConsumeIntegralInRange<size_t>(0, h.applets.size() - 1)];
-        switch (in.ConsumeIntegralInRange<int>(0, 12)) {
+        switch (in.ConsumeIntegralInRange<int>(0, 14)) {
             case 0: parameterAccess(a, h, in, false); break;
             case 1: parameterAccess(a, h, in, true); break;
             case 2: parameterDescription(a, h, in); break;
@@ -636,7 +810,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 8: configuration(a, h, in); break;
             case 9: info(a, h, in); break;
             case 10: passThrough(a, in); break;
-            case 11: limitAccess(a, in); break;
+            case 11: limitAccess(a, in, pickProcess(a, in)); break;
+            case 12:
+                settle(a, in, pickProcess(a, in));
+                if (!freshStarted) freshStart(a, h);
+                freshStarted = true;
+                break;
+            case 13: writeBack(a, in); break;
             default:
                 if (!restarted && in.ConsumeIntegral<uint8_t>() == 0xA5) restart(a);
                 restarted = true;
