@@ -272,7 +272,9 @@ bool withinLimits(const ParameterInfoNode& node, const unsigned char* value, boo
         number = integer;
     }
     switch (node.type) {
-        case PARAMETER_INFO_INT:
+        case PARAMETER_INFO_INT:  // published unsigned
+            return !isDouble && static_cast<uint32_t>(integer) >= static_cast<uint32_t>(node.u.integer.minimum) &&
+                   static_cast<uint32_t>(integer) <= static_cast<uint32_t>(node.u.integer.maximum);
         case PARAMETER_INFO_SIGNED_INT: return number >= node.u.integer.minimum && number <= node.u.integer.maximum;
         case PARAMETER_INFO_DOUBLE: return number >= node.u.floating.minimum && number <= node.u.floating.maximum;
         case PARAMETER_INFO_ENUM:
@@ -282,6 +284,26 @@ bool withinLimits(const ParameterInfoNode& node, const unsigned char* value, boo
             return false;
         default: return false;
     }
+}
+
+bool isWritableNumber(const ParameterInfoNode& node) {
+    return (node.access & 2) != 0 && (node.type == PARAMETER_INFO_INT || node.type == PARAMETER_INFO_SIGNED_INT ||
+                                      node.type == PARAMETER_INFO_ENUM || node.type == PARAMETER_INFO_DOUBLE);
+}
+
+// A writable number of the port reads back outside its published limits: kept past a bound
+// lowered later. Its setter checks the port's others against it (a width past its extent
+// refuses any x offset), so such a port is not asked to set back.
+bool keepsAValuePastItsLimits(Applet& a, int32_t port) {
+    for (const ParameterInfoNode* node : parametersOf(a, port)) {
+        if (!isWritableNumber(*node)) continue;
+        unsigned char value[8];
+        std::memset(value, 0xA5, sizeof value);
+        if (a.api->Fg_getParameterWithType(a.handle.handle(), node->id, value, port, FG_VALUE_TYPE_INT32) != 0) continue;
+        const bool isDouble = value[4] != 0xA5 || value[5] != 0xA5 || value[6] != 0xA5 || value[7] != 0xA5;
+        if (!withinLimits(*node, value, isDouble)) return true;
+    }
+    return false;
 }
 
 // A number the tree publishes as writable reads back as a value its setter takes, when it
@@ -298,7 +320,7 @@ void expectReadSetsBack(Applet& a, const ParameterInfoNode* node, int32_t port) 
     if (a.api->Fg_getParameterWithType(handle, id, value, port, FG_VALUE_TYPE_INT32) != 0) return;
     // A 32-bit value leaves the upper half as it was; a double fills all 8 bytes.
     const bool isDouble = value[4] != 0xA5 || value[5] != 0xA5 || value[6] != 0xA5 || value[7] != 0xA5;
-    if (!withinLimits(*node, value, isDouble)) return;
+    if (!withinLimits(*node, value, isDouble) || keepsAValuePastItsLimits(a, port)) return;
     const int32_t status =
         a.api->Fg_setParameterWithType(handle, id, value, port, isDouble ? FG_VALUE_TYPE_DOUBLE : FG_VALUE_TYPE_INT32);
     const bool triggerRefusal = std::find(std::begin(kTriggerRefusals), std::end(kTriggerRefusals), status) !=
