@@ -252,14 +252,19 @@ protected:
                                      << context;
         if (loaded != 0 || after != before) return false;
 
-        // Every getter of the table answers the same on every port.
+        // Every number of the table answers the same on every port (the texts are the files').
         bool same = true;
         const int32_t count = api().Fg_getNrOfParameter(first.handle());
+        std::vector<std::map<int32_t, const ParameterInfoNode*>> trees;
+        for (int32_t port = 0; port < portCount; ++port)
+            trees.push_back(nodesById(api().Fg_getParameterInfo(first.handle(), port)));
         for (int32_t i = 0; i < count && same; ++i) {
             const int32_t id = api().Fg_getParameterId(first.handle(), i);
             const char* name = api().Fg_getParameterName(first.handle(), i);
             if (name == nullptr || exempt(name)) continue;
             for (int32_t port = 0; port < portCount && same; ++port) {
+                const auto found = trees[static_cast<size_t>(port)].find(id);
+                if (found == trees[static_cast<size_t>(port)].end() || !numeric(*found->second)) continue;
                 int32_t firstStatus = 0, secondStatus = 0;
                 const Value a = read(first, id, port, &firstStatus), b = read(second, id, port, &secondStatus);
                 if (firstStatus != 0 && firstStatus == secondStatus) continue;
