@@ -29,18 +29,16 @@ double pixelClock(const CameraContext& context, int32_t reportMaximum);
 // Lines and frames per second as the simulator runs in `mode` (-2075 for another mode).
 double lineRate(const CameraContext& context, int32_t mode);
 double frameRate(const CameraContext& context, int32_t mode);
-// The frame rate of mode 2 for a given height (the height setter asks before it applies).
-double sequenceFrameRate(const CameraContext& context, uint64_t height);
 
 // The gaps that count in the cached select mode.
 uint32_t effectiveLineGap(const CameraContext& context);
 uint32_t effectiveFrameGap(const CameraContext& context);
 
 // The limits of the mode-dependent sizes, as the setters check them and the updaters publish
-// them. `sequenceHeight` is the height the mode-2 frame rate is taken at.
+// them: a size within its limit is one its setter takes.
 int64_t widthLimit(const CameraContext& context);
 int64_t lineGapLimit(const CameraContext& context);
-int64_t heightLimit(const CameraContext& context, uint64_t sequenceHeight);
+int64_t heightLimit(const CameraContext& context);
 int64_t frameGapLimit(const CameraContext& context);
 // pixelRate / (width + P), and that over the cached height.
 double lineRateMaximum(const CameraContext& context);
