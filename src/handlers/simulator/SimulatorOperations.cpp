@@ -31,19 +31,29 @@ void writeDesign(const CameraContext& context, design::Zo kind, uint32_t value) 
 
 uint32_t readDesign(const CameraContext& context, design::Zo kind) { return readDesignWord(context, kind); }
 
-void setWidthAndLineGap(const CameraContext& context, uint32_t width, uint32_t gap) {
+Line lineOf(const CameraContext& context, uint32_t width, uint32_t gap) {
     const uint32_t p = context.variant.simulator.pixelsPerTick;
     const uint64_t w = roundUpToMultiple(width, p);
     const uint64_t g = roundUpToMultiple(gap, p);
     if (w == 0 || w + g > kLineLimit) throw kValue;
+    return {static_cast<uint32_t>(w), static_cast<uint32_t>(g)};
+}
+
+void checkFrame(uint32_t height, uint32_t gap) {
+    if (height == 0 || uint64_t{height} + gap > kFrameLimit) throw kValue;
+}
+
+void setWidthAndLineGap(const CameraContext& context, uint32_t width, uint32_t gap) {
+    const uint32_t p = context.variant.simulator.pixelsPerTick;
+    const auto [w, g] = lineOf(context, width, gap);
     AppliedValues& applied = context.camera.applied;
     const uint32_t oldWidth = applied.simulatorWidth;
     const uint32_t oldGap = applied.simulatorLineGap;
-    applied.simulatorWidth = static_cast<uint32_t>(w);
-    applied.simulatorLineGap = static_cast<uint32_t>(g);
+    applied.simulatorWidth = w;
+    applied.simulatorLineGap = g;
     try {
-        writeDesign(context, design::Zo::CameraSimulator_Size_ImageWidth, static_cast<uint32_t>((w + g) / p));
-        writeDesign(context, design::Zo::CameraSimulator_LineGap_Number, static_cast<uint32_t>(w / p));
+        writeDesign(context, design::Zo::CameraSimulator_Size_ImageWidth, (w + g) / p);
+        writeDesign(context, design::Zo::CameraSimulator_LineGap_Number, w / p);
     } catch (...) {
         // What the design was last given is not known for certain; the earlier values are
         // what the getters and limits can stand on.
@@ -54,15 +64,14 @@ void setWidthAndLineGap(const CameraContext& context, uint32_t width, uint32_t g
 }
 
 void setHeightAndFrameGap(const CameraContext& context, uint32_t height, uint32_t gap) {
-    const uint64_t sum = uint64_t{height} + gap;
-    if (height == 0 || sum > kFrameLimit) throw kValue;
+    checkFrame(height, gap);
     AppliedValues& applied = context.camera.applied;
     const uint32_t oldHeight = applied.simulatorHeight;
     const uint32_t oldGap = applied.simulatorFrameGap;
     applied.simulatorHeight = height;
     applied.simulatorFrameGap = gap;
     try {
-        writeDesign(context, design::Zo::CameraSimulator_Size_ImageHeight, static_cast<uint32_t>(sum));
+        writeDesign(context, design::Zo::CameraSimulator_Size_ImageHeight, height + gap);
         writeDesign(context, design::Zo::CameraSimulator_FrameGap_Number, height);
     } catch (...) {
         applied.simulatorHeight = oldHeight;
@@ -114,13 +123,12 @@ double frameRate(const CameraContext& context, int32_t mode) {
     }
 }
 
-namespace {
-
-// The pixel rate over `lines` lines of `width` pixels and one tick: the rate maxima.
-double rateMaximumOf(const CameraContext& context, uint64_t width, uint64_t lines) {
+double highestRate(const CameraContext& context, uint64_t width, uint64_t lines) {
     return quotient(pixelRate(context),
                     static_cast<double>(width + context.variant.simulator.pixelsPerTick) * static_cast<double>(lines));
 }
+
+namespace {
 
 // The largest size within `limit` (a multiple of `step`) for which `fits` holds, when it holds
 // for the smaller ones; `estimate` is the size the bound gives in real numbers. The steps
@@ -150,7 +158,7 @@ int64_t widthLimit(const CameraContext& context) {
     const uint64_t lines = mode == kFrameRateMode ? cachedHeight(context) : 1;
     const double estimate = quotient(pixelRate(context), rate * static_cast<double>(lines)) - static_cast<double>(step);
     return largestFitting(rounded, estimate, step, [&](int64_t width) {
-        return rate <= rateMaximumOf(context, static_cast<uint64_t>(width), lines);
+        return rate <= highestRate(context, static_cast<uint64_t>(width), lines);
     });
 }
 
@@ -176,7 +184,7 @@ int64_t heightLimit(const CameraContext& context) {
     const double estimate =
         quotient(pixelRate(context), static_cast<double>(width + context.variant.simulator.pixelsPerTick) * rate);
     return largestFitting(limit, estimate, 1, [&](int64_t height) {
-        return rate <= rateMaximumOf(context, width, static_cast<uint64_t>(height));
+        return rate <= highestRate(context, width, static_cast<uint64_t>(height));
     });
 }
 
@@ -186,11 +194,11 @@ int64_t frameGapLimit(const CameraContext& context) {
 }
 
 double lineRateMaximum(const CameraContext& context) {
-    return rateMaximumOf(context, context.camera.applied.simulatorWidth, 1);
+    return highestRate(context, context.camera.applied.simulatorWidth, 1);
 }
 
 double frameRateMaximum(const CameraContext& context) {
-    return rateMaximumOf(context, context.camera.applied.simulatorWidth, cachedHeight(context));
+    return highestRate(context, context.camera.applied.simulatorWidth, cachedHeight(context));
 }
 
 }  // namespace veko::handlers::simulator

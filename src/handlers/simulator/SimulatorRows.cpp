@@ -30,8 +30,10 @@ int32_t cachedMode(const CameraContext& context) {
     return static_cast<int32_t>(context.camera.cache.cameraSimulatorSelectMode);
 }
 
-// Another setter of this topic, run with throwOnError on from inside a setter.
+// Another setter of this topic, run with throwOnError on from inside a setter, and the check
+// of its row alone.
 void runNested(CameraContext& context, size_t row, double value);
+void checkNested(const CameraContext& context, size_t row, double value);
 constexpr size_t kPixelFrequencyRow = 9, kLineRateRow = 10, kFrameRateRow = 11;
 
 // --- enumerated settings ---
@@ -100,12 +102,16 @@ uint32_t lineTicks(const CameraContext& context, double rate) {
     return ticksWithin(sim::ticksPerLine(rate, clock), maximum, 1, clock);
 }
 
-uint32_t frameTicks(const CameraContext& context, double rate) {
-    const double maximum = sim::frameRateMaximum(context);
+// The ticks per line for a frame rate over frames of `width` x `height`.
+uint32_t frameTicks(const CameraContext& context, double rate, uint32_t width, uint32_t height) {
+    const double maximum = sim::highestRate(context, width, height);
     if (!(rate <= maximum)) throw kValue;
     const sim::Clock clock = sim::Clock::of(context.variant);
-    const uint32_t height = context.camera.cache.cameraSimulatorHeight;
     return ticksWithin(sim::ticksPerLineOfFrame(rate, height, clock), maximum, height, clock);
+}
+
+uint32_t frameTicks(const CameraContext& context, double rate) {
+    return frameTicks(context, rate, context.camera.applied.simulatorWidth, context.camera.cache.cameraSimulatorHeight);
 }
 
 void checkLineRate(const CameraContext& context, const SetValue& value) {
@@ -186,9 +192,30 @@ constexpr int32_t kModeAccess[3][5] = {
     {kReadOnly, kReadOnly, kReadWrite, kReadOnly, kReadOnly},
 };
 
+// Entering a mode applies the cached sizes and the mode's rate. All of it is checked before
+// the first write, so that a mode refused leaves the simulator as it was.
+void checkModeEntry(const CameraContext& context, int32_t mode) {
+    const SdkParameterCache& cache = context.camera.cache;
+    const sim::Line line = sim::lineOf(context, cache.cameraSimulatorWidth,
+                                       mode == sim::kPixelFrequencyMode ? cache.cameraSimulatorLineGap : 0);
+    sim::checkFrame(cache.cameraSimulatorHeight, mode == sim::kFrameRateMode ? 0 : cache.cameraSimulatorFrameGap);
+    switch (mode) {
+        case sim::kFrameRateMode:
+            checkNested(context, kFrameRateRow, cache.cameraSimulatorFrameRate);
+            frameTicks(context, cache.cameraSimulatorFrameRate, line.width, cache.cameraSimulatorHeight);
+            break;
+        case sim::kLineRateMode: break;  // lowered to the line's ceiling, far above the floor
+        default:
+            checkNested(context, kPixelFrequencyRow, cache.cameraSimulatorPixelFrequency);
+            sim::activeTicksFor(cache.cameraSimulatorPixelFrequency, sim::Clock::of(context.variant));
+            break;
+    }
+}
+
 void applySelectMode(CameraContext& context, const SetValue& value, uint32_t) {
     const int32_t mode = value.integer;  // one of the three rows
     if (mode < sim::kPixelFrequencyMode || mode > sim::kFrameRateMode) throw kValue;
+    checkModeEntry(context, mode);
     for (size_t i = 0; i < std::size(kModeDependants); ++i)
         writeAccess(context, id(kModeDependants[i]), kModeAccess[mode][i]);
     sim::writeDesign(context, Zo::CameraSimulator_ControlPixelClock_Mode, mode == sim::kPixelFrequencyMode ? 0u : 1u);
@@ -356,6 +383,12 @@ void runNested(CameraContext& context, size_t row, double value) {
     SetValue set;
     set.real = value;
     runSetter(context, kRows[row], 0, set, true);
+}
+
+void checkNested(const CameraContext& context, size_t row, double value) {
+    SetValue set;
+    set.real = value;
+    if (const int32_t code = validate(context, kRows[row], set); code != 0) throw code;
 }
 
 constexpr UpdaterBinding kUpdaters[] = {
