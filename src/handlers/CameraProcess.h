@@ -21,14 +21,14 @@ struct AppliedValues {
     }
 
     // The simulator as a camera starts, at construction and again after the start's design
-    // metadata: no gaps, 1024 x 1024, 10 frames per second, the record's pixel-rate ceiling.
+    // metadata: no gaps, 1024 x 1024, the record's pixel-rate ceiling (the frame rate in
+    // effect is its cache cell).
     void startSimulator(const VariantDescriptor& variant) {
         simulatorWidth = 1024;
         simulatorLineGap = 0;
         simulatorHeight = 1024;
         simulatorFrameGap = 0;
         simulatorPixelRate = variant.simulator.maxPixelRate;
-        simulatorFrameRate = 10.0;
     }
 
     uint32_t simulatorWidth = 0;
@@ -36,7 +36,6 @@ struct AppliedValues {
     uint32_t simulatorHeight = 0;
     uint32_t simulatorFrameGap = 0;
     double simulatorPixelRate = 0.0;  // the simulator's pixel-rate ceiling, pixels per second
-    double simulatorFrameRate = 0.0;
     int32_t bayerPhase;  // Bayer deliverables; 0 elsewhere
     // What the area trigger unit was last given, for the setters that act on the value they
     // replace (the mode switch goes from the old pair to the new one); the start's trigger

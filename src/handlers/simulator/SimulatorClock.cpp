@@ -43,11 +43,35 @@ uint32_t ticksPerLine(double lineRate, const Clock& clock) {
     return tickCount(1.0 / (lineRate * clock.tickSeconds) + 0.5);
 }
 
-uint32_t leastTicksPerLine(double maximum, const Clock& clock) {
-    uint32_t ticks = tickCount(std::ceil(1.0 / (maximum * clock.tickSeconds)));
-    // The rate is computed as the getter does; the loops settle the last bit of rounding.
-    while (ticks > 1 && 1.0 / ((ticks - 1) * clock.tickSeconds) <= maximum) --ticks;
-    while (ticks < std::numeric_limits<uint32_t>::max() && 1.0 / (ticks * clock.tickSeconds) > maximum) ++ticks;
+double sequenceRate(uint64_t ticks, uint64_t lines, const Clock& clock) {
+    return quotient(1.0, static_cast<double>(ticks * lines) * clock.tickSeconds);
+}
+
+namespace {
+
+constexpr double kMostTicks = std::numeric_limits<uint32_t>::max();
+
+// A tick count estimated in double, held to 1 .. 2^32 - 1 (NaN to 1).
+uint32_t heldTickCount(double ticks) {
+    if (!(ticks >= 1.0)) return 1;
+    return ticks >= kMostTicks ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(ticks);
+}
+
+}  // namespace
+
+// The estimates are off by rounding at most; the loops settle it against the rate as the
+// getters compute it.
+uint32_t leastTicksPerLine(double maximum, uint64_t lines, const Clock& clock) {
+    uint32_t ticks = heldTickCount(std::ceil(1.0 / (maximum * clock.tickSeconds * static_cast<double>(lines))));
+    while (ticks > 1 && sequenceRate(ticks - 1, lines, clock) <= maximum) --ticks;
+    while (ticks < std::numeric_limits<uint32_t>::max() && sequenceRate(ticks, lines, clock) > maximum) ++ticks;
+    return ticks;
+}
+
+uint32_t mostTicksPerLine(double minimum, uint64_t lines, const Clock& clock) {
+    uint32_t ticks = heldTickCount(std::floor(1.0 / (minimum * clock.tickSeconds * static_cast<double>(lines))));
+    while (ticks < std::numeric_limits<uint32_t>::max() && sequenceRate(ticks + 1, lines, clock) >= minimum) ++ticks;
+    while (ticks > 0 && sequenceRate(ticks, lines, clock) < minimum) --ticks;
     return ticks;
 }
 

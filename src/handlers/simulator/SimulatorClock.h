@@ -42,9 +42,15 @@ double maximumPixelClockMegahertz(const Clock& clock);
 // lines, trunc(1 / (r x T) / height + 0.5). Throws -6000 when the count is not a tick count of
 // 1 to 2^32 - 1 (a height of 0 among the causes).
 uint32_t ticksPerLine(double lineRate, const Clock& clock);
-// The fewest ticks per line whose line rate, 1 / (ticks x T), is at most `maximum`.
-uint32_t leastTicksPerLine(double maximum, const Clock& clock);
 uint32_t ticksPerLineOfFrame(double frameRate, uint32_t height, const Clock& clock);
+
+// The rate of `lines` lines of `ticks` ticks each, 1 / (ticks x lines x T), as the getters
+// compute it: lines per second for one line, frames per second for a frame's lines.
+double sequenceRate(uint64_t ticks, uint64_t lines, const Clock& clock);
+// The fewest ticks per line whose sequenceRate is at most `maximum`, and the most whose
+// sequenceRate is at least `minimum` (0 when even one tick runs slower).
+uint32_t leastTicksPerLine(double maximum, uint64_t lines, const Clock& clock);
+uint32_t mostTicksPerLine(double minimum, uint64_t lines, const Clock& clock);
 
 // a / b, and +infinity for b = 0: a rate over an empty size or sequence.
 double quotient(double a, double b);

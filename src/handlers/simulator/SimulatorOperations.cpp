@@ -1,5 +1,8 @@
-#include "handlers/CameraDesign.h"
 #include "handlers/simulator/SimulatorOperations.h"
+
+#include <algorithm>
+
+#include "handlers/CameraDesign.h"
 
 namespace veko::handlers::simulator {
 namespace {
@@ -28,19 +31,29 @@ void writeDesign(const CameraContext& context, design::Zo kind, uint32_t value) 
 
 uint32_t readDesign(const CameraContext& context, design::Zo kind) { return readDesignWord(context, kind); }
 
-void setWidthAndLineGap(const CameraContext& context, uint32_t width, uint32_t gap) {
+Line lineOf(const CameraContext& context, uint32_t width, uint32_t gap) {
     const uint32_t p = context.variant.simulator.pixelsPerTick;
     const uint64_t w = roundUpToMultiple(width, p);
     const uint64_t g = roundUpToMultiple(gap, p);
     if (w == 0 || w + g > kLineLimit) throw kValue;
+    return {static_cast<uint32_t>(w), static_cast<uint32_t>(g)};
+}
+
+void checkFrame(uint32_t height, uint32_t gap) {
+    if (height == 0 || uint64_t{height} + gap > kFrameLimit) throw kValue;
+}
+
+void setWidthAndLineGap(const CameraContext& context, uint32_t width, uint32_t gap) {
+    const uint32_t p = context.variant.simulator.pixelsPerTick;
+    const auto [w, g] = lineOf(context, width, gap);
     AppliedValues& applied = context.camera.applied;
     const uint32_t oldWidth = applied.simulatorWidth;
     const uint32_t oldGap = applied.simulatorLineGap;
-    applied.simulatorWidth = static_cast<uint32_t>(w);
-    applied.simulatorLineGap = static_cast<uint32_t>(g);
+    applied.simulatorWidth = w;
+    applied.simulatorLineGap = g;
     try {
-        writeDesign(context, design::Zo::CameraSimulator_Size_ImageWidth, static_cast<uint32_t>((w + g) / p));
-        writeDesign(context, design::Zo::CameraSimulator_LineGap_Number, static_cast<uint32_t>(w / p));
+        writeDesign(context, design::Zo::CameraSimulator_Size_ImageWidth, (w + g) / p);
+        writeDesign(context, design::Zo::CameraSimulator_LineGap_Number, w / p);
     } catch (...) {
         // What the design was last given is not known for certain; the earlier values are
         // what the getters and limits can stand on.
@@ -51,15 +64,14 @@ void setWidthAndLineGap(const CameraContext& context, uint32_t width, uint32_t g
 }
 
 void setHeightAndFrameGap(const CameraContext& context, uint32_t height, uint32_t gap) {
-    const uint64_t sum = uint64_t{height} + gap;
-    if (height == 0 || sum > kFrameLimit) throw kValue;
+    checkFrame(height, gap);
     AppliedValues& applied = context.camera.applied;
     const uint32_t oldHeight = applied.simulatorHeight;
     const uint32_t oldGap = applied.simulatorFrameGap;
     applied.simulatorHeight = height;
     applied.simulatorFrameGap = gap;
     try {
-        writeDesign(context, design::Zo::CameraSimulator_Size_ImageHeight, static_cast<uint32_t>(sum));
+        writeDesign(context, design::Zo::CameraSimulator_Size_ImageHeight, height + gap);
         writeDesign(context, design::Zo::CameraSimulator_FrameGap_Number, height);
     } catch (...) {
         applied.simulatorHeight = oldHeight;
@@ -88,20 +100,13 @@ double lineRate(const CameraContext& context, int32_t mode) {
     switch (mode) {
         case kPixelFrequencyMode:
             return quotient(pixelClock(context, 0) * 1e6, static_cast<double>(lineSize(context)));
-        case kLineRateMode: {
-            const uint32_t ticks =
-                readDesign(context, design::Zo::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth);
-            return quotient(1.0, ticks * clock.tickSeconds);
-        }
+        case kLineRateMode:
+            return sequenceRate(
+                readDesign(context, design::Zo::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth), 1, clock);
         case kFrameRateMode:
             return quotient(clock.pixelsPerTick, context.camera.applied.simulatorWidth * clock.tickSeconds);
         default: throw kSelection;
     }
-}
-
-double sequenceFrameRate(const CameraContext& context, uint64_t height) {
-    const uint64_t ticks = readDesign(context, design::Zo::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth);
-    return quotient(1.0, static_cast<double>(ticks * height) * context.variant.simulator.tickSeconds);
 }
 
 double frameRate(const CameraContext& context, int32_t mode) {
@@ -110,26 +115,32 @@ double frameRate(const CameraContext& context, int32_t mode) {
         case kPixelFrequencyMode:
             return quotient(pixelClock(context, 0) * 1e6, static_cast<double>(lineSize(context) * frameLines));
         case kLineRateMode: return quotient(lineRate(context, kLineRateMode), static_cast<double>(frameLines));
-        case kFrameRateMode: return sequenceFrameRate(context, cachedHeight(context));
+        case kFrameRateMode:
+            return sequenceRate(
+                readDesign(context, design::Zo::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth),
+                cachedHeight(context), Clock::of(context.variant));
         default: throw kSelection;
     }
 }
 
+double highestRate(const CameraContext& context, uint64_t width, uint64_t lines) {
+    return quotient(pixelRate(context),
+                    static_cast<double>(width + context.variant.simulator.pixelsPerTick) * static_cast<double>(lines));
+}
+
 namespace {
 
-int64_t unroundedWidthLimit(const CameraContext& context) {
-    const int64_t gap = effectiveLineGap(context);
-    const int64_t limit = static_cast<int64_t>(kLineLimit) - gap;
-    const double overhead = static_cast<double>(gap + context.variant.simulator.pixelsPerTick);
-    switch (cachedMode(context)) {
-        case kLineRateMode:
-            return lowerLimit(limit, quotient(pixelRate(context), lineRate(context, kLineRateMode)) - overhead);
-        case kFrameRateMode:
-            return lowerLimit(limit, quotient(pixelRate(context), static_cast<double>(cachedHeight(context)) *
-                                                                      frameRate(context, kFrameRateMode)) -
-                                         overhead);
-        default: return limit;
-    }
+// The largest size within `limit` (a multiple of `step`) for which `fits` holds, when it holds
+// for the smaller ones; `estimate` is the size the bound gives in real numbers. The steps
+// settle what rounding moved, so that the limit is exactly what the rate check takes.
+template <typename Fits>
+int64_t largestFitting(int64_t limit, double estimate, int64_t step, Fits fits) {
+    int64_t size = limit;
+    if (estimate < static_cast<double>(limit)) size = estimate >= 0.0 ? static_cast<int64_t>(estimate) : 0;
+    size -= size % step;
+    while (size >= step && !fits(size)) size -= step;
+    while (size + step <= limit && fits(size + step)) size += step;
+    return size;
 }
 
 }  // namespace
@@ -138,8 +149,17 @@ int64_t unroundedWidthLimit(const CameraContext& context) {
 // ticks, so the limit is rounded down to them.
 int64_t widthLimit(const CameraContext& context) {
     const int64_t step = context.variant.simulator.pixelsPerTick;
-    const int64_t limit = unroundedWidthLimit(context);
-    return step > 0 && limit >= step ? limit - limit % step : limit;
+    const int64_t limit = static_cast<int64_t>(kLineLimit) - effectiveLineGap(context);
+    const int64_t rounded = step > 0 && limit >= step ? limit - limit % step : limit;
+    const int32_t mode = cachedMode(context);
+    if (step <= 0 || (mode != kLineRateMode && mode != kFrameRateMode)) return rounded;
+    // The line must still fit the period of the rate in effect.
+    const double rate = mode == kFrameRateMode ? frameRate(context, mode) : lineRate(context, mode);
+    const uint64_t lines = mode == kFrameRateMode ? cachedHeight(context) : 1;
+    const double estimate = quotient(pixelRate(context), rate * static_cast<double>(lines)) - static_cast<double>(step);
+    return largestFitting(rounded, estimate, step, [&](int64_t width) {
+        return rate <= highestRate(context, static_cast<uint64_t>(width), lines);
+    });
 }
 
 int64_t lineGapLimit(const CameraContext& context) {
@@ -154,12 +174,18 @@ int64_t lineGapLimit(const CameraContext& context) {
     }
 }
 
-int64_t heightLimit(const CameraContext& context, uint64_t sequenceHeight) {
+// In frame-rate mode a new height takes the frame rate in effect (its cell) again: the
+// limit is the tallest frame whose maximum is not below it.
+int64_t heightLimit(const CameraContext& context) {
     const int64_t limit = static_cast<int64_t>(kFrameLimit) - effectiveFrameGap(context);
     if (cachedMode(context) != kFrameRateMode) return limit;
-    const double line = static_cast<double>(uint64_t{context.camera.applied.simulatorWidth} +
-                                            context.variant.simulator.pixelsPerTick);
-    return lowerLimit(limit, quotient(pixelRate(context), line * sequenceFrameRate(context, sequenceHeight)));
+    const double rate = context.camera.cache.cameraSimulatorFrameRate;
+    const uint64_t width = context.camera.applied.simulatorWidth;
+    const double estimate =
+        quotient(pixelRate(context), static_cast<double>(width + context.variant.simulator.pixelsPerTick) * rate);
+    return largestFitting(limit, estimate, 1, [&](int64_t height) {
+        return rate <= highestRate(context, width, static_cast<uint64_t>(height));
+    });
 }
 
 int64_t frameGapLimit(const CameraContext& context) {
@@ -168,14 +194,11 @@ int64_t frameGapLimit(const CameraContext& context) {
 }
 
 double lineRateMaximum(const CameraContext& context) {
-    return quotient(pixelRate(context), static_cast<double>(uint64_t{context.camera.applied.simulatorWidth} +
-                                                            context.variant.simulator.pixelsPerTick));
+    return highestRate(context, context.camera.applied.simulatorWidth, 1);
 }
 
 double frameRateMaximum(const CameraContext& context) {
-    const double line = static_cast<double>(uint64_t{context.camera.applied.simulatorWidth} +
-                                            context.variant.simulator.pixelsPerTick);
-    return quotient(pixelRate(context), line * static_cast<double>(cachedHeight(context)));
+    return highestRate(context, context.camera.applied.simulatorWidth, cachedHeight(context));
 }
 
 }  // namespace veko::handlers::simulator

@@ -30,8 +30,10 @@ int32_t cachedMode(const CameraContext& context) {
     return static_cast<int32_t>(context.camera.cache.cameraSimulatorSelectMode);
 }
 
-// Another setter of this topic, run with throwOnError on from inside a setter.
+// Another setter of this topic, run with throwOnError on from inside a setter, and the check
+// of its row alone.
 void runNested(CameraContext& context, size_t row, double value);
+void checkNested(const CameraContext& context, size_t row, double value);
 constexpr size_t kPixelFrequencyRow = 9, kLineRateRow = 10, kFrameRateRow = 11;
 
 // --- enumerated settings ---
@@ -53,72 +55,130 @@ void applyTriggerMode(CameraContext& context, const SetValue& value, uint32_t) {
 }
 
 // --- timing ---
+//
+// Each rate counts in its own select mode. Set in another mode it is kept for its own, which
+// applies it on entry, and the timing in force stays as the mode's reading describes it. In
+// its own mode a rate's cell takes the rate the whole ticks give, the one its getter reads:
+// a save writes that, and a height or select-mode set applies it again unchanged. The
+// frame-rate cell holds the frame rate in effect as the pixel-frequency and line-rate setters
+// leave it, or the one set for frame-rate mode since: entering that mode applies it.
+
+void checkPixelFrequency(const CameraContext& context, const SetValue& value) {
+    sim::activeTicksFor(value.real, sim::Clock::of(context.variant));
+}
 
 void applyPixelFrequency(CameraContext& context, const SetValue& value, uint32_t) {
     const uint32_t active = sim::activeTicksFor(value.real, sim::Clock::of(context.variant));  // before any write
+    if (cachedMode(context) != sim::kPixelFrequencyMode) return;
     sim::writeDesign(context, Zo::CameraSimulator_PixelFrequency_ActivePixel_Number, active);
     sim::writeDesign(context, Zo::CameraSimulator_PixelFrequency_RepeatPat_Divisor, sim::kSequenceTicks / active);
     sim::writeDesign(context, Zo::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, sim::kSequenceTicks);
-    context.camera.applied.simulatorFrameRate = sim::frameRate(context, cachedMode(context));
+    context.camera.cache.cameraSimulatorFrameRate = sim::frameRate(context, sim::kPixelFrequencyMode);
 }
 
 // A sequence of `ticks` per line with one active tick: the simulator runs at a line rate.
+// The repeat divisor follows the one active tick as in pixel-frequency mode, so that the
+// design holds what the settings say, whatever mode ran before.
 void writeSequence(const CameraContext& context, uint32_t ticks) {
     sim::writeDesign(context, Zo::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, ticks);
     sim::writeDesign(context, Zo::CameraSimulator_PixelFrequency_ActivePixel_Number, 1);
+    sim::writeDesign(context, Zo::CameraSimulator_PixelFrequency_RepeatPat_Divisor, sim::kSequenceTicks);
+}
+
+// The ticks per line for `rate` over `lines` lines: the nearest count, held to the counts whose
+// rate, as the getter reads it, lies between the floor and `maximum`, so that a rate read back
+// is one the setter takes. -6000 when no count does.
+uint32_t ticksWithin(uint32_t nearest, double maximum, uint64_t lines, const sim::Clock& clock) {
+    const uint32_t least = sim::leastTicksPerLine(maximum, lines, clock);
+    const uint32_t most = sim::mostTicksPerLine(sim::kLeastRate, lines, clock);
+    if (least > most) throw kValue;
+    return std::clamp(nearest, least, most);
+}
+
+uint32_t lineTicks(const CameraContext& context, double rate) {
+    const double maximum = sim::lineRateMaximum(context);
+    if (!(rate <= maximum)) throw kValue;
+    const sim::Clock clock = sim::Clock::of(context.variant);
+    return ticksWithin(sim::ticksPerLine(rate, clock), maximum, 1, clock);
+}
+
+// The ticks per line for a frame rate over frames of `width` x `height`.
+uint32_t frameTicks(const CameraContext& context, double rate, uint32_t width, uint32_t height) {
+    const double maximum = sim::highestRate(context, width, height);
+    if (!(rate <= maximum)) throw kValue;
+    const sim::Clock clock = sim::Clock::of(context.variant);
+    return ticksWithin(sim::ticksPerLineOfFrame(rate, height, clock), maximum, height, clock);
+}
+
+uint32_t frameTicks(const CameraContext& context, double rate) {
+    return frameTicks(context, rate, context.camera.applied.simulatorWidth, context.camera.cache.cameraSimulatorHeight);
+}
+
+void checkLineRate(const CameraContext& context, const SetValue& value) {
+    if (cachedMode(context) == sim::kLineRateMode) lineTicks(context, value.real);
+}
+
+void checkFrameRate(const CameraContext& context, const SetValue& value) {
+    if (cachedMode(context) == sim::kFrameRateMode) frameTicks(context, value.real);
 }
 
 void applyLineRate(CameraContext& context, const SetValue& value, uint32_t) {
-    // In another select mode the rate is derived: a set keeps it for the line-rate mode,
-    // which applies it, and leaves the mode's own timing alone.
     if (cachedMode(context) != sim::kLineRateMode) return;
-    const double maximum = sim::lineRateMaximum(context);
-    if (!(value.real <= maximum)) throw kValue;
-    // Whole ticks that would run a little above the ceiling take the ceiling's count: the
-    // rate read back is one the setter takes.
-    const sim::Clock clock = sim::Clock::of(context.variant);
-    writeSequence(context, std::max(sim::ticksPerLine(value.real, clock), sim::leastTicksPerLine(maximum, clock)));
+    writeSequence(context, lineTicks(context, value.real));
     sim::setWidthAndLineGap(context, context.camera.applied.simulatorWidth, 0);
-    context.camera.applied.simulatorFrameRate = sim::frameRate(context, cachedMode(context));
+    context.camera.cache.cameraSimulatorLineRate = sim::lineRate(context, sim::kLineRateMode);
+    context.camera.cache.cameraSimulatorFrameRate = sim::frameRate(context, sim::kLineRateMode);
 }
 
 void applyFrameRate(CameraContext& context, const SetValue& value, uint32_t) {
-    if (!(value.real <= sim::frameRateMaximum(context))) throw kValue;
-    const uint32_t height = context.camera.cache.cameraSimulatorHeight;
-    writeSequence(context, sim::ticksPerLineOfFrame(value.real, height, sim::Clock::of(context.variant)));
+    if (cachedMode(context) != sim::kFrameRateMode) return;
+    writeSequence(context, frameTicks(context, value.real));
     sim::setWidthAndLineGap(context, context.camera.applied.simulatorWidth, 0);
-    sim::setHeightAndFrameGap(context, height, 0);
-    context.camera.applied.simulatorFrameRate = sim::frameRate(context, sim::kFrameRateMode);
+    sim::setHeightAndFrameGap(context, context.camera.cache.cameraSimulatorHeight, 0);
+    context.camera.cache.cameraSimulatorFrameRate = sim::frameRate(context, sim::kFrameRateMode);
 }
 
 // --- geometry ---
 
+void checkWidth(const CameraContext& context, const SetValue& value) {
+    if (unsignedOf(value) > sim::widthLimit(context)) throw kValue;
+}
+
+void checkLineGap(const CameraContext& context, const SetValue& value) {
+    if (unsignedOf(value) > sim::lineGapLimit(context)) throw kValue;
+}
+
+void checkHeight(const CameraContext& context, const SetValue& value) {
+    if (unsignedOf(value) > sim::heightLimit(context)) throw kValue;
+}
+
+void checkFrameGap(const CameraContext& context, const SetValue& value) {
+    if (unsignedOf(value) > sim::frameGapLimit(context)) throw kValue;
+}
+
 void applyWidth(CameraContext& context, const SetValue& value, uint32_t) {
-    const uint32_t width = unsignedOf(value);
-    if (width > sim::widthLimit(context)) throw kValue;
-    sim::setWidthAndLineGap(context, width, sim::effectiveLineGap(context));
+    checkWidth(context, value);
+    sim::setWidthAndLineGap(context, unsignedOf(value), sim::effectiveLineGap(context));
 }
 
 void applyLineGap(CameraContext& context, const SetValue& value, uint32_t) {
-    const uint32_t gap = unsignedOf(value);
-    if (gap > sim::lineGapLimit(context)) throw kValue;
-    sim::setWidthAndLineGap(context, context.camera.applied.simulatorWidth, gap);
+    checkLineGap(context, value);
+    // The line gap counts in pixel-frequency mode only; elsewhere it is kept for that mode.
+    if (cachedMode(context) != sim::kPixelFrequencyMode) return;
+    sim::setWidthAndLineGap(context, context.camera.applied.simulatorWidth, unsignedOf(value));
 }
 
 void applyHeight(CameraContext& context, const SetValue& value, uint32_t) {
-    const uint32_t height = unsignedOf(value);
-    // The frame rate in effect is the one of the height the design holds now.
-    if (height > sim::heightLimit(context, context.camera.applied.simulatorHeight)) throw kValue;
-    sim::setHeightAndFrameGap(context, height, sim::effectiveFrameGap(context));
-    // Keep the frame rate the user set.
+    checkHeight(context, value);
+    sim::setHeightAndFrameGap(context, unsignedOf(value), sim::effectiveFrameGap(context));
+    // Keep the frame rate in effect.
     if (cachedMode(context) == sim::kFrameRateMode)
         runNested(context, kFrameRateRow, context.camera.cache.cameraSimulatorFrameRate);
 }
 
 void applyFrameGap(CameraContext& context, const SetValue& value, uint32_t) {
-    const uint32_t gap = unsignedOf(value);
-    if (gap > sim::frameGapLimit(context)) throw kValue;
-    sim::setHeightAndFrameGap(context, context.camera.cache.cameraSimulatorHeight, gap);
+    checkFrameGap(context, value);
+    sim::setHeightAndFrameGap(context, context.camera.cache.cameraSimulatorHeight, unsignedOf(value));
 }
 
 // Access of the five mode-dependent parameters, in this order, per select mode.
@@ -132,19 +192,42 @@ constexpr int32_t kModeAccess[3][5] = {
     {kReadOnly, kReadOnly, kReadWrite, kReadOnly, kReadOnly},
 };
 
+// Entering a mode applies the cached sizes and the mode's rate. All of it is checked before
+// the first write, so that a mode refused leaves the simulator as it was.
+void checkModeEntry(const CameraContext& context, int32_t mode) {
+    const SdkParameterCache& cache = context.camera.cache;
+    const sim::Line line = sim::lineOf(context, cache.cameraSimulatorWidth,
+                                       mode == sim::kPixelFrequencyMode ? cache.cameraSimulatorLineGap : 0);
+    sim::checkFrame(cache.cameraSimulatorHeight, mode == sim::kFrameRateMode ? 0 : cache.cameraSimulatorFrameGap);
+    switch (mode) {
+        case sim::kFrameRateMode:
+            checkNested(context, kFrameRateRow, cache.cameraSimulatorFrameRate);
+            frameTicks(context, cache.cameraSimulatorFrameRate, line.width, cache.cameraSimulatorHeight);
+            break;
+        case sim::kLineRateMode: break;  // lowered to the line's ceiling, far above the floor
+        default:
+            checkNested(context, kPixelFrequencyRow, cache.cameraSimulatorPixelFrequency);
+            sim::activeTicksFor(cache.cameraSimulatorPixelFrequency, sim::Clock::of(context.variant));
+            break;
+    }
+}
+
 void applySelectMode(CameraContext& context, const SetValue& value, uint32_t) {
     const int32_t mode = value.integer;  // one of the three rows
     if (mode < sim::kPixelFrequencyMode || mode > sim::kFrameRateMode) throw kValue;
+    checkModeEntry(context, mode);
     for (size_t i = 0; i < std::size(kModeDependants); ++i)
         writeAccess(context, id(kModeDependants[i]), kModeAccess[mode][i]);
     sim::writeDesign(context, Zo::CameraSimulator_ControlPixelClock_Mode, mode == sim::kPixelFrequencyMode ? 0u : 1u);
-    // The cached sizes, so that values a configuration file stored take effect; the rate
-    // setters below clear the gaps that the mode does not count.
+    // The cached sizes and rate, so that values a configuration file stored take effect; a
+    // gap only where the mode counts it (a frame gap set before stays in line-rate mode).
     const SdkParameterCache& cache = context.camera.cache;
-    sim::setWidthAndLineGap(context, cache.cameraSimulatorWidth, cache.cameraSimulatorLineGap);
-    sim::setHeightAndFrameGap(context, cache.cameraSimulatorHeight, cache.cameraSimulatorFrameGap);
+    sim::setWidthAndLineGap(context, cache.cameraSimulatorWidth,
+                            mode == sim::kPixelFrequencyMode ? cache.cameraSimulatorLineGap : 0);
+    sim::setHeightAndFrameGap(context, cache.cameraSimulatorHeight,
+                              mode == sim::kFrameRateMode ? 0 : cache.cameraSimulatorFrameGap);
     switch (mode) {
-        case sim::kFrameRateMode: runNested(context, kFrameRateRow, context.camera.applied.simulatorFrameRate); break;
+        case sim::kFrameRateMode: runNested(context, kFrameRateRow, cache.cameraSimulatorFrameRate); break;
         case sim::kLineRateMode:
             runNested(context, kLineRateRow,
                       std::min(context.camera.cache.cameraSimulatorLineRate, sim::lineRateMaximum(context)));
@@ -204,8 +287,7 @@ void updateLineGap(CameraContext& context, uint32_t) {
     writeIntMaximumAtLeastMinimum(context, id(SdkId::FG_CAMERASIMULATOR_LINE_GAP), sim::lineGapLimit(context));
 }
 void updateHeight(CameraContext& context, uint32_t) {
-    writeIntMaximumAtLeastMinimum(context, id(SdkId::FG_CAMERASIMULATOR_HEIGHT),
-                                  sim::heightLimit(context, context.camera.cache.cameraSimulatorHeight));
+    writeIntMaximumAtLeastMinimum(context, id(SdkId::FG_CAMERASIMULATOR_HEIGHT), sim::heightLimit(context));
 }
 void updateFrameGap(CameraContext& context, uint32_t) {
     writeIntMaximumAtLeastMinimum(context, id(SdkId::FG_CAMERASIMULATOR_FRAME_GAP), sim::frameGapLimit(context));
@@ -221,24 +303,52 @@ constexpr double kNoUpperRate = std::numeric_limits<double>::max();
 
 // Sizes and rates are checked against limits that follow from the other settings, in their
 // apply functions; the rows refuse what no setting admits. Integers compare as unsigned.
-// A loaded frame rate takes effect as a set would, where the select mode uses it.
-bool setsFrameRateAfterStore(const CameraContext& context) { return cachedMode(context) == sim::kFrameRateMode; }
-constexpr LoadHook kFrameRateLoad{.setsAfterStore = setsFrameRateAfterStore};
+//
+// A load stores these without their setters; the select mode applies them. What it stored
+// must be what the setter takes once the file's other values are in place.
+template <void (*kCheck)(const CameraContext&, const SetValue&)>
+int32_t loadRefusal(const CameraContext& context, const SetValue& value) {
+    try {
+        kCheck(context, value);
+    } catch (int code) {
+        return code;
+    }
+    return 0;
+}
+
+// A frame gap set in pixel-frequency mode stays in line-rate mode and is saved there: a load
+// takes what that mode keeps.
+void checkLoadedFrameGap(const CameraContext& context, const SetValue& value) {
+    if (cachedMode(context) != sim::kLineRateMode) {
+        checkFrameGap(context, value);
+    } else if (unsignedOf(value) > int64_t{sim::kFrameLimit} - context.camera.cache.cameraSimulatorHeight) {
+        throw kValue;
+    }
+}
+
+constexpr LoadHook kWidthLoad{.refusal = loadRefusal<checkWidth>};
+constexpr LoadHook kLineGapLoad{.refusal = loadRefusal<checkLineGap>};
+constexpr LoadHook kHeightLoad{.refusal = loadRefusal<checkHeight>};
+constexpr LoadHook kFrameGapLoad{.refusal = loadRefusal<checkLoadedFrameGap>};
+constexpr LoadHook kPixelFrequencyLoad{.refusal = loadRefusal<checkPixelFrequency>};
+constexpr LoadHook kLineRateLoad{.refusal = loadRefusal<checkLineRate>};
+constexpr LoadHook kFrameRateLoad{.refusal = loadRefusal<checkFrameRate>};
 
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_CAMERASIMULATOR_ENABLE, .cell = Cell::cameraSimulatorEnable, .check = Check::Allowed,
      .allowed = AllowedValueSet::SimulatorEnable, .apply = Apply::DesignWrite,
      .zo = Zo::CameraSimulator_Enable_SelectSource},
     inRange(limits::kSimulatorLine, {.id = SdkId::FG_CAMERASIMULATOR_WIDTH, .cell = Cell::cameraSimulatorWidth,
-     .apply = Apply::Function, .applyFunction = applyWidth, .get = Get::Function, .getFunction = getWidth}),
+     .apply = Apply::Function, .applyFunction = applyWidth, .get = Get::Function, .getFunction = getWidth,
+     .load = &kWidthLoad}),
     inRange(limits::kSimulatorLineGap, {.id = SdkId::FG_CAMERASIMULATOR_LINE_GAP,
      .cell = Cell::cameraSimulatorLineGap, .apply = Apply::Function, .applyFunction = applyLineGap,
-     .get = Get::Function, .getFunction = getLineGap}),
+     .get = Get::Function, .getFunction = getLineGap, .load = &kLineGapLoad}),
     inRange(limits::kSimulatorFrame, {.id = SdkId::FG_CAMERASIMULATOR_HEIGHT, .cell = Cell::cameraSimulatorHeight,
-     .apply = Apply::Function, .applyFunction = applyHeight}),
+     .apply = Apply::Function, .applyFunction = applyHeight, .load = &kHeightLoad}),
     inRange(limits::kSimulatorFrameGap, {.id = SdkId::FG_CAMERASIMULATOR_FRAME_GAP,
      .cell = Cell::cameraSimulatorFrameGap, .apply = Apply::Function, .applyFunction = applyFrameGap,
-     .get = Get::Function, .getFunction = getFrameGap}),
+     .get = Get::Function, .getFunction = getFrameGap, .load = &kFrameGapLoad}),
     {.id = SdkId::FG_CAMERASIMULATOR_PATTERN, .cell = Cell::cameraSimulatorPattern, .check = Check::Allowed,
      .allowed = AllowedValueSet::SimulatorPattern, .apply = Apply::Function, .applyFunction = applyPattern},
     inRange(limits::kSimulatorPatternOffset, {.id = SdkId::FG_CAMERASIMULATOR_PATTERN_OFFSET,
@@ -249,10 +359,12 @@ constexpr ParameterRow kRows[] = {
      .allowed = AllowedValueSet::SimulatorSelectMode, .apply = Apply::Function, .applyFunction = applySelectMode},
     inRange(limits::kSimulatorPixelFrequency, {.id = SdkId::FG_CAMERASIMULATOR_PIXEL_FREQUENCY,
      .form = ValueForm::Double, .cell = Cell::cameraSimulatorPixelFrequency, .apply = Apply::Function,
-     .applyFunction = applyPixelFrequency, .get = Get::Function, .getFunction = getPixelFrequency}),
+     .applyFunction = applyPixelFrequency, .get = Get::Function, .getFunction = getPixelFrequency,
+     .load = &kPixelFrequencyLoad}),
     {.id = SdkId::FG_CAMERASIMULATOR_LINERATE, .form = ValueForm::Double, .cell = Cell::cameraSimulatorLineRate,
      .check = Check::DoubleRange, .realMinimum = limits::kSimulatorRate.minimum, .realMaximum = kNoUpperRate,
-     .apply = Apply::Function, .applyFunction = applyLineRate, .get = Get::Function, .getFunction = getLineRate},
+     .apply = Apply::Function, .applyFunction = applyLineRate, .get = Get::Function, .getFunction = getLineRate,
+     .load = &kLineRateLoad},
     {.id = SdkId::FG_CAMERASIMULATOR_FRAMERATE, .form = ValueForm::Double, .cell = Cell::cameraSimulatorFrameRate,
      .check = Check::DoubleRange, .realMinimum = limits::kSimulatorRate.minimum, .realMaximum = kNoUpperRate,
      .apply = Apply::Function, .applyFunction = applyFrameRate, .get = Get::Function, .getFunction = getFrameRate,
@@ -271,6 +383,12 @@ void runNested(CameraContext& context, size_t row, double value) {
     SetValue set;
     set.real = value;
     runSetter(context, kRows[row], 0, set, true);
+}
+
+void checkNested(const CameraContext& context, size_t row, double value) {
+    SetValue set;
+    set.real = value;
+    if (const int32_t code = validate(context, kRows[row], set); code != 0) throw code;
 }
 
 constexpr UpdaterBinding kUpdaters[] = {

@@ -223,7 +223,7 @@ TEST_F(MetadataPass, StartValuesAndThePixelFrequencyMaximum) {
     for (CameraProcess& camera : cameras) {
         AppliedValues& applied = camera.applied;
         applied.simulatorWidth = 1, applied.simulatorLineGap = 2, applied.simulatorFrameGap = 3;
-        applied.simulatorFrameRate = 4.0, applied.simulatorPixelRate = 0.0;
+        applied.simulatorPixelRate = 0.0;
     }
     EXPECT_EQ(run(contextOf), 0);
     EXPECT_EQ(resets, (std::vector<int32_t>{0, 1, 2, 3}));
@@ -232,7 +232,6 @@ TEST_F(MetadataPass, StartValuesAndThePixelFrequencyMaximum) {
         EXPECT_EQ(applied.simulatorWidth, 1024u);
         EXPECT_EQ(applied.simulatorLineGap, 0u);
         EXPECT_EQ(applied.simulatorFrameGap, 0u);
-        EXPECT_EQ(applied.simulatorFrameRate, 10.0);
         EXPECT_EQ(applied.simulatorPixelRate, 1.28e9);
         EXPECT_EQ(applied.bayerPhase, 2);
         EXPECT_EQ(pixelFrequency[static_cast<size_t>(p)]->u.floating.maximum, p == 2 ? 4000.0 : 1280.0);

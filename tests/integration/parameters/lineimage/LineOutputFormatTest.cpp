@@ -193,25 +193,31 @@ TEST_F(LineImagePath, ThePhaseStaysBelowThePeriod) {
     }
 }
 
-// C / ((w + P) x h) with the start's w = h = 1024 (no defaults pass): the largest rate
-// accepted, the next refused.
+// C / ((w + P) x h) with the start's w = h = 1024 (no defaults pass; the width applied in
+// whole ticks): the largest rate accepted, the next refused. The frame rate programs the
+// design in frame-rate mode.
 TEST_F(LineImagePath, FrameRateBoundPerDeliverableAndTheSequenceItProgrammes) {
     for (const LineDeliverable& d : lineDeliverables()) {
         SCOPED_TRACE(d.name);
         startLine(d, 1);
         const int32_t c = d.cameras - 1;
-        const double bound = d.clockBound / (static_cast<double>(1024 + d.pixelsPerTick) * 1024.0);
+        ASSERT_EQ(set(kSelectMode, 2, c), 0);
+        const double bound =
+            d.clockBound / (static_cast<double>(roundedUp(1024, d.pixelsPerTick) + d.pixelsPerTick) * 1024.0);
         if (d.name == std::string("Korvid")) { EXPECT_NEAR(bound, 946.28, 0.005); }
         runtime.clearJournal();
         for (double refused : {above(bound), 0.05, std::nextafter(0.1, 0.0), kNaN, kInfinity, -kInfinity})
             EXPECT_EQ(setDouble(kFrameRate, refused, c), -6000) << refused;
         EXPECT_EQ(setCalls(), 0u);
         ASSERT_EQ(setDouble(kFrameRate, bound, c), 0);
-        const auto ticks = static_cast<uint32_t>(1.0 / (bound * 8e-9) / 1024 + 0.5);
+        // The nearest whole ticks, or one more where their rate would read above the bound.
+        auto ticks = static_cast<uint32_t>(1.0 / (bound * 8e-9) / 1024 + 0.5);
+        if (1.0 / (ticks * 1024 * 8e-9) > bound) ++ticks;
         const uint32_t widthTicks = roundedUp(1024, d.pixelsPerTick) / d.pixelsPerTick;
         const std::vector<DesignWrite> expected = {
             {process(c, "CameraSimulator_PixelFrequency_SequenceLength_ImageWidth"), c, kUInt, ticks},
             {process(c, "CameraSimulator_PixelFrequency_ActivePixel_Number"), c, kUInt, 1},
+            {process(c, "CameraSimulator_PixelFrequency_RepeatPat_Divisor"), c, kUInt, 2000},
             {process(c, "CameraSimulator_Size_ImageWidth"), c, kUInt, widthTicks},  // no line gap
             {process(c, "CameraSimulator_LineGap_Number"), c, kUInt, widthTicks},
             {process(c, "CameraSimulator_Size_ImageHeight"), c, kUInt, 1024},  // no frame gap
@@ -224,10 +230,16 @@ TEST_F(LineImagePath, FrameRateBoundPerDeliverableAndTheSequenceItProgrammes) {
         EXPECT_EQ(std::string(last.name), expected[0].name);
         EXPECT_DOUBLE_EQ(getDouble(kFrameRate, c), 1.0 / (ticks * 1024 * 8e-9));
         // The simulator width's limit follows the new line time, in whole clock ticks so that
-        // the published limit can be set.
-        const auto widest = static_cast<int32_t>(std::trunc(d.clockBound / (1.0 / (ticks * 8e-9)) - d.pixelsPerTick));
-        const auto perTick = static_cast<int32_t>(d.pixelsPerTick);
-        EXPECT_EQ(intMaximum("FG_CAMERASIMULATOR_WIDTH", c), widest / perTick * perTick);
+        // the published limit can be set: the widest line whose frame-rate maximum still
+        // takes the rate read back.
+        const double rate = getDouble(kFrameRate, c);
+        const auto frameMaximum = [&](int32_t width) {
+            return d.clockBound / (static_cast<double>(width + static_cast<int32_t>(d.pixelsPerTick)) * 1024.0);
+        };
+        const int32_t widest = intMaximum("FG_CAMERASIMULATOR_WIDTH", c);
+        EXPECT_EQ(widest % static_cast<int32_t>(d.pixelsPerTick), 0);
+        EXPECT_LE(rate, frameMaximum(widest));
+        EXPECT_GT(rate, frameMaximum(widest + static_cast<int32_t>(d.pixelsPerTick)));
         // The least rate: the longest sequence, range-checked on its way to the design.
         ASSERT_EQ(setDouble(kFrameRate, 0.1, c), 0);
         EXPECT_EQ(lastWrite(expected[0].name), 1220703);

@@ -369,12 +369,15 @@ TEST_F(Simulator, HeightInFrameRateModeKeepsTheFrameRate) {
     EXPECT_DOUBLE_EQ(getDouble(kFrameRate), 10.0);
     EXPECT_EQ(intMaximum("FG_CAMERASIMULATOR_HEIGHT"), 65536);
     // 1000 frames per second of 512 lines: 313 ticks per line; a taller frame's lines would
-    // have to be shorter than the width.
+    // have to be shorter than the width. The limit is a height the set takes.
     ASSERT_EQ(setDouble(kFrameRate, 1000.0), 0);
     const int32_t limit = intMaximum("FG_CAMERASIMULATOR_HEIGHT");
     EXPECT_EQ(limit, static_cast<int32_t>(1.28e9 / (1032 * (1.0 / (313.0 * 512 * 6.25e-9)))));
     EXPECT_EQ(set(kHeight, limit + 1), -6000);
     EXPECT_EQ(get(kHeight), 512);
+    EXPECT_EQ(set(kHeight, limit), 0);
+    EXPECT_LE(getDouble(kFrameRate), doubleMaximum("FG_CAMERASIMULATOR_FRAMERATE"));
+    ASSERT_EQ(set(kHeight, 512), 0);
     ASSERT_EQ(setDouble(kFrameRate, 10.0), 0);
     // When the frame rate cannot be kept, the height setter fails with it; the design keeps
     // the new height.

@@ -103,6 +103,41 @@ TEST(SimulatorClock, TickCountsOfLineAndFrameRates) {
     EXPECT_EQ(thrown([&] { ticksPerLineOfFrame(1e-4, 1, tovika); }), -6000);
 }
 
+// The fewest ticks whose rate stays at or below a maximum and the most whose rate stays at
+// or above a minimum, judged by the rate as the getters compute it, over one line or a frame.
+TEST(SimulatorClock, TickCountsHeldWithinARateRange) {
+    struct Case {
+        VariantId variant;
+        uint64_t lines;
+        double bound;
+    };
+    const Case cases[] = {
+        {VariantId::Tovika, 1, 0.1},       {VariantId::Tovika, 7, 0.1},          {VariantId::Tovika, 2273, 0.1},
+        {VariantId::Melrun, 65536, 0.1},   {VariantId::Tovika, 1, 1.28e9 / 1032}, {VariantId::Tovika, 1024, 10.0},
+        {VariantId::Zumbrel, 3, 1.5e9 / (1020.0 * 3)}, {VariantId::Nobrath, 65536, 14.785648316375967},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(findVariant(c.variant)->name) + " " + std::to_string(c.lines) + " lines, " +
+                     std::to_string(c.bound));
+        const Clock clock = clockOf(c.variant);
+        const uint32_t least = leastTicksPerLine(c.bound, c.lines, clock);
+        EXPECT_LE(sequenceRate(least, c.lines, clock), c.bound);
+        if (least > 1) {
+            EXPECT_GT(sequenceRate(least - 1, c.lines, clock), c.bound);
+        }
+        const uint32_t most = mostTicksPerLine(c.bound, c.lines, clock);
+        EXPECT_GE(sequenceRate(most, c.lines, clock), c.bound);
+        EXPECT_LT(sequenceRate(uint64_t{most} + 1, c.lines, clock), c.bound);
+    }
+    // The nearest count for 0.1 frames per second of 7 lines runs below the floor.
+    const Clock tovika = clockOf(VariantId::Tovika);
+    EXPECT_LT(sequenceRate(ticksPerLineOfFrame(0.1, 7, tovika), 7, tovika), 0.1);
+    // Rates no count reaches.
+    EXPECT_EQ(mostTicksPerLine(1e12, 1, tovika), 0u);
+    EXPECT_EQ(leastTicksPerLine(1e-12, 1, tovika), std::numeric_limits<uint32_t>::max());
+    EXPECT_EQ(leastTicksPerLine(kInf, 1, tovika), 1u);
+}
+
 TEST(SimulatorClock, BoundsLowerALimitOnlyWhenTheyAreBelowItAndNotNegative) {
     struct Case {
         double bound;

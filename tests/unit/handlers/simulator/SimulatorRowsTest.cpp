@@ -1,6 +1,6 @@
 // The simulator's setters on a design store made for the test: the select mode applies the
-// sizes that the cache holds (as a configuration load leaves them), and sizes no design can
-// take are refused without touching what was applied.
+// sizes that the cache holds (as a configuration load leaves them), and sizes or a rate no
+// design can take are refused before anything is written.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -123,12 +123,22 @@ TEST_F(SimulatorRows, CachedSizesNoDesignTakesAreRefused) {
         EXPECT_EQ(camera.applied.simulatorWidth, 1032u);
         EXPECT_EQ(camera.applied.simulatorHeight, 1024u);
     }
-    // Only the pixel-clock mode and the first pair reach the design before the refusal.
-    for (size_t i = writes; i < store.written.size(); ++i)
-        EXPECT_TRUE(store.written[i].first.ends_with("ControlPixelClock_Mode") ||
-                    store.written[i].first.ends_with("_Size_ImageWidth") ||
-                    store.written[i].first.ends_with("_LineGap_Number"))
-            << store.written[i].first;
+    // Nothing reaches the design before the refusal.
+    EXPECT_EQ(store.written.size(), writes);
+}
+
+// A mode whose rate the cached sizes cannot run leaves the simulator in the one it has.
+TEST_F(SimulatorRows, AModeRefusedForItsRateChangesNothing) {
+    ASSERT_EQ(selectMode(0), 0);
+    camera.cache.cameraSimulatorHeight = 65536;  // as a load stores it
+    camera.cache.cameraSimulatorFrameRate = 100.0;
+    const auto writes = store.written.size();
+    EXPECT_EQ(selectMode(2), -6000);
+    camera.cache.cameraSimulatorPixelFrequency = 0.1;  // no active tick
+    EXPECT_EQ(selectMode(0), -6000);
+    EXPECT_EQ(store.written.size(), writes);
+    EXPECT_EQ(camera.cache.cameraSimulatorSelectMode, 0u);
+    EXPECT_EQ(camera.applied.simulatorHeight, 1024u);
 }
 
 }  // namespace
