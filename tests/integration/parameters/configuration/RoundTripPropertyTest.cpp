@@ -363,8 +363,16 @@ protected:
     decltype(&t5sim_latestHandle) latestHandle_ = nullptr;
 };
 
+// The thread checker slows these single-threaded sequences tenfold and finds nothing in them
+// that the other builds miss: a few keep the path covered there.
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t kSequences = 4;
+#else
+constexpr size_t kSequences = 24;
+#endif
+
 TEST_P(RoundTrip, SavedStateComesBackAndReadValuesSetBack) {
-    const size_t sequences = environmentNumber("VEKO_ROUNDTRIP_SEQUENCES", 24);
+    const size_t sequences = environmentNumber("VEKO_ROUNDTRIP_SEQUENCES", kSequences);
     const size_t base = environmentNumber("VEKO_ROUNDTRIP_SEED", 1);
     size_t failures = 0;
     for (size_t s = 0; s < sequences && failures < 3; ++s) {
