@@ -132,12 +132,6 @@ int32_t runLoadedSetter(CameraContext& context, const handlers::TableEntry& entr
     }
 }
 
-bool setsInPass2(const CameraContext& context, const ConfigurationKey& key) {
-    if ((key.config & keypass::Pass2) != 0) return true;
-    const handlers::LoadHook* hook = key.entry->row->load;
-    return hook != nullptr && hook->setsAfterStore != nullptr && hook->setsAfterStore(context);
-}
-
 // A value of the file the row's own load step adjusts or refuses.
 bool acceptedOnLoad(const CameraContext& context, const handlers::TableEntry& entry, SetValue& value) {
     const handlers::LoadHook* hook = entry.row->load;
@@ -238,7 +232,7 @@ void applyPort(CameraContext& context, std::span<LoadedKey> loadedKeys, tools::l
         if ((loaded.key->config & keypass::Pass1) != 0) storeValue(context, loaded, logger, port);
     std::vector<SetValue> held;
     for (LoadedKey& loaded : loadedKeys) {
-        loaded.setter = setsInPass2(context, *loaded.key);
+        loaded.setter = (loaded.key->config & keypass::Pass2) != 0;
         loaded.lifted = loaded.read.code == 0 && (loaded.key->config & keypass::Pass1) != 0 && liftable(loaded);
     }
     liftCells(context, loadedKeys, held);
@@ -269,16 +263,13 @@ void applyPort(CameraContext& context, std::span<LoadedKey> loadedKeys, tools::l
     }
     // A stored-only key whose setter would refuse its value now that the others are in place.
     for (LoadedKey& loaded : loadedKeys) {
-        const handlers::LoadHook* hook = loaded.key->entry->row->load;
+        const handlers::LoadHook* hook = hookOf(loaded);
         if (loaded.setter || loaded.code != 0 || hook == nullptr || hook->refusal == nullptr) continue;
         loaded.code = hook->refusal(context, loaded.read.value);
     }
     bool changed = false;
     for (LoadedKey& loaded : loadedKeys)
         if (loaded.code != 0) changed |= restoreBeforeLoad(loaded, port, logger);
-    // Each round puts at least one more cell back to its value before the load, so the
-    // rounds end; in practice one round settles a file.
-    // The lifted settings that hold are lifted again for each round, as in the passes.
     const auto rerun = [&](LoadedKey& loaded, const SetValue* value) {
         const CellInfo& info = cellInfo(loaded.key->entry->row->cell);
         handlers::SavedCell text;  // a text is handed over as a copy, not from the cell it replaces
@@ -294,6 +285,9 @@ void applyPort(CameraContext& context, std::span<LoadedKey> loadedKeys, tools::l
         loaded.code = code;
         return restoreBeforeLoad(loaded, port, logger);
     };
+    // Each round puts at least one more cell back to its value before the load, so the
+    // rounds end; in practice one round settles a file. The lifted settings that hold are
+    // lifted again for each round and set last, as in the passes.
     for (size_t round = 0; changed && round <= loadedKeys.size(); ++round) {
         changed = false;
         liftCells(context, loadedKeys, held);

@@ -71,8 +71,6 @@ struct LoadHook {
     // A value read from a file, before the parameter's own check: adjusts it (a limit written
     // rounded) or refuses it (false).
     bool (*accept)(const CameraContext& context, SetValue& value) = nullptr;
-    // True when the load runs the setter although the key is stored only.
-    bool (*setsAfterStore)(const CameraContext& context) = nullptr;
     // A key the load stores only: 0 when its setter would take the stored value in the loaded
     // state (asked once the setters ran), else the setter's code; a refusal puts the value
     // before the load back, as for a key whose setter refused.

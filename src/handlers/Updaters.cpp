@@ -128,10 +128,7 @@ void writeNode(const CameraContext& context, const NodeEdit& edit) {
     switch (edit.field) {
         case NodeField::Access: registry->setAccess(node, edit.integer); break;
         case NodeField::IntMinimum: registry->setIntMinimum(node, edit.integer); break;
-        case NodeField::IntMaximum:
-            if (edit.atLeastMinimum) registry->setIntMaximumAtLeastMinimum(node, edit.integer);
-            else registry->setIntMaximum(node, edit.integer);
-            break;
+        case NodeField::IntMaximum: registry->setIntMaximum(node, edit.integer, edit.atLeastMinimum); break;
         case NodeField::DoubleMaximum: registry->setDoubleMaximum(node, edit.real); break;
     }
 }

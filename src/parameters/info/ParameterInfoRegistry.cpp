@@ -497,18 +497,10 @@ bool ParameterInfoRegistry::setIntMinimum(ParameterInfoNode* node, int32_t minim
     return true;
 }
 
-bool ParameterInfoRegistry::setIntMaximum(ParameterInfoNode* node, int32_t maximum) {
+bool ParameterInfoRegistry::setIntMaximum(ParameterInfoNode* node, int32_t maximum, bool atLeastMinimum) {
     if (node == nullptr || !isIntNode(node)) return false;
     std::unique_lock lock(mutex_);
-    node->u.integer.maximum = maximum;
-    changed(node->port, true);
-    return true;
-}
-
-bool ParameterInfoRegistry::setIntMaximumAtLeastMinimum(ParameterInfoNode* node, int32_t maximum) {
-    if (node == nullptr || !isIntNode(node)) return false;
-    std::unique_lock lock(mutex_);
-    node->u.integer.maximum = std::max(maximum, node->u.integer.minimum);
+    node->u.integer.maximum = atLeastMinimum ? std::max(maximum, node->u.integer.minimum) : maximum;
     changed(node->port, true);
     return true;
 }

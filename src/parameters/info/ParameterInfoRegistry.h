@@ -152,10 +152,9 @@ public:
     bool setAccess(ParameterInfoNode* node, int32_t access);
     bool setAccess(ParameterInfoNode* node, Access access) { return setAccess(node, static_cast<int32_t>(access)); }
     bool setIntMinimum(ParameterInfoNode* node, int32_t minimum);  // types 1 and 11
-    bool setIntMaximum(ParameterInfoNode* node, int32_t maximum);  // types 1 and 11
-    // A maximum computed from other settings: below the node's minimum (compared signed) the
-    // settings leave no room, and the minimum is published, an empty range.
-    bool setIntMaximumAtLeastMinimum(ParameterInfoNode* node, int32_t maximum);  // types 1 and 11
+    // Types 1 and 11. `atLeastMinimum`: a maximum computed from other settings; below the
+    // node's minimum (compared signed) they leave no room, and the minimum is published.
+    bool setIntMaximum(ParameterInfoNode* node, int32_t maximum, bool atLeastMinimum = false);
     bool setDoubleMaximum(ParameterInfoNode* node, double maximum);  // type 6
 
     // Held by readers that walk the nodes while set calls may change them.
