@@ -458,16 +458,11 @@ void tree(Applet& a, FuzzedDataProvider& in) {
     }
 }
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // After a successful load of `path`: the state is the file's, so a save writes it again.
 void expectStateOfFile(Applet& a, Host& h, const std::string& path) {
     const std::string again = h.directory + "/state-again.qvh";
     if (a.api->Fg_saveConfig(a.handle.handle(), again.c_str()) != 0) return;
-    check(fileBytes(again) == fileBytes(path), "a loaded file saves as another");
+    check(veko::test::readFile(again) == veko::test::readFile(path), "a loaded file saves as another");
 }
 
 // The keys of each port's section of a saved file ("[Port A]" is port 0), in file order.
@@ -555,8 +550,8 @@ void freshStart(Applet& a, Host& h) {
     check(fresh.api->Fg_loadConfig(fresh.handle.handle(), first.c_str()) == 0,
           "a fresh object refuses a running one's file");
     check(fresh.api->Fg_saveConfig(fresh.handle.handle(), second.c_str()) == 0, "a fresh object's save failed");
-    const std::string saved = fileBytes(first);
-    const std::string running = comparedLines(saved), started = comparedLines(fileBytes(second));
+    const std::string saved = veko::test::readFile(first);
+    const std::string running = comparedLines(saved), started = comparedLines(veko::test::readFile(second));
     if (started != running) {
         const auto differs = std::mismatch(running.begin(), running.end(), started.begin(), started.end()).first;
         const auto at = static_cast<size_t>(differs - running.begin());

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -143,6 +145,14 @@ private:
     const AppletExports& api_;
     AppletHandle handle_;
 };
+
+// The whole content of a file, byte for byte ("" when it cannot be read).
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // A scratch folder removed at the end of the scope.
 class TempDir {

@@ -25,6 +25,20 @@ inline constexpr int32_t kUInt = FG_VALUE_TYPE_UINT32;
 // The runtime stays loaded for the whole program, as in a host process.
 inline void* const kRuntimePinned = dlopen((libDir() + "/libtornel5.so").c_str(), RTLD_NOW | RTLD_LOCAL);
 
+// The texts the logging dispatcher `lumivrel` recorded at `level`, in order.
+inline std::vector<std::string> loggedLines(const Library& lumivrel, uint32_t level) {
+    std::vector<std::string> result;
+    const auto count = lumivrel.symbol<decltype(&lvsim_recordCount)>("lvsim_recordCount");
+    const auto record = lumivrel.symbol<decltype(&lvsim_record)>("lvsim_record");
+    for (size_t i = 0; i < count(); ++i) {
+        char text[512];
+        uint32_t recorded = 0;
+        record(i, nullptr, &recorded, text, sizeof text, nullptr, nullptr);
+        if (recorded == level) result.emplace_back(text);
+    }
+    return result;
+}
+
 // The dispatcher the plug-ins find below their installation root, level 4 open for their loggers.
 class Dispatcher {
 public:
@@ -41,15 +55,8 @@ public:
     // Every level-4 line, without its thread head (checked to be this thread's).
     std::vector<std::string> lines() const {
         std::vector<std::string> result;
-        const auto count = library_.symbol<decltype(&lvsim_recordCount)>("lvsim_recordCount");
-        const auto record = library_.symbol<decltype(&lvsim_record)>("lvsim_record");
         const std::string head = "thread-id=" + std::to_string(gettid()) + "|";
-        for (size_t i = 0; i < count(); ++i) {
-            char text[512];
-            uint32_t level = 0;
-            record(i, nullptr, &level, text, sizeof text, nullptr, nullptr);
-            const std::string line = text;
-            if (level != 4) continue;
+        for (const std::string& line : loggedLines(library_, 4)) {
             EXPECT_EQ(line.rfind(head, 0), 0u) << line;
             result.push_back(line.substr(head.size()));
         }

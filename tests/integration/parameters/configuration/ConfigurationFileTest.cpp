@@ -21,13 +21,6 @@ struct Line {
     std::string value;
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The key lines of the port sections, in file order.
 std::vector<Line> portLines(const std::string& path) {
     std::vector<Line> lines;

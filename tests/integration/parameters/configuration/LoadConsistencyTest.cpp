@@ -14,13 +14,6 @@
 namespace veko::test {
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // The text with the key's value replaced in one section ("" for every section).
@@ -46,18 +39,7 @@ std::string valueIn(const std::string& text, const std::string& key, const std::
 class Warnings {
 public:
     Warnings() : library_(std::string(VEKO_BIN_DIR) + "/liblumivrel.so") {}
-    std::vector<std::string> lines() const {
-        std::vector<std::string> result;
-        const auto count = library_.symbol<decltype(&lvsim_recordCount)>("lvsim_recordCount");
-        const auto record = library_.symbol<decltype(&lvsim_record)>("lvsim_record");
-        for (size_t i = 0; i < count(); ++i) {
-            char text[512];
-            uint32_t level = 0;
-            record(i, nullptr, &level, text, sizeof text, nullptr, nullptr);
-            if (level == 2) result.emplace_back(text);
-        }
-        return result;
-    }
+    std::vector<std::string> lines() const { return loggedLines(library_, 2); }
     bool has(const std::string& a, const std::string& b, const std::string& c, const std::string& d) const {
         for (const std::string& line : lines())
             if (line.find(a) != std::string::npos && line.find(b) != std::string::npos &&

@@ -21,13 +21,6 @@
 namespace veko::test::roundtrip {
 namespace {
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 size_t environmentNumber(const char* name, size_t fallback) {
     const char* text = std::getenv(name);
     return text != nullptr && *text != '\0' ? std::strtoul(text, nullptr, 10) : fallback;
@@ -205,7 +198,7 @@ protected:
     std::string saved(StartedApplet& applet, const std::string& name) {
         const std::string path = dir_.file(name);
         EXPECT_EQ(api().Fg_saveConfig(applet.handle(), path.c_str()), 0);
-        return fileText(path);
+        return readFile(path);
     }
 
     static std::string describe(const std::vector<Step>& steps) {

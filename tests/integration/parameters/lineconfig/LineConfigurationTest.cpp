@@ -29,13 +29,6 @@ constexpr LineCase kLine[] = {
 
 void PrintTo(const LineCase& c, std::ostream* os) { printWithProcesses(c.name, c.processes, os); }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Section {
     std::string name;
     std::vector<std::string> keys;

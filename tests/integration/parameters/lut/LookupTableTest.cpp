@@ -145,12 +145,6 @@ protected:
         runtimeControl<decltype(&t5sim_failParameterAccess)>("t5sim_failParameterAccess")(name.c_str(),
                                                                                           T5SIM_ACCESS_SET, nth, code);
     }
-    static std::string fileText(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     static void writeFile(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
@@ -400,7 +394,7 @@ TEST_F(LookupTables, SavedTablesLoadBackInEveryFormat) {
         }
         EXPECT_EQ(setText(kSaveFile, file), 0);
         EXPECT_EQ(getText(kSaveFile), file);
-        const std::string text = fileText(file);
+        const std::string text = readFile(file);
         EXPECT_EQ(text.rfind(g.gray ? "# Lut data file v1.1\n\n\n\n[gray]\n\nid=3;\n" : "# Lut data file v1.1\n\n[red]\n\nid=0;\n", 0), 0u);
         // Other tables now; the load under the custom type brings the saved ones back.
         EXPECT_EQ(setDouble(kGamma, 1.0), 0);
@@ -507,7 +501,7 @@ TEST_F(LookupTables, DamagedDataFilesAreRefusedInBothFamilies) {
         };
         const std::string file = dir_.file(std::string(name) + ".lut");
         ASSERT_EQ(setText(kSaveFile, file), 0);
-        const std::string text = fileText(file);
+        const std::string text = readFile(file);
         ASSERT_EQ(text.substr(text.size() - 7), std::to_string(g.top) + ";\n");
         const auto saved = tables();
         // Other tables in effect, then the custom type with no file yet.
@@ -560,14 +554,14 @@ TEST_F(LookupTables, TypeAndFileNamesAndTheirFailures) {
     // stored name returns; the file there before is kept whole when a save fails.
     const std::string good = dir_.file("good.lut");
     EXPECT_EQ(setText(kSaveFile, good), 0);
-    const std::string saved = fileText(good);
+    const std::string saved = readFile(good);
     EXPECT_EQ(setText(kSaveFile, ""), 0);
     EXPECT_EQ(getText(kSaveFile), "");
     EXPECT_EQ(setText(kSaveFile, good), 0);
     EXPECT_EQ(setText(kSaveFile, dir_.file("none/bad.lut")), -5001);
     EXPECT_EQ(getText(kSaveFile), good);
     EXPECT_EQ(setText(kSaveFile, dir_.path()), -5001);
-    EXPECT_EQ(fileText(good), saved);
+    EXPECT_EQ(readFile(good), saved);
 }
 
 TEST_F(LookupTables, AccessFlagsFollowEnableAndType) {

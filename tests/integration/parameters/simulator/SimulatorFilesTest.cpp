@@ -49,13 +49,6 @@ const char* const kDesignParameters[] = {"Enable_SelectSource",
                                          "PixelFrequency_SequenceLength_ImageWidth",
                                          "ControlPixelClock_Mode"};
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The text with the key's value replaced in the section of port A.
 std::string withPortAValue(std::string text, const std::string& key, const std::string& value) {
     const size_t line = text.find("\n" + key + "=", text.find("[Port A]"));
@@ -137,7 +130,7 @@ protected:
     }
     std::string save(const std::string& file) {
         EXPECT_EQ(api().Fg_saveConfig(applet_->handle(), dir.file(file).c_str()), 0);
-        return fileText(dir.file(file));
+        return readFile(dir.file(file));
     }
     int32_t load(const std::string& text) {
         std::ofstream(dir.file("load.qvh"), std::ios::binary) << text;
@@ -146,14 +139,9 @@ protected:
     }
     // A warning of the load naming every part.
     bool warned(const std::vector<std::string>& parts) const {
-        const auto count = lumivrel.symbol<decltype(&lvsim_recordCount)>("lvsim_recordCount");
-        const auto record = lumivrel.symbol<decltype(&lvsim_record)>("lvsim_record");
-        for (size_t i = 0; i < count(); ++i) {
-            char text[512];
-            uint32_t level = 0;
-            record(i, nullptr, &level, text, sizeof text, nullptr, nullptr);
-            bool all = level == 2;
-            for (const std::string& part : parts) all = all && std::string(text).find(part) != std::string::npos;
+        for (const std::string& line : loggedLines(lumivrel, 2)) {
+            bool all = true;
+            for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
             if (all) return true;
         }
         return false;

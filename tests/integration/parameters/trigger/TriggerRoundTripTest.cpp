@@ -56,13 +56,6 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what << " on " << c.camera.deliverable << " port " << c.camera.port; }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class TriggerRoundTrip : public Trigger, public ::testing::WithParamInterface<Case> {
 protected:
     // What the runtime behind the latest start holds in each block parameter.
@@ -83,7 +76,7 @@ protected:
     std::string save(const std::string& name) {
         const std::string path = dir_.file(name);
         EXPECT_EQ(api().Fg_saveConfig(applet_->handle(), path.c_str()), 0);
-        return fileText(path);
+        return readFile(path);
     }
     TempDir dir_;
 };
