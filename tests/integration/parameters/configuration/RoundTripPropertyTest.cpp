@@ -124,18 +124,34 @@ Value draw(const ParameterInfoNode& node, std::mt19937& random) {
     return value;
 }
 
-// The design parameters a start and the sets wrote on a runtime handle: id and port.
-std::map<std::pair<int32_t, int32_t>, int32_t> designWrites(const Runtime& runtime, void* handle, uint32_t from) {
-    std::map<std::pair<int32_t, int32_t>, int32_t> written;  // -> value type
-    for (uint32_t i = from; i < runtime.journalSize(); ++i) {
+// A design parameter either life wrote, by id and port.
+struct Written {
+    int32_t type = 0;
+    std::string name;
+    bool pulsesOnly = true;  // every write was the pulse value 2: a command, not a setting
+};
+
+// The design parameters the first life (its start and sets) and the second (from `secondFrom`
+// on: its start and the load) wrote on their runtime handles.
+std::map<std::pair<int32_t, int32_t>, Written> designWrites(const Runtime& runtime, void* first, void* second,
+                                                           uint32_t secondFrom) {
+    constexpr uint32_t kPulse = 2;
+    std::map<std::pair<int32_t, int32_t>, Written> written;
+    for (uint32_t i = 0; i < runtime.journalSize(); ++i) {
         const T5SimCall call = runtime.entry(i);
-        if (call.handle != handle || call.result != 0 || std::strcmp(call.function, "Fg_setParameterWithType") != 0)
+        if (call.handle != (i < secondFrom ? first : second) || call.result != 0 ||
+            std::strcmp(call.function, "Fg_setParameterWithType") != 0)
             continue;
         // Tables are compared through the settings they are computed from.
         if (call.type == FG_VALUE_TYPE_ARRAY_BLOCK || call.type == FG_VALUE_TYPE_ARRAY_ELEMENT ||
             call.type == FG_VALUE_TYPE_STRING || call.type == FG_VALUE_TYPE_HANDED_OUT_STRING)
             continue;
-        written[{call.id, call.port}] = call.type;
+        Written& entry = written[{call.id, call.port}];
+        entry.type = call.type;
+        if (call.name != nullptr) entry.name = call.name;
+        uint32_t word = 0;
+        std::memcpy(&word, call.value, std::min<uint32_t>(call.valueSize, sizeof word));
+        entry.pulsesOnly = entry.pulsesOnly && word == kPulse;
     }
     return written;
 }
@@ -270,51 +286,29 @@ protected:
             }
         }
         // Every design parameter either start wrote holds the same value in both.
-        auto written = designWrites(runtime_, firstHandle, 0);
-        written.merge(designWrites(runtime_, secondHandle, secondFrom));
-        const auto boardWideLastWriter = [&](int32_t id) {
+        for (const auto& [where, entry] : designWrites(runtime_, firstHandle, secondHandle, secondFrom)) {
+            const auto [id, port] = where;
             // One debounce prescaler serves every line-scan camera: the camera that set its time
             // last decides it, which no file says. Alike in every camera, it comes back.
-            for (uint32_t i = 0; i < runtime_.journalSize() && portCount > 1; ++i) {
-                const T5SimCall call = runtime_.entry(i);
-                if (call.id == id && call.name != nullptr)
-                    return std::string(call.name).find("_Trigger_Inputs_Debounce8_Prescale_Period") != std::string::npos;
-            }
-            return false;
-        };
-        // A register that only ever took the pulse value fires a command; it holds no setting.
-        const auto pulseOnly = [&](int32_t id, int32_t port) {
-            constexpr uint32_t kPulse = 2;
-            for (uint32_t i = 0; i < runtime_.journalSize(); ++i) {
-                const T5SimCall call = runtime_.entry(i);
-                if (call.id != id || call.port != port || std::strcmp(call.function, "Fg_setParameterWithType") != 0)
-                    continue;
-                uint32_t word = 0;
-                std::memcpy(&word, call.value, std::min<uint32_t>(call.valueSize, sizeof word));
-                if (word != kPulse) return false;
-            }
-            return true;
-        };
-        for (const auto& [where, type] : written) {
-            const auto [id, port] = where;
-            if (boardWideLastWriter(id) || pulseOnly(id, port)) continue;
+            const bool lastWriterDecides =
+                portCount > 1 && entry.name.find("_Trigger_Inputs_Debounce8_Prescale_Period") != std::string::npos;
+            if (lastWriterDecides || entry.pulsesOnly) continue;
+            const int32_t type = entry.type;
             uint64_t a = 0, b = 0;
             const int32_t firstStatus = runtimeGet_(firstHandle, id, &a, static_cast<uint32_t>(port), type);
             const int32_t secondStatus = runtimeGet_(secondHandle, id, &b, static_cast<uint32_t>(port), type);
             if (firstStatus == secondStatus && a == b) continue;
             // The writes of each life tell which setter left the value.
-            std::string name = "?";
             std::ostringstream history;
             for (uint32_t i = 0; i < runtime_.journalSize(); ++i) {
                 const T5SimCall call = runtime_.entry(i);
                 if (call.id != id || call.port != port || std::strcmp(call.function, "Fg_setParameterWithType") != 0)
                     continue;
-                name = call.name != nullptr ? call.name : "?";
                 uint32_t word = 0;
                 std::memcpy(&word, call.value, std::min<uint32_t>(call.valueSize, sizeof word));
                 history << (i < secondFrom ? " a:" : " b:") << word;
             }
-            ADD_FAILURE() << "design parameter " << name << " (" << id << ") on port " << port << ": " << a
+            ADD_FAILURE() << "design parameter " << entry.name << " (" << id << ") on port " << port << ": " << a
                           << " before the save, " << b << " after the load; writes" << history.str() << "; "
                           << context;
             same = false;
