@@ -32,20 +32,68 @@ int32_t modeIndex(uint32_t mode) {
     }
 }
 
+// The levels of each pair, modes in table order, states active, asynchronous stop, synchronous
+// stop; columns: clear, external, slave, enable, queue-pulse clear, queue feed. The start's
+// reset leaves those of generator mode in the synchronous stop.
+constexpr PairLevels kLevels[] = {
+    {1, 0, {0, 0, 0, 1, 0, 0}},  // own generator running free
+    {1, 1, {1, 0, 0, 0, 1, 0}},  // every asynchronous stop: held in clear, generator held, unfed, disabled
+    {1, 2, {0, 0, 0, 0, 1, 0}},  // every synchronous stop: the same, clear released
+    {2, 0, {0, 1, 0, 1, 0, 1}},  // external input, generator fed from the queue
+    {2, 1, {1, 0, 0, 0, 1, 0}},
+    {2, 2, {0, 0, 0, 0, 1, 0}},
+    {4, 0, {0, 0, 0, 1, 0, 1}},  // generator fed from the queue
+    {4, 1, {1, 0, 0, 0, 1, 0}},
+    {4, 2, {0, 0, 0, 0, 1, 0}},
+    {3, 0, {0, 0, 1, 1, 1, 0}},  // slave of its master, own generator held
+    {3, 1, {1, 0, 1, 0, 1, 0}},
+    {3, 2, {0, 0, 1, 0, 1, 0}},
+};
+static_assert(std::size(kLevels) == kModes * 3);
+
+// In the step tables below, a comment beside a cell says why it writes more or less than the
+// trigger unit's original sequences; the other cells are those sequences.
+
 // Changes of state, mode unchanged; columns: active to async stop, active to sync stop,
 // async stop to active, sync stop to active, sync stop to async stop, async stop to sync stop.
-// A stop disarms the generator as the start left it, so that a configuration load, which
-// reaches a stopped pair straight from the start, finds the block as it was saved; the
-// missing-frame pulse leaves the clear mode released.
+// M pulses the clear mode (2) and leaves it at 2: the C0 after it releases the clear.
 constexpr Steps kStateChange[kModes][6] = {
-    {steps({S::C1, S::G0, S::P0}), steps({S::G0, S::P0}), steps({S::M, S::C0, S::G1}), steps({S::M, S::C0, S::G1}),
-     steps({S::C1}), steps({S::C0})},
-    {steps({S::C1, S::E0, S::G0, S::Q0, S::P0}), steps({S::E0, S::G0, S::Q0, S::P0}), steps({S::R, S::C0, S::E1}),
-     steps({S::C1, S::R, S::C0, S::E1}), steps({S::C1}), steps({S::C0})},
-    {steps({S::C1, S::G0, S::Q0, S::P0}), steps({S::G0, S::Q0, S::P0}), steps({S::R, S::C0}),
-     steps({S::C1, S::R, S::C0}), steps({S::C1}), steps({S::C0})},
-    {steps({S::C1, S::P0}), steps({S::P0}), steps({S::M, S::C0, S::P1}), steps({S::C1, S::M, S::C0, S::P1}),
-     steps({S::C1}), steps({S::C0})},
+    {
+        // generator
+        steps({S::C1, S::G0, S::P0}),  // P0: disabled as at start
+        steps({S::G0, S::P0}),         // P0: disabled as at start
+        steps({S::M, S::C0, S::G1}),
+        steps({S::M, S::C0, S::G1}),   // C0: M left the clear mode at 2
+        steps({S::C1}),
+        steps({S::C0}),                // C0: a synchronous stop keeps the clear released
+    },
+    {
+        // external
+        steps({S::C1, S::E0, S::G0, S::Q0, S::P0}),  // G0 Q0 P0: R's generator held, unfed, disabled as at start
+        steps({S::E0, S::G0, S::Q0, S::P0}),         // G0 Q0 P0: as above
+        steps({S::R, S::C0, S::E1}),
+        steps({S::C1, S::R, S::C0, S::E1}),
+        steps({S::C1}),
+        steps({S::C0}),                              // C0: a synchronous stop keeps the clear released
+    },
+    {
+        // software
+        steps({S::C1, S::G0, S::Q0, S::P0}),  // G0 Q0 P0: R's generator held, unfed, disabled as at start
+        steps({S::G0, S::Q0, S::P0}),         // G0 Q0 P0: as above
+        steps({S::R, S::C0}),
+        steps({S::C1, S::R, S::C0}),
+        steps({S::C1}),
+        steps({S::C0}),                       // C0: a synchronous stop keeps the clear released
+    },
+    {
+        // synchronized
+        steps({S::C1, S::P0}),
+        steps({S::P0}),
+        steps({S::M, S::C0, S::P1}),
+        steps({S::C1, S::M, S::C0, S::P1}),
+        steps({S::C1}),
+        steps({S::C0}),  // C0: a synchronous stop keeps the clear released
+    },
 };
 
 int32_t stateColumn(uint32_t from, uint32_t to) {
@@ -56,25 +104,42 @@ int32_t stateColumn(uint32_t from, uint32_t to) {
 // Changes of mode while active, [from][to]. The synchronized mode follows its master: its
 // own generator is stopped and unfed on the way in.
 constexpr Steps kActiveModeChange[kModes][kModes] = {
-    {kNothing, steps({S::C1, S::R, S::C0, S::E1}), steps({S::C1, S::R, S::C0}),
-     steps({S::C1, S::G0, S::S1, S::M, S::C0, S::P1})},
-    {steps({S::E0, S::C1, S::M, S::C0, S::G1}), kNothing, steps({S::E0, S::C1, S::R, S::C0}),
-     steps({S::E0, S::C1, S::G0, S::Q0, S::S1, S::M, S::C0, S::P1})},
-    {steps({S::C1, S::M, S::C0, S::G1}), steps({S::C1, S::R, S::C0, S::E1}), kNothing,
-     steps({S::C1, S::G0, S::Q0, S::S1, S::M, S::C0, S::P1})},
-    {steps({S::C1, S::S0, S::M, S::C0, S::G1}), steps({S::C1, S::S0, S::R, S::C0, S::E1}),
-     steps({S::C1, S::S0, S::R, S::C0}), kNothing},
+    {
+        // from generator
+        kNothing,
+        steps({S::C1, S::R, S::C0, S::E1}),
+        steps({S::C1, S::R, S::C0}),
+        steps({S::C1, S::G0, S::S1, S::M, S::C0, S::P1}),  // G0: the master's pulses drive it
+    },
+    {
+        // from external
+        steps({S::E0, S::C1, S::M, S::C0, S::G1}),
+        kNothing,
+        steps({S::E0, S::C1, S::R, S::C0}),
+        steps({S::E0, S::C1, S::G0, S::Q0, S::S1, S::M, S::C0, S::P1}),  // G0 Q0: the master's pulses drive it
+    },
+    {
+        // from software
+        steps({S::C1, S::M, S::C0, S::G1}),
+        steps({S::C1, S::R, S::C0, S::E1}),
+        kNothing,
+        steps({S::C1, S::G0, S::Q0, S::S1, S::M, S::C0, S::P1}),  // G0 Q0: the master's pulses drive it
+    },
+    {
+        // from synchronized
+        steps({S::C1, S::S0, S::M, S::C0, S::G1}),
+        steps({S::C1, S::S0, S::R, S::C0, S::E1}),
+        steps({S::C1, S::S0, S::R, S::C0}),
+        kNothing,
+    },
 };
 
-// Changes of mode while stopped, [from][to]. Leaving synchronized releases the slave mode,
-// as every exit in the active state does, so the camera does not run its new mode as a slave;
-// entering it leaves the pulse-form generators as the stop left them (held in clear only in
-// the asynchronous stop).
+// Changes of mode while stopped, [from][to], the same in both stops.
 constexpr Steps kStopModeChange[kModes][kModes] = {
-    {kNothing, kNothing, kNothing, steps({S::S1, S::P0})},
-    {steps({S::G0}), kNothing, kNothing, steps({S::S1, S::P0})},
-    {steps({S::G0}), kNothing, kNothing, steps({S::S1, S::P0})},
-    {steps({S::S0}), steps({S::S0}), steps({S::S0}), kNothing},
+    {kNothing, kNothing, kNothing, steps({S::S1, S::P0})},        // S1 P0: no C1, the clear stays as the stop left it
+    {steps({S::G0}), kNothing, kNothing, steps({S::S1, S::P0})},  // S1 P0: as above
+    {steps({S::G0}), kNothing, kNothing, steps({S::S1, S::P0})},  // S1 P0: as above
+    {steps({S::S0}), steps({S::S0}), steps({S::S0}), kNothing},   // S0: the new mode must not run as a slave
 };
 
 // The trigger parameters whose access the switch sets, in this order.
@@ -128,6 +193,8 @@ void run(handlers::CameraContext& context, Step step) {
 }
 
 }  // namespace
+
+std::span<const PairLevels> pairLevels() { return kLevels; }
 
 Steps transitionSteps(uint32_t oldMode, uint32_t oldState, uint32_t newMode, uint32_t newState) {
     const int32_t from = modeIndex(oldMode);

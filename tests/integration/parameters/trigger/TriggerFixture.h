@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/ParameterFixture.h"
+#include "tornel5.h"
 #include "unit/info/TreeWalk.h"
 
 namespace veko::test {
@@ -71,6 +72,17 @@ protected:
     std::string designName(std::string name) const {
         for (size_t at; (at = name.find("{c}")) != std::string::npos;) name.replace(at, 3, std::to_string(camera_.port));
         return "Device1_Process" + std::to_string(camera_.process) + "_Trigger_" + name;
+    }
+    // What the runtime behind the latest start holds in the camera's block parameter.
+    uint32_t held(const std::string& name) const {
+        void* handle = runtimeControl<decltype(&t5sim_latestHandle)>("t5sim_latestHandle")();
+        const auto idOf = runtimeControl<Fg_getParameterIdByName_t>("Fg_getParameterIdByName");
+        const auto get = runtimeControl<Fg_getParameterWithType_t>("Fg_getParameterWithType");
+        const std::string full = designName(name);
+        uint32_t value = 0;
+        EXPECT_EQ(get(handle, idOf(handle, full.c_str()), &value, static_cast<uint32_t>(camera_.port), kUInt), 0)
+            << full;
+        return value;
     }
     bool fineClock() const { return std::string(camera_.deliverable) == "Tovika"; }
     // The minimum period the frequency setter writes for the default 8 Hz.

@@ -1,10 +1,12 @@
 // Trigger mode and state switching of one camera through the exports: every transition's
-// writes on the camera's trigger block, in order, and the access flags it leaves.
+// writes on the camera's trigger block, in order, the levels it leaves there and the access flags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
+#include "handlers/area/trigger/TriggerModeSwitch.h"
 #include "integration/parameters/trigger/TriggerFixture.h"
 
 namespace veko::test::trigger_tests {
@@ -85,7 +87,26 @@ protected:
         ASSERT_EQ(setOn(kState, 2), 0);
         ASSERT_EQ(setOn(kMode, mode), 0);
         ASSERT_EQ(setOn(kState, state), 0);
+        expectLevels(mode, state);
         clear();
+    }
+    // The block holds the levels of the pair (camera 0 has no slave mode).
+    void expectLevels(int32_t mode, int32_t state) {
+        const auto is = [&](const veko::trigger::PairLevels& row) {
+            return row.mode == static_cast<uint32_t>(mode) && row.state == static_cast<uint32_t>(state);
+        };
+        const auto rows = veko::trigger::pairLevels();
+        const auto row = std::ranges::find_if(rows, is);
+        ASSERT_NE(row, rows.end());
+        const auto at = [this](const char* name) { return static_cast<uint8_t>(held(name)); };
+        const veko::trigger::Levels levels = {
+            .clear = at("TriggerCam{c}_PulseFormGenerators_Clear_Mode"),
+            .external = at("TriggerCam{c}_TriggerMode_SelectExternal_Select"),
+            .slave = camera_.port == 0 ? uint8_t{0} : at("TriggerCam{c}_Synchronize_SlaveMode_Select"),
+            .enable = at("TriggerCam{c}_PulseFormGenerators_Enable_Select"),
+            .queuePulseClear = at("TriggerCam{c}_Generators_ClearQueuePulse_Mode"),
+            .queueFeed = at("TriggerCam{c}_Generators_EnableQueue_Select")};
+        EXPECT_EQ(levels, row->levels) << "mode " << mode << ", state " << state;
     }
     void expectAccess(int32_t mode) {
         EXPECT_EQ(node(kSend)->access, mode == kExternal ? 1 : 7) << mode;
@@ -101,6 +122,7 @@ TEST_P(Modes, EveryChangeOfState) {
             ASSERT_EQ(setOn(kState, to), 0);
             EXPECT_EQ(writes(), expand(kStateChanges.at(mode)[column])) << mode << ": " << from << " to " << to;
             EXPECT_EQ(getOn(kState), to);
+            expectLevels(mode, to);
             expectAccess(mode);
         }
     }
@@ -116,6 +138,7 @@ TEST_P(Modes, EveryChangeOfModeInEveryState) {
                 EXPECT_EQ(writes(), expand(kModeChanges[state][from][to]))
                     << "state " << state << ": " << kModes[from] << " to " << kModes[to];
                 EXPECT_EQ(getOn(kMode), kModes[to]);
+                expectLevels(kModes[to], state);
                 expectAccess(kModes[to]);
             }
         }

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "integration/parameters/trigger/TriggerFixture.h"
-#include "tornel5.h"
 
 namespace veko::test::trigger_round_trip {
 namespace {
@@ -60,18 +59,9 @@ class TriggerRoundTrip : public Trigger, public ::testing::WithParamInterface<Ca
 protected:
     // What the runtime behind the latest start holds in each block parameter.
     std::map<std::string, uint32_t> block() const {
-        void* handle = runtimeControl<decltype(&t5sim_latestHandle)>("t5sim_latestHandle")();
-        const auto idOf = runtimeControl<Fg_getParameterIdByName_t>("Fg_getParameterIdByName");
-        const auto get = runtimeControl<Fg_getParameterWithType_t>("Fg_getParameterWithType");
-        std::map<std::string, uint32_t> held;
-        for (const char* name : kBlock) {
-            const std::string full = designName(name);
-            uint32_t value = 0;
-            EXPECT_EQ(get(handle, idOf(handle, full.c_str()), &value, static_cast<uint32_t>(camera_.port), kUInt), 0)
-                << full;
-            held[full] = value;
-        }
-        return held;
+        std::map<std::string, uint32_t> all;
+        for (const char* name : kBlock) all[designName(name)] = held(name);
+        return all;
     }
     std::string save(const std::string& name) {
         const std::string path = dir_.file(name);

@@ -2,11 +2,12 @@
 // mode switch.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,12 @@
 #include "handlers/area/trigger/TriggerTiming.h"
 
 namespace veko::trigger {
+
+void PrintTo(const Levels& l, std::ostream* os) {
+    *os << "C" << +l.clear << " E" << +l.external << " S" << +l.slave << " P" << +l.enable << " queue-pulse clear "
+        << +l.queuePulseClear << " feed " << +l.queueFeed;
+}
+
 namespace {
 
 TEST(TriggerTiming, FrequencyRoundTripAndLimits) {
@@ -71,47 +78,47 @@ TEST(TriggerModeSwitch, TransitionSteps) {
 }
 
 
-// The levels the steps leave on a camera's block, as the runtime holds them: clear mode,
-// external select, slave mode, pulse-form enable, queue-pulse clear, queue feed.
-using Levels = std::array<uint32_t, 6>;
-
+// The levels a step leaves on a camera's block, as the runtime holds them; a pulse of the
+// clear mode leaves it at 2, which no pair's levels have.
 Levels after(Levels levels, Step step) {
-    enum { C, E, S, P, QueuePulse, Feed };
-    const auto generator = [&levels](uint32_t feed) {
-        levels[QueuePulse] = 0;
-        levels[Feed] = feed;
-        levels[P] = 1;
+    const auto generator = [&levels](uint8_t feed) {
+        levels.queuePulseClear = 0;
+        levels.queueFeed = feed;
+        levels.enable = 1;
     };
     switch (step) {
-        case Step::C1: levels[C] = 1; break;
-        case Step::C0: levels[C] = 0; break;
-        case Step::E1: levels[E] = 1; break;
-        case Step::E0: levels[E] = 0; break;
-        case Step::S1: levels[S] = 1; break;
-        case Step::S0: levels[S] = 0; break;
-        case Step::P1: levels[P] = 1; break;
-        case Step::P0: levels[P] = 0; break;
-        case Step::Q0: levels[Feed] = 0; break;
-        case Step::M: levels[C] = 2; break;
-        case Step::R: generator(1), levels[C] = 2; break;
+        case Step::C1: levels.clear = 1; break;
+        case Step::C0: levels.clear = 0; break;
+        case Step::E1: levels.external = 1; break;
+        case Step::E0: levels.external = 0; break;
+        case Step::S1: levels.slave = 1; break;
+        case Step::S0: levels.slave = 0; break;
+        case Step::P1: levels.enable = 1; break;
+        case Step::P0: levels.enable = 0; break;
+        case Step::Q0: levels.queueFeed = 0; break;
+        case Step::M: levels.clear = 2; break;
+        case Step::R: generator(1), levels.clear = 2; break;
         case Step::G1: generator(0); break;
-        case Step::G0: levels[QueuePulse] = 1; break;
+        case Step::G0: levels.queuePulseClear = 1; break;
     }
     return levels;
 }
+
+Levels run(Levels levels, uint32_t oldMode, uint32_t oldState, uint32_t mode, uint32_t state) {
+    const Steps steps = transitionSteps(oldMode, oldState, mode, state);
+    for (uint8_t i = 0; i < steps.count; ++i) levels = after(levels, steps.steps[i]);
+    return levels;
+}
+
+// The start's reset: clear released, generator held.
+constexpr Levels kAtStart = {.clear = 0, .external = 0, .slave = 0, .enable = 0, .queuePulseClear = 1, .queueFeed = 0};
 
 // A configuration load reaches a saved pair from the start's by one mode change and one state
 // change; any other way to that pair must leave the block as that one does.
 TEST(TriggerModeSwitch, EveryWayToAPairLeavesTheSameLevels) {
     using Pair = std::pair<uint32_t, uint32_t>;  // mode, state
-    const Levels atStart = {0, 0, 0, 0, 1, 0};  // the start's reset: released, generator held
-    const auto run = [](Levels levels, uint32_t oldMode, uint32_t oldState, uint32_t mode, uint32_t state) {
-        const Steps steps = transitionSteps(oldMode, oldState, mode, state);
-        for (uint8_t i = 0; i < steps.count; ++i) levels = after(levels, steps.steps[i]);
-        return levels;
-    };
     std::map<Pair, std::set<Levels>> reached;
-    std::vector<std::pair<Pair, Levels>> pending = {{{1, 2}, atStart}};
+    std::vector<std::pair<Pair, Levels>> pending = {{{1, 2}, kAtStart}};
     while (!pending.empty()) {
         const auto [pair, levels] = pending.back();
         pending.pop_back();
@@ -122,9 +129,29 @@ TEST(TriggerModeSwitch, EveryWayToAPairLeavesTheSameLevels) {
     }
     EXPECT_EQ(reached.size(), 12u);
     for (const auto& [pair, all] : reached) {
-        const Levels loaded = run(run(atStart, 1, 2, pair.first, 2), pair.first, 2, pair.first, pair.second);
+        const Levels loaded = run(run(kAtStart, 1, 2, pair.first, 2), pair.first, 2, pair.first, pair.second);
         EXPECT_EQ(all, std::set<Levels>{loaded}) << "mode " << pair.first << ", state " << pair.second;
     }
+}
+
+// Every cell of the step tables, run from the levels of its pair, ends on those of its target;
+// the start leaves those of generator mode in the synchronous stop.
+TEST(TriggerModeSwitch, EveryCellEndsOnItsTargetsLevels) {
+    const std::span<const PairLevels> rows = pairLevels();
+    std::map<std::pair<uint32_t, uint32_t>, Levels> levels;
+    for (const PairLevels& row : rows) EXPECT_TRUE(levels.insert({{row.mode, row.state}, row.levels}).second);
+    ASSERT_EQ(levels.size(), 12u);
+    EXPECT_EQ(levels.at({1, 2}), kAtStart);
+    size_t cells = 0;
+    for (const PairLevels& from : rows) {
+        for (const PairLevels& to : rows) {
+            if ((from.mode == to.mode) == (from.state == to.state)) continue;  // a call changes one of the two
+            ++cells;
+            EXPECT_EQ(run(from.levels, from.mode, from.state, to.mode, to.state), to.levels)
+                << "mode " << from.mode << " state " << from.state << " to mode " << to.mode << " state " << to.state;
+        }
+    }
+    EXPECT_EQ(cells, 60u);
 }
 
 }  // namespace
