@@ -11,7 +11,10 @@
  *   and clears the word.
  * - Ports: the camera processes 0 .. N-1, N = Info(VEKO_INFO_NR_OF_PROCESSES, 0, 0, NULL, NULL).
  * - Parameters: the ids of veko/fg_parameters.h (FG_WIDTH, ...), or Fg_getParameterIdByName; the
- *   deliverable's own list through Fg_getNrOfParameter and Fg_getParameterName/Id(index).
+ *   deliverable's own list through Fg_getNrOfParameter and Fg_getParameterName/Id(index). The
+ *   design parameters offered directly (DZOA_ names, VEKO_ENABLE_DZOA) are listed, but both id
+ *   lookups answer -2070 for them: the id is that of the node of the port's information tree
+ *   whose sdkName is the name.
  * - Value form: a set reads and a get writes the parameter's own form, whatever the type argument
  *   says, so learn the form before a read from the type of the parameter's information node,
  *   veko_findParameterInfo(Fg_getParameterInfo(handle, port), id)->type (veko/fg_loader.h):
@@ -26,12 +29,22 @@
  *       3050, 3060, 3070, 3080, 3090, 5210)           it as FG_VALUE_TYPE_INT64 into a zeroed int64_t
  *   An enumerated parameter takes the values of its node's entries (entryValues, entrySymbols):
  *   the symbolic names of veko/fg_parameters.h, or Info(VEKO_INFO_SYMBOLIC_VALUE, 0, 0, name, NULL).
+ *   A symbolic name of another parameter is only a number here: check it against the entries.
+ * - Access: a node's `access` holds bits: 1 readable, 2 writable, 4 carried along for the
+ *   application and meaning nothing to the applets. The applets' own nodes use 1 (read only), 3
+ *   and 7 (read and write); a design parameter's node (DZOA_) has the runtime's value, and one
+ *   without bit 1 is not readable. The bits describe the current state and a set may change them
+ *   (a mode that does not use a parameter shows it as 1). They do not gate a set: a parameter that
+ *   is never writable refuses one with -12; one shown as 1 for the moment answers by its own
+ *   checks, and most keep the value for when the state uses it.
  * - Status: 0 or a non-negative result on success, a negative code of veko/fg_status.h on
  *   failure (veko_statusText tells its meaning); every export but Fg_FreeGrabber,
  *   Fg_getNrOfParameter and Fg_getParameterInfo stores its status as the last error.
- * - Configuration files: Fg_saveConfig writes every saved parameter of every port; Fg_loadConfig
- *   refuses (-5000; -2076 for a missing file or a name without ".qvh") a file of another
- *   deliverable or one that lacks a key, and logs at level 2 which.
+ * - Configuration files: the file name must contain ".qvh" (camera.qvh); Fg_saveConfig refuses
+ *   any other name with -5001 and writes nothing, Fg_loadConfig refuses it with -2076.
+ *   Fg_saveConfig writes every saved parameter of every port; Fg_loadConfig refuses (-5000; -2076
+ *   for a missing file) a file of another deliverable or one that lacks a key, and logs at level 2
+ *   which.
  */
 #ifndef VEKO_FG_APPLET_H
 #define VEKO_FG_APPLET_H
@@ -73,6 +86,15 @@ VEKO_EXPORT int32_t Fg_setParameterWithType(void* handle, int32_t id, const void
  * description; with any type but 22 the buffer must hold 242 bytes in an area-scan applet and
  * 881 in a line-scan applet (VEKO_PARAM_DESCR_BUFFER_SIZE_*), and the name is read no further. */
 VEKO_EXPORT int32_t Fg_getParameterWithType(void* handle, int32_t id, void* value, int32_t port, int32_t type);
+/* Releases a text handed out by a read with type 22. value is the handed-out pointer itself, not
+ * the address of the word the read wrote it into:
+ *     char* text = NULL;
+ *     Fg_getParameterWithType(handle, id, &text, port, FG_VALUE_TYPE_HANDED_OUT_STRING);
+ *     Fg_freeParameterStringWithType(handle, id, text, port, FG_VALUE_TYPE_HANDED_OUT_STRING);
+ * type must be 22 (else -2078). A text of the applet is released whatever the id and port; one the
+ * runtime handed out (a design parameter's, DZOA_, or an id the runtime owns) needs the id and
+ * port it was read with. Any other pointer, or one already released, gives -2070 (for an id the
+ * runtime answers, the runtime's own code). */
 VEKO_EXPORT int32_t Fg_freeParameterStringWithType(void* handle, int32_t id, void* value, int32_t port, int32_t type);
 VEKO_EXPORT int32_t Fg_getNrOfParameter(void* handle);
 VEKO_EXPORT const char* Fg_getParameterName(void* handle, int32_t index);

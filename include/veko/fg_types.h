@@ -21,7 +21,7 @@ enum FgValueType {
     FG_VALUE_TYPE_UINT64 = 4,
     FG_VALUE_TYPE_DOUBLE = 5,
     FG_VALUE_TYPE_STRING = 6,
-    FG_VALUE_TYPE_HANDED_OUT_STRING = 22,
+    FG_VALUE_TYPE_HANDED_OUT_STRING = 22, /* a text read as a pointer to a copy; see Fg_freeParameterStringWithType */
     FG_VALUE_TYPE_ARRAY_BLOCK = 0x1000,
     FG_VALUE_TYPE_ARRAY_ELEMENT = 0x1002
 };
@@ -50,19 +50,20 @@ typedef struct ArrayBlockRecord {
     void* values;
 } ArrayBlockRecord;
 
-/* Node type codes of the parameter-information tree. */
+/* Node type codes of the parameter-information tree, with the form of the parameter's value
+ * (see the value forms of veko/fg_applet.h). */
 enum ParameterInfoNodeType {
-    PARAMETER_INFO_CATEGORY = 0,
-    PARAMETER_INFO_INT = 1,
-    PARAMETER_INFO_ENUM = 3,
-    PARAMETER_INFO_STRING = 5,
-    PARAMETER_INFO_DOUBLE = 6,
-    PARAMETER_INFO_INT_ARRAY = 7,
-    PARAMETER_INFO_DOUBLE_ARRAY = 8,
-    PARAMETER_INFO_UINT64 = 9,
-    PARAMETER_INFO_SIGNED_INT = 11,
-    PARAMETER_INFO_TRIPLE64 = 12,
-    PARAMETER_INFO_INT_ARRAY_ALT = 13
+    PARAMETER_INFO_CATEGORY = 0,       /* no value: children */
+    PARAMETER_INFO_INT = 1,            /* uint32_t */
+    PARAMETER_INFO_ENUM = 3,           /* int32_t, one of the entries */
+    PARAMETER_INFO_STRING = 5,         /* text */
+    PARAMETER_INFO_DOUBLE = 6,         /* double */
+    PARAMETER_INFO_INT_ARRAY = 7,      /* 32-bit integer elements */
+    PARAMETER_INFO_DOUBLE_ARRAY = 8,   /* double elements */
+    PARAMETER_INFO_UINT64 = 9,         /* uint64_t */
+    PARAMETER_INFO_SIGNED_INT = 11,    /* int32_t */
+    PARAMETER_INFO_TRIPLE64 = 12,      /* int64_t */
+    PARAMETER_INFO_INT_ARRAY_ALT = 13  /* 32-bit integer elements */
 };
 
 /* A node of a parameter-information tree (128 bytes, little-endian, 64-bit pointers).
@@ -73,7 +74,7 @@ struct ParameterInfoNode {
     int32_t index;         /* 4 */
     char* name;            /* 8 */
     char* sdkName;         /* 16 */
-    int32_t access;        /* 24 */
+    int32_t access;        /* 24: bits 1 readable, 2 writable, 4 no meaning here (fg_applet.h) */
     int32_t visibility;    /* 28 */
     int32_t exported;      /* 32 */
     int32_t id;            /* 36 */
@@ -87,7 +88,7 @@ struct ParameterInfoNode {
             int64_t unused64;           /* 64 */
             int64_t zero72;             /* 72 */
         } category;
-        struct {
+        struct {                        /* PARAMETER_INFO_INT: read the limits as uint32_t */
             int32_t minimum;            /* 40 */
             int32_t maximum;            /* 44 */
             int32_t increment;          /* 48 */

@@ -74,4 +74,4 @@ endif()
 # The installed tool finds the installed plug-ins, and they the installed dispatcher.
 run(out ${CMAKE_COMMAND} -E env VSIM_LUMIVREL_LEVEL=6 ${prefix}/bin/veko_demo Tovika set FG_WIDTH=512)
 expect("${out}" "logging dispatcher loaded from [^\n]*/prefix/bin/liblumivrel.so")
-expect("${out}" "FG_WIDTH = 512")
+expect("${out}" "set FG_WIDTH to 512, reads back 512")

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "veko/fg_parameters.h"
@@ -90,7 +92,7 @@ std::string limitsOf(const ParameterInfoNode* node) {
             const auto& e = node->u.enumeration;
             for (int32_t i = 0; e.entryValues != nullptr && i < e.entryCount; ++i) {
                 const char* symbol = entryOf(node, e.entryValues[i]);
-                text += (text.empty() ? "" : " ") + std::string(symbol ? symbol : "?") + "=" +
+                text += (text.empty() ? "" : " ") + (symbol ? utf8(symbol) : std::string("?")) + "=" +
                         std::to_string(e.entryValues[i]);
             }
             return text;
@@ -143,7 +145,73 @@ bool parseInteger(const std::string& text, T minimum, T maximum, T& value) {
     return value >= minimum;
 }
 
+// Why a text is no value of a parameter: its own symbolic values, or that it takes numbers.
+std::string notAValue(const ParameterInfoNode* node, const std::string& parameter, const std::string& text) {
+    std::string message = "'" + text + "' is neither a number nor a symbolic name of " + parameter;
+    if (node != nullptr && node->type == PARAMETER_INFO_ENUM) return message + "; its values: " + limitsOf(node);
+    const std::string limits = limitsOf(node);
+    return message + "; it takes numbers" + (limits.empty() ? "" : " (" + limits + ")");
+}
+
+// The plug-in refuses a configuration file whose name lacks ".qvh" with a code that does not say so.
+std::string qvhRule(const std::string& file) {
+    return file.find(".qvh") == std::string::npos ? "a configuration file's name must contain \".qvh\"" : "";
+}
+
+// A leaf of the tree whose SDK name is name: the walk of veko_findParameterInfo, by name.
+const ParameterInfoNode* findBySdkName(const ParameterInfoNode* node, const char* name) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type != PARAMETER_INFO_CATEGORY) {
+            if (node->sdkName != nullptr && std::strcmp(node->sdkName, name) == 0) return node;
+            continue;
+        }
+        for (int32_t i = 0; node->u.category.children != nullptr && i < node->u.category.childCount; ++i) {
+            const ParameterInfoNode* child = node->u.category.children[i];
+            if (child == nullptr) continue;
+            if (child->type != PARAMETER_INFO_CATEGORY) {
+                if (child->sdkName != nullptr && std::strcmp(child->sdkName, name) == 0) return child;
+                continue;
+            }
+            if (const ParameterInfoNode* found = findBySdkName(child, name)) return found;
+        }
+    }
+    return nullptr;
+}
+
+bool isUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80          ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string utf8(const char* text) {
+    if (text == nullptr) return "";
+    const std::string_view view(text);
+    if (isUtf8(view)) return std::string(view);
+    std::string converted;
+    for (const char c : view) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            converted += c;
+        } else {
+            converted += static_cast<char>(0xC0 | (byte >> 6));
+            converted += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return converted;
+}
 
 std::string describeStatus(int32_t code) {
     const char* name = veko_statusName(code);
@@ -154,7 +222,7 @@ std::string describeStatus(int32_t code) {
 Form formOf(const ParameterInfoNode* node) {
     if (node == nullptr) return Form::Runtime;
     switch (node->type) {
-        case PARAMETER_INFO_INT:
+        case PARAMETER_INFO_INT: return Form::UInt32;
         case PARAMETER_INFO_ENUM:
         case PARAMETER_INFO_SIGNED_INT: return Form::Int32;
         case PARAMETER_INFO_DOUBLE: return Form::Double;
@@ -170,6 +238,7 @@ Form formOf(const ParameterInfoNode* node) {
 
 const char* formName(Form form) {
     switch (form) {
+        case Form::UInt32: return "uint32";
         case Form::Int32: return "int32";
         case Form::Int64: return "int64";
         case Form::Double: return "double";
@@ -209,12 +278,15 @@ Session::~Session() {
     if (preloaded_ != nullptr) dlclose(preloaded_);
 }
 
-void Session::fail(const std::string& what, int32_t code) {
+void Session::fail(const std::string& what, int32_t code, const std::string& hint) {
     std::string message = what + ": " + describeStatus(code);
     const int32_t last = api_.Fg_getLastErrorNumber(handle());
     if (last != code && last != 0) message += "; last error " + describeStatus(last);
+    if (!hint.empty()) message += "; " + hint;
     throw Failure(message);
 }
+
+std::string Session::portPrefix() const { return port_ == 0 ? "" : "port " + std::to_string(port_) + ": "; }
 
 void Session::selectPort(int32_t port) {
     if (port < 0 || port >= processes_)
@@ -228,8 +300,15 @@ int32_t Session::idOf(const std::string& parameter) {
     if (parseInteger(parameter, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), id))
         return id;
     id = api_.Fg_getParameterIdByName(handle(), parameter.c_str());
-    if (id < 0) fail("unknown parameter " + parameter, id);
-    return id;
+    if (id >= 0) return id;
+    const int32_t inTree = idInTree(parameter.c_str());
+    if (inTree < 0) fail("unknown parameter " + parameter, id);
+    return inTree;
+}
+
+int32_t Session::idInTree(const char* name) {
+    const ParameterInfoNode* node = findBySdkName(api_.Fg_getParameterInfo(handle(), port_), name);
+    return node != nullptr && node->id >= 0 ? node->id : FG_ERR_INVALID;
 }
 
 const ParameterInfoNode* Session::nodeOf(int32_t id) {
@@ -244,14 +323,20 @@ std::string Session::read(int32_t id, const ParameterInfoNode* node) {
     alignas(8) unsigned char cell[16] = {};
     int32_t status = 0;
     switch (form) {
+        case Form::UInt32: {
+            status = api_.Fg_getParameterWithType(handle(), id, cell, port_, FG_VALUE_TYPE_UINT32);
+            if (status != 0) fail(what, status);
+            uint32_t value = 0;
+            std::memcpy(&value, cell, sizeof value);
+            return std::to_string(value);
+        }
         case Form::Int32: {
             status = api_.Fg_getParameterWithType(handle(), id, cell, port_, FG_VALUE_TYPE_INT32);
             if (status != 0) fail(what, status);
             int32_t value = 0;
             std::memcpy(&value, cell, sizeof value);
-            if (node->type == PARAMETER_INFO_INT) return std::to_string(static_cast<uint32_t>(value));
             const char* symbol = node->type == PARAMETER_INFO_ENUM ? entryOf(node, value) : nullptr;
-            return std::to_string(value) + (symbol != nullptr ? std::string(" (") + symbol + ")" : "");
+            return std::to_string(value) + (symbol != nullptr ? " (" + utf8(symbol) + ")" : "");
         }
         case Form::Runtime: {
             // The runtime answers in the width the type asks for; the applet's own answer for
@@ -327,11 +412,17 @@ void Session::info() const {
 void Session::list() {
     const int32_t count = api_.Fg_getNrOfParameter(handle());
     if (count < 0) fail("list", count);
-    std::printf("port %d of %s: %d parameters\n%-48s %8s  %-8s %-6s %-24s %s\n", port_, name_.c_str(), count, "name",
-                "id", "form", "access", "value", "limits");
+    // A listed name the plug-in gives no id for takes its id from the port's tree, or is left out.
+    std::vector<std::pair<const char*, int32_t>> entries;
     for (int32_t i = 0; i < count; ++i) {
         const char* name = api_.Fg_getParameterName(handle(), i);
-        const int32_t id = api_.Fg_getParameterId(handle(), i);
+        int32_t id = api_.Fg_getParameterId(handle(), i);
+        if (id < 0 && name != nullptr) id = idInTree(name);
+        if (id >= 0) entries.emplace_back(name, id);
+    }
+    std::printf("port %d of %s: %zu parameters\n%-48s %8s  %-8s %-6s %-24s %s\n", port_, name_.c_str(), entries.size(),
+                "name", "id", "form", "access", "value", "limits");
+    for (const auto& [name, id] : entries) {
         const ParameterInfoNode* node = nodeOf(id);
         std::string value;
         if (node != nullptr && (node->access & 1) == 0) {
@@ -350,11 +441,14 @@ void Session::list() {
         std::printf("%-48s %8d  %-8s %-6s %-24s %s\n", name != nullptr ? name : "?", id, formName(formOf(node)),
                     accessOf(node).c_str(), value.c_str(), limitsOf(node).c_str());
     }
+    if (entries.size() != static_cast<size_t>(count))
+        std::printf("(%zu listed names without an id on port %d left out)\n",
+                    static_cast<size_t>(count) - entries.size(), port_);
 }
 
 void Session::get(const std::string& parameter) {
     const int32_t id = idOf(parameter);
-    std::printf("%s = %s\n", parameter.c_str(), read(id, nodeOf(id)).c_str());
+    std::printf("%s%s = %s\n", portPrefix().c_str(), parameter.c_str(), read(id, nodeOf(id)).c_str());
 }
 
 void Session::set(const std::string& assignment) {
@@ -369,6 +463,7 @@ void Session::set(const std::string& assignment) {
     const void* value = cell;
     int32_t type = 0;
     switch (formOf(node)) {
+        case Form::UInt32:
         case Form::Int32: {
             int64_t wide = 0;
             int32_t number = 0;
@@ -376,12 +471,12 @@ void Session::set(const std::string& assignment) {
                                       std::numeric_limits<uint32_t>::max(), wide)) {
                 number = static_cast<int32_t>(static_cast<uint32_t>(wide));
             } else if (!entryValue(node, text, number)) {
-                number = api_.Info(VEKO_INFO_SYMBOLIC_VALUE, 0, 0, const_cast<char*>(text.c_str()), nullptr);
-                if (number == FG_ERR_INVALID)
-                    throw Failure(what + ": '" + text + "' is neither a number nor a symbolic name");
+                // Only the parameter's own entries: a name of another parameter whose number
+                // happens to be allowed here would set what nobody asked for.
+                throw Failure(what + ": " + notAValue(node, parameter, text));
             }
             std::memcpy(cell, &number, sizeof number);
-            type = FG_VALUE_TYPE_INT32;
+            type = formOf(node) == Form::UInt32 ? FG_VALUE_TYPE_UINT32 : FG_VALUE_TYPE_INT32;
             break;
         }
         case Form::Int64:
@@ -419,7 +514,17 @@ void Session::set(const std::string& assignment) {
     }
     const int32_t status = api_.Fg_setParameterWithType(handle(), id, value, port_, type);
     if (status != 0) fail(what, status);
-    std::printf("%s = %s\n", parameter.c_str(), read(id, nodeOf(id)).c_str());
+    // The set is done: a read back that fails is shown, not the run's end.
+    node = nodeOf(id);
+    std::string readBack = "write only, not read back";
+    if (node == nullptr || (node->access & 1) != 0) {
+        try {
+            readBack = "reads back " + read(id, node);
+        } catch (const Failure&) {
+            readBack = "reading it back fails: " + describeStatus(api_.Fg_getLastErrorNumber(handle()));
+        }
+    }
+    std::printf("%sset %s to %s, %s\n", portPrefix().c_str(), parameter.c_str(), text.c_str(), readBack.c_str());
 }
 
 void Session::describe(const std::string& parameter) {
@@ -433,23 +538,27 @@ void Session::describe(const std::string& parameter) {
     // The request carries the name and receives the address of a handed-out copy.
     std::vector<char> request(std::max(name.size() + 1, sizeof(char*)), '\0');
     std::memcpy(request.data(), name.c_str(), name.size());
+    const ParameterInfoNode* node = nodeOf(id);
     const int32_t status =
         api_.Fg_getParameterWithType(handle(), FG_PARAM_DESCR, request.data(), port_, FG_VALUE_TYPE_HANDED_OUT_STRING);
-    if (status != 0) fail("describe " + parameter, status);
+    // A parameter with a node but no description (a design parameter) is still described by its node.
+    if (status != 0 && node == nullptr) fail("describe " + parameter, status);
     char* text = nullptr;
-    std::memcpy(&text, request.data(), sizeof text);
-    std::printf("%s (id %d, port %d): %s\n", name.c_str(), id, port_, text != nullptr ? text : "");
+    if (status == 0) std::memcpy(&text, request.data(), sizeof text);
+    std::printf("%s (id %d, port %d): %s\n", name.c_str(), id, port_,
+                status != 0 ? "no description" : utf8(text).c_str());
+    // The release takes the handed-out pointer itself, not the word it was written into.
     if (text != nullptr)
         api_.Fg_freeParameterStringWithType(handle(), FG_PARAM_DESCR, text, port_, FG_VALUE_TYPE_HANDED_OUT_STRING);
-    const ParameterInfoNode* node = nodeOf(id);
+    node = nodeOf(id);
     if (node == nullptr) {
         std::printf("  no information node on this port\n");
         return;
     }
     const bool hasUnit = node->unit != nullptr && node->unit[0] != '\0';
-    std::printf("  node \"%s\": node type %d (%s), access %s%s%s\n  limits: %s\n", node->name ? node->name : "",
-                node->type, formName(formOf(node)), accessOf(node).c_str(), hasUnit ? ", unit " : "",
-                hasUnit ? node->unit : "", limitsOf(node).c_str());
+    std::printf("  node \"%s\": node type %d (%s), access %d (%s)%s%s\n  limits: %s\n", utf8(node->name).c_str(),
+                node->type, formName(formOf(node)), node->access, accessOf(node).c_str(), hasUnit ? ", unit " : "",
+                hasUnit ? utf8(node->unit).c_str() : "", limitsOf(node).c_str());
 }
 
 void Session::writeXml(const std::string& path) {
@@ -475,13 +584,13 @@ void Session::writeXml(const std::string& path) {
 
 void Session::save(const std::string& file) {
     const int32_t status = api_.Fg_saveConfig(handle(), file.c_str());
-    if (status != 0) fail("save " + file, status);
+    if (status != 0) fail("save " + file, status, qvhRule(file));
     std::printf("configuration saved to %s\n", file.c_str());
 }
 
 void Session::load(const std::string& file) {
     const int32_t status = api_.Fg_loadConfig(handle(), file.c_str());
-    if (status != 0) fail("load " + file, status);
+    if (status != 0) fail("load " + file, status, qvhRule(file));
     std::printf("configuration loaded from %s\n", file.c_str());
 }
 

@@ -19,9 +19,13 @@ struct Failure : std::runtime_error {
 // define is shown as the runtime's.
 std::string describeStatus(int32_t code);
 
+// A text of the plug-in as a UTF-8 terminal shows it: valid UTF-8 stays, anything else is
+// taken as Latin-1 (the plug-in's units, such as the micro sign).
+std::string utf8(const char* text);
+
 // How a parameter's value travels, from the type of its information node; Runtime for a
 // parameter without one (the runtime's own numbers).
-enum class Form { Int32, Int64, Double, Text, IntArray, DoubleArray, Runtime, Unknown };
+enum class Form { UInt32, Int32, Int64, Double, Text, IntArray, DoubleArray, Runtime, Unknown };
 Form formOf(const ParameterInfoNode* node);
 const char* formName(Form form);
 
@@ -47,12 +51,18 @@ public:
 
 private:
     void* handle() { return &object_; }
+    // "port N: " before a line about a value when the port is not 0.
+    std::string portPrefix() const;
     // The id of a name or a number; throws for an unknown name.
     int32_t idOf(const std::string& parameter);
+    // The id of a listed name the plug-in's name lookup does not know (the DZOA_ design
+    // parameters), from the port's information tree; negative when the tree lacks it too.
+    int32_t idInTree(const char* name);
     const ParameterInfoNode* nodeOf(int32_t id);
     // The value in the node's form as text; throws Failure with the code when the read fails.
     std::string read(int32_t id, const ParameterInfoNode* node);
-    [[noreturn]] void fail(const std::string& what, int32_t code);
+    // Throws what failed with the code, the last error when it differs, and a hint.
+    [[noreturn]] void fail(const std::string& what, int32_t code, const std::string& hint = "");
 
     std::string name_;
     VekoApplet api_{};

@@ -3,8 +3,12 @@
 // write a port's GenApi XML, save and load configuration files.
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,20 +28,24 @@ constexpr const char* kUsage =
     "  info                what the deliverable is: version, camera processes, parameters\n"
     "  list                the parameters of the port: name, id, value form, access, value, limits\n"
     "  get NAME            a parameter's value (NAME: an SDK name such as FG_WIDTH, or an id)\n"
-    "  set NAME=VALUE      a number or a symbolic name (FG_AREATRIGGERMODE=ATM_SOFTWARE)\n"
+    "  set NAME=VALUE      a number, or one of the parameter's own symbolic values\n"
+    "                      (FG_AREATRIGGERMODE=ATM_SOFTWARE); shows what the plug-in reads back\n"
     "  describe NAME       the description and information node of a parameter\n"
     "  xml PATH            the port's GenApi XML into the file PATH, or into\n"
     "                      PATH/<DELIVERABLE>_port<N>.xml when PATH is a folder\n"
-    "  save FILE           a configuration file (name ending in .qvh)\n"
+    "  save FILE           a configuration file (its name must contain .qvh)\n"
     "  load FILE\n"
     "  port N              the following commands act on camera process N (0 at first)\n"
     "\n"
     "  --applets DIR       the folder of the plug-ins (default: the installation's, or the build's)\n"
     "  --help              this text\n"
     "\n"
-    "A failing command ends the run with a message naming the status code, and exit status 1;\n"
-    "a wrong command line gives exit status 2. VSIM_LUMIVREL_LEVEL=<0..7> shows the plug-in's\n"
-    "log lines at or above that level on standard error.\n";
+    "Lines about a value name the port when it is not 0. A failing command ends the run with a\n"
+    "message naming the status code, and exit status 1; a wrong command line (an unknown\n"
+    "deliverable or command, a missing argument, set without NAME=VALUE, port without a number)\n"
+    "runs nothing and gives exit status 2. VSIM_LUMIVREL_LEVEL=<0..7> shows the plug-in's log\n"
+    "lines at or above that level on standard error; with VEKO_ENABLE_DZOA=1 the design\n"
+    "parameters (DZOA_...) are listed, read and set by name like the others.\n";
 
 struct Command {
     std::string name;
@@ -52,7 +60,35 @@ bool takesArgument(const std::string& name) {
 
 bool isCommand(const std::string& name) { return takesArgument(name) || name == "info" || name == "list"; }
 
+// A command line naming what does not exist: exit status 2, like a misspelled command.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+bool isNumber(const std::string& text) {
+    char* end = nullptr;
+    std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0';
+}
+
+// The deliverables in a folder: its plug-ins, without the runtime's lib*.so.
+std::string deliverablesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* directory = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(directory)) {
+            const std::string file = entry->d_name;
+            if (file.size() > 3 && file.compare(file.size() - 3, 3, ".so") == 0 && file.rfind("lib", 0) != 0)
+                names.push_back(file.substr(0, file.size() - 3));
+        }
+        closedir(directory);
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
 
 std::string executableFolder() {
     std::vector<char> path(4096);
@@ -66,12 +102,15 @@ std::string executableFolder() {
 // The folder holding <name>.so: the installed layout's, then the build tree's, beside this program.
 std::string appletFolder(const std::string& name) {
     const std::string self = executableFolder();
+    std::string known;
     for (const char* relative : {VEKO_DEMO_APPLETS_FROM_BIN, "../lib"}) {
         const std::string folder = self + "/" + relative;
         if (exists(folder + "/" + name + ".so")) return folder;
+        if (known.empty()) known = deliverablesIn(folder);
     }
-    throw Failure("no plug-in " + name + ".so below " + self + "/" + VEKO_DEMO_APPLETS_FROM_BIN +
-                  " or " + self + "/../lib (see --applets)");
+    throw UsageError("unknown deliverable '" + name + "': no plug-in " + name + ".so below " + self + "/" +
+                     VEKO_DEMO_APPLETS_FROM_BIN + " or " + self + "/../lib (see --applets)" +
+                     (known.empty() ? "" : "; there are " + known));
 }
 
 void run(Session& session, const Command& command) {
@@ -119,13 +158,19 @@ int main(int argc, char** argv) {
             return usageError("unknown command '" + arg + "'");
         } else if (takesArgument(arg)) {
             if (i + 1 == args.size()) return usageError(arg + " needs an argument");
-            commands.push_back({arg, args[++i]});
+            const std::string& argument = args[++i];
+            if (arg == "set" && (argument.find('=') == std::string::npos || argument[0] == '='))
+                return usageError("set " + argument + ": expected NAME=VALUE");
+            if (arg == "port" && !isNumber(argument)) return usageError("port " + argument + ": not a number");
+            commands.push_back({arg, argument});
         } else {
             commands.push_back({arg, ""});
         }
     }
     if (deliverable.empty()) return usageError("no deliverable named");
     if (commands.empty()) commands.push_back({"info", ""});
+    // Lines reach a pipe in the order a terminal shows them among the plug-in's log lines.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     try {
         // A path names the plug-in itself.
@@ -137,8 +182,13 @@ int main(int argc, char** argv) {
                 deliverable.resize(deliverable.size() - 3);
         }
         if (folder.empty()) folder = appletFolder(deliverable);
+        else if (!exists(folder + "/" + deliverable + ".so"))
+            throw UsageError("unknown deliverable '" + deliverable + "': no plug-in " + folder + "/" + deliverable +
+                             ".so");
         Session session(folder, deliverable);
         for (const Command& command : commands) run(session, command);
+    } catch (const UsageError& wrong) {
+        return usageError(wrong.what());
     } catch (const std::exception& failure) {
         std::fflush(stdout);
         std::fprintf(stderr, "veko_demo: %s\n", failure.what());
