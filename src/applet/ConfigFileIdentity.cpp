@@ -56,6 +56,12 @@ int32_t FgZoWrapper::loadConfig(void* /*runtimeHandle*/, const char* fileName) {
         setLastError(FG_ERR_CONFIG_REJECTED);
         return FG_ERR_FILE;
     }
+    // A file cut short may hold a shortened last value: refused whole before any key is read.
+    if (parser.lastLineCut()) {
+        return setLastError(refused(getLogger(), fileName, [] {
+            return std::string("its last line is cut short (no ';' and no line end)");
+        }));
+    }
     char value[256];
     if (parser.parseKeyFromLine("Hersteller", value) != 0)
         return setLastError(refused(getLogger(), fileName, noKey("Hersteller")));

@@ -324,6 +324,13 @@ void Fg_ConfigFileParser::discardSaveFile() {
     writeFailed_ = false;
 }
 
+bool Fg_ConfigFileParser::lastLineCut() const {
+    if (!loaded_ || text_.empty() || text_.back() == '\n') return false;
+    // A CR that ended the file went with the line ends: the line is judged by its ";" alone.
+    const std::string_view last = std::string_view(text_).substr(text_.rfind('\n') + 1);  // npos + 1 is 0
+    return last.find(';') == std::string_view::npos && last.find_first_not_of(" \t") != std::string_view::npos;
+}
+
 bool Fg_ConfigFileParser::checkFileType(const char* fileName) {
     trace("Fg_ConfigFileParser::checkFileType");
     bool ok = fileName != nullptr && std::strstr(fileName, ".qvh") != nullptr;

@@ -69,6 +69,10 @@ public:
     bool hasFile() const { return loaded_; }
     // How the constructor's read went (OpenFailed with ENOENT when no name was tried).
     veko::SafeFileResult fileStatus() const { return readStatus_; }
+    // Whether the file read ends in a line with neither a ";" nor a line end (blanks alone
+    // aside): the writer ends every line with a line end, so such a file was cut short, and
+    // its last value may be too. A load refuses it; the lookups still answer.
+    bool lastLineCut() const;
 
     // Starts a save to fileName (name must contain ".qvh"): a temporary file in the same
     // directory is created at once, the lines gather in memory until commitSaveFile().

@@ -162,6 +162,10 @@ TEST(ConfigFileIdentity, LoadChecksNameKindAndHead) {
         {"written on Windows", "a.qvh", withCrlf(kSavedBytes), 0, 0, 1},
         {"byte-order mark before the head", "a.qvh", "\xEF\xBB\xBF" + kSavedBytes, 0, 0, 1},
         {"port section incomplete", "a.qvh", replaced(kSavedBytes, "FG_WIDTH=2048;\n", ""), -5000, -5000, 1},
+        {"last line cut short", "a.qvh", kSavedBytes.substr(0, kSavedBytes.size() - 2), -5000, -5000, 0},
+        {"cut file written on Windows", "a.qvh", withCrlf(kSavedBytes).substr(0, withCrlf(kSavedBytes).size() - 4),
+         -5000, -5000, 0},
+        {"last line without its line end", "a.qvh", kSavedBytes.substr(0, kSavedBytes.size() - 1), 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

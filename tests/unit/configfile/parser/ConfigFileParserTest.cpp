@@ -543,6 +543,47 @@ TEST(ConfigFileParser, WithoutFileEveryLookupFails) {
     }
 }
 
+// The writer ends every line with a line end: a last line with neither that nor a ";" was
+// cut short, whatever else it holds. A ";" marks the value whole (a lookup stops there).
+TEST(ConfigFileParser, LastLineWithoutSemicolonAndLineEndIsCut) {
+    const std::string head = "[Kamerasektion]\nTyp='Tovika';\n\n[Port A]\nFG_WIDTH=1024;\n";
+    const struct {
+        const char* what;
+        std::string text;
+        bool cut;
+    } cases[] = {
+        {"complete file", head + "FG_GAIN=0.5;\n", false},
+        {"cut in the middle of a value", head + "FG_GAIN=0.", true},
+        {"cut before the semicolon", head + "FG_GAIN=0.5", true},
+        {"cut right after the key", head + "FG_GAIN=", true},
+        {"cut inside the key", head + "FG_GA", true},
+        {"cut inside a section line", head + "\n[Port", true},
+        {"cut inside a quoted text", head + "FG_LUT_CUSTOM_FILE='/luts/a", true},
+        {"semicolon without line end", head + "FG_GAIN=0.5;", false},
+        {"line end without semicolon", head + "FG_GAIN=0.5\n", false},
+        {"blanks after the last line end", head + " \t", false},
+        {"CR after the semicolon", head + "FG_GAIN=0.5;\r", false},
+        {"empty file", "", false},
+    };
+    ScratchDir dir;
+    for (bool crlf : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(crlf ? "CRLF " : "LF ") + c.what);
+            const std::string path = dir.file("cut.qvh");
+            writeFile(path, crlf ? withCrlf(c.text) : c.text);
+            Fg_ConfigFileParser parser(nullptr, path.c_str(), true);
+            ASSERT_TRUE(parser.hasFile());
+            EXPECT_EQ(parser.lastLineCut(), c.cut);
+            char value[256];
+            const bool found = !c.text.empty();  // the lookups still answer
+            EXPECT_EQ(parser.parsePortKey(0, "FG_WIDTH", value), found ? 0 : -8000);
+            EXPECT_STREQ(value, found ? "1024" : "Error");
+        }
+    }
+    Fg_ConfigFileParser none(nullptr, nullptr, true);
+    EXPECT_FALSE(none.lastLineCut());
+}
+
 // Each row is one key line "K<n>=<text>;" of [Port A], read through the port lookup of its type.
 template <typename T>
 struct TypedCase {
