@@ -1,3 +1,19 @@
+// A port section's load:
+//
+//   prepare  each key's cell and its value before the load; the row's load step and check
+//            judge the file's value
+//   store    the values that hold into the cells of the keys pass 1 reads
+//   set      the setters in file order with the file's values while every declared bound
+//            holds its loosest value; a setter that refused once more; then the bounds
+//   judge    a stored-only key where the key that applies it makes it act (a select mode, a
+//            table type): would its own setter take it; where it does not act it keeps the
+//            file's value, whatever the applying setter left in its cell
+//   settle   every refusal gets its value before the load back (said at level 2); while that
+//            changes a cell: set again from the cells, judge again
+//   answer   a setter whose refusal was a failed runtime access fails the load
+//
+// The bounds, the stored-only keys and who applies them come from the rows' load
+// declarations (handlers::LoadHook), resolved once per object by configurationKeys().
 #include "dispatch/ConfigurationFile.h"
 
 #include <algorithm>
@@ -122,15 +138,7 @@ void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entr
                                    std::to_string(code) + ", the value before the load kept");
 }
 
-// The code of the setter: 0 when it took the value.
-int32_t runLoadedSetter(CameraContext& context, const handlers::TableEntry& entry, const SetValue& value) {
-    try {
-        handlers::runSetter(context, *entry.row, entry.index, value, true);
-        return 0;
-    } catch (int code) {
-        return code != 0 ? code : FG_ERR_VALUE;
-    }
-}
+const handlers::LoadHook* hookOf(const ConfigurationKey& key) { return key.entry->row->load; }
 
 // A value of the file the row's own load step adjusts or refuses.
 bool acceptedOnLoad(const CameraContext& context, const handlers::TableEntry& entry, SetValue& value) {
@@ -142,11 +150,16 @@ bool acceptedOnLoad(const CameraContext& context, const handlers::TableEntry& en
 struct LoadedKey {
     const ConfigurationKey* key = nullptr;
     FileValue read;
-    void* cell = nullptr;  // the key's cell, when it has one
+    void* cell = nullptr;        // the key's cell, when it has one
     handlers::SavedCell before;  // what the cell held before the load
-    int32_t code = 0;      // the last refusal, 0 while the value holds
-    bool setter = false;   // its setter runs in pass 2
-    bool lifted = false;   // its setter runs last, its cell holds the lifted value until then
+    handlers::SavedCell held;    // what it holds for the load: the file's value, or `before` once refused
+    int32_t code = 0;            // the refusal in force, 0 while the file's value holds
+    int32_t runtimeCode = 0;     // the runtime's answer when that refusal was a failed runtime access
+    bool restored = false;       // `before` is back and the refusal said
+
+    bool holds() const { return code == 0; }
+    bool setter() const { return (key->config & keypass::Pass2) != 0; }
+    bool bound() const { return key->bound && cell != nullptr && holds(); }
 };
 
 // A number as its cell keeps it.
@@ -157,149 +170,212 @@ handlers::SavedCell savedNumber(const CellInfo& info, const SetValue& value) {
     return saved;
 }
 
-const handlers::LoadHook* hookOf(const LoadedKey& loaded) { return loaded.key->entry->row->load; }
+const CellInfo& infoOf(const LoadedKey& loaded) { return cellInfo(loaded.key->entry->row->cell); }
 
-// A key whose value holds and whose setter lets its cell bound the others' setters.
-bool liftable(const LoadedKey& loaded) {
-    const handlers::LoadHook* hook = hookOf(loaded);
-    if (hook == nullptr || hook->lifted == nullptr || loaded.cell == nullptr || !loaded.setter) return false;
-    const CellStorage storage = cellInfo(loaded.key->entry->row->cell).storage;
-    return storage == CellStorage::Int32 || storage == CellStorage::UInt64 || storage == CellStorage::Double;
-}
+// One port's load, as drawn at the top of this file.
+class PortLoad {
+public:
+    PortLoad(CameraContext& context, std::span<LoadedKey> keys, tools::logging::Logger* logger)
+        : context_(context), keys_(keys), logger_(logger), port_(context.camera.index) {}
 
-// Puts the lifted values into the cells of the lifted keys that still hold; `held` gets what
-// they held, the values their setters take last.
-void liftCells(CameraContext& context, std::span<LoadedKey> loadedKeys, std::vector<SetValue>& held) {
-    held.assign(loadedKeys.size(), SetValue{});
-    for (size_t k = 0; k < loadedKeys.size(); ++k) {
-        LoadedKey& loaded = loadedKeys[k];
-        if (!loaded.lifted || loaded.code != 0) continue;
-        const CellInfo& info = cellInfo(loaded.key->entry->row->cell);
-        held[k] = handlers::cellValue(info, loaded.cell);
-        handlers::restoreCell(info, loaded.cell, savedNumber(info, hookOf(loaded)->lifted(context)));
+    // True unless a setter still failed on the runtime at the end.
+    bool run() {
+        for (LoadedKey& loaded : keys_) prepare(loaded);
+        for (LoadedKey& loaded : keys_) store(loaded);
+        setFromFile();
+        judgeStoredKeys();
+        for (size_t round = 0; restoreRefused() && round <= keys_.size(); ++round) {
+            setFromCells();
+            judgeStoredKeys();
+        }
+        return answer();
     }
-}
 
-// Puts the value before the load back and warns; true when the cell changed.
-bool restoreBeforeLoad(LoadedKey& loaded, int32_t port, tools::logging::Logger* logger) {
-    logRefusal(logger, *loaded.key->entry, port, loaded.read.text, loaded.code);
-    if (loaded.cell == nullptr) return false;
-    const CellInfo& info = cellInfo(loaded.key->entry->row->cell);
-    handlers::SavedCell now;
-    handlers::saveCell(info, loaded.cell, now);
-    if (now.bits == loaded.before.bits && now.text == loaded.before.text) return false;
-    handlers::restoreCell(info, loaded.cell, loaded.before);
-    return true;
-}
-
-// Pass 1 stores what passes the parameter's own check.
-void storeValue(CameraContext& context, LoadedKey& loaded, tools::logging::Logger* logger, int32_t port) {
-    const handlers::TableEntry& entry = *loaded.key->entry;
-    if (loaded.read.code == 0) {
-        loaded.read.code = handlers::validate(context, *entry.row, loaded.read.value);
-    }
-    if (loaded.cell == nullptr || loaded.read.code != 0) {
-        logLine(logger, "kept the cached value of", entry, port);
-        return;
-    }
-    const CellInfo& info = cellInfo(entry.row->cell);
-    // The file's value, put in as a saved value is put back.
-    handlers::SavedCell stored;
-    switch (info.storage) {
-        case CellStorage::Int32:
-        case CellStorage::UInt64:
-        case CellStorage::Double: stored = savedNumber(info, loaded.read.value); break;
-        case CellStorage::Text: stored.text = loaded.read.ownText; break;
-        case CellStorage::Lut: return;
-    }
-    handlers::restoreCell(info, loaded.cell, stored);
-}
-
-// Applies one port: pass 1, pass 2, the retry of what was refused; then every value still
-// refused gets its value before the load back, and the setters run again from the cells
-// until no cell changes, so that each cell holds what its feature wrote last.
-void applyPort(CameraContext& context, std::span<LoadedKey> loadedKeys, tools::logging::Logger* logger) {
-    const int32_t port = context.camera.index;
-    for (LoadedKey& loaded : loadedKeys) {
+private:
+    // 1. The cell and its value before the load; the row's load step and its check judge the
+    //    file's value.
+    void prepare(LoadedKey& loaded) {
         const handlers::TableEntry& entry = *loaded.key->entry;
-        loaded.cell = entry.row->cell == Cell::None ? nullptr : cellAddress(context.camera.cache, entry.row->cell, entry.index);
-        if (loaded.cell != nullptr && cellInfo(entry.row->cell).storage == CellStorage::Lut) loaded.cell = nullptr;
-        if (loaded.cell != nullptr) handlers::saveCell(cellInfo(entry.row->cell), loaded.cell, loaded.before);
-        // The row's own load step adjusts the value (a limit written rounded) or refuses it.
-        if (!acceptedOnLoad(context, entry, loaded.read.value) && loaded.read.code == 0) loaded.read.code = FG_ERR_VALUE;
+        if (entry.row->cell != Cell::None && cellInfo(entry.row->cell).storage != CellStorage::Lut)
+            loaded.cell = cellAddress(context_.camera.cache, entry.row->cell, entry.index);
+        if (loaded.cell != nullptr) handlers::saveCell(infoOf(loaded), loaded.cell, loaded.before);
+        loaded.held = loaded.before;
+        if (!acceptedOnLoad(context_, entry, loaded.read.value) && loaded.read.code == 0) loaded.read.code = FG_ERR_VALUE;
+        // A stored-only key is checked where it acts (judge); elsewhere it is a value kept,
+        // which its setter may have left outside the range a caller sets (a frame rate in
+        // effect below the floor).
+        if (loaded.read.code == 0 && loaded.key->applier < 0)
+            loaded.read.code = handlers::validate(context_, *entry.row, loaded.read.value);
+        else if (loaded.read.code == 0 && entry.row->form == ValueForm::Double && !std::isfinite(loaded.read.value.real))
+            loaded.read.code = FG_ERR_VALUE;
+        loaded.code = loaded.read.code;
     }
-    for (LoadedKey& loaded : loadedKeys)
-        if ((loaded.key->config & keypass::Pass1) != 0) storeValue(context, loaded, logger, port);
-    std::vector<SetValue> held;
-    for (LoadedKey& loaded : loadedKeys) {
-        loaded.setter = (loaded.key->config & keypass::Pass2) != 0;
-        loaded.lifted = loaded.read.code == 0 && (loaded.key->config & keypass::Pass1) != 0 && liftable(loaded);
-    }
-    liftCells(context, loadedKeys, held);
-    std::vector<LoadedKey*> refused;
-    for (LoadedKey& loaded : loadedKeys) {
-        if (!loaded.setter) {
-            loaded.code = loaded.read.code;
-            continue;
+
+    // 2. Pass 1 puts the file's value into the cell of every key it reads that holds.
+    void store(LoadedKey& loaded) {
+        if ((loaded.key->config & keypass::Pass1) == 0) return;
+        if (loaded.cell == nullptr || !loaded.holds()) {
+            logLine(logger_, "kept the cached value of", *loaded.key->entry, port_);
+            return;
         }
-        if (loaded.lifted) continue;
-        // A value the first pass refused never reaches its setter.
-        if (loaded.read.code == 0) loaded.code = runLoadedSetter(context, *loaded.key->entry, loaded.read.value);
-        else loaded.code = loaded.read.code;
-        if (loaded.code != 0 && loaded.read.code == 0) refused.push_back(&loaded);
+        const CellInfo& info = infoOf(loaded);
+        if (info.storage == CellStorage::Text) loaded.held.text = loaded.read.ownText;
+        else loaded.held = savedNumber(info, loaded.read.value);
+        handlers::restoreCell(info, loaded.cell, loaded.held);
     }
-    // Checks against values later in the list (delays and widths for the rates and
-    // downscales) see the file's values now.
-    for (LoadedKey* loaded : refused) {
-        loaded->code = runLoadedSetter(context, *loaded->key->entry, loaded->read.value);
-        if (loaded->code != 0) logLine(logger, "the setter refused", *loaded->key->entry, port);
-    }
-    // The lifted settings take the file's values last: a bound lowered after the values it
-    // bounds were set leaves them as the setters do.
-    for (LoadedKey& loaded : loadedKeys) {
-        if (!loaded.lifted) continue;
-        loaded.code = runLoadedSetter(context, *loaded.key->entry, loaded.read.value);
-        if (loaded.code != 0) logLine(logger, "the setter refused", *loaded.key->entry, port);
-    }
-    // A stored-only key whose setter would refuse its value now that the others are in place.
-    for (LoadedKey& loaded : loadedKeys) {
-        const handlers::LoadHook* hook = hookOf(loaded);
-        if (loaded.setter || loaded.code != 0 || hook == nullptr || hook->refusal == nullptr) continue;
-        loaded.code = hook->refusal(context, loaded.read.value);
-    }
-    bool changed = false;
-    for (LoadedKey& loaded : loadedKeys)
-        if (loaded.code != 0) changed |= restoreBeforeLoad(loaded, port, logger);
-    const auto rerun = [&](LoadedKey& loaded, const SetValue* value) {
-        const CellInfo& info = cellInfo(loaded.key->entry->row->cell);
-        handlers::SavedCell text;  // a text is handed over as a copy, not from the cell it replaces
-        SetValue fromCell;
-        if (value == nullptr) {
-            handlers::saveCell(info, loaded.cell, text);
-            fromCell = handlers::cellValue(info, loaded.cell);
-            if (info.storage == CellStorage::Text) fromCell.text = text.text.c_str();
-            value = &fromCell;
+
+    // 3. The setters in file order with the file's values, the bounds held loosest; a setter
+    //    that refused is tried once more when the others are in; the bounds last.
+    void setFromFile() {
+        liftBounds();
+        std::vector<LoadedKey*> refused;
+        for (LoadedKey& loaded : keys_) {
+            if (!loaded.setter() || !loaded.holds() || loaded.bound()) continue;
+            if (!set(loaded, loaded.read.value)) refused.push_back(&loaded);
         }
-        const int32_t code = runLoadedSetter(context, *loaded.key->entry, *value);
-        if (code == 0 || loaded.code != 0) return false;
+        for (LoadedKey* loaded : refused) {
+            loaded->code = loaded->runtimeCode = 0;
+            if (!set(*loaded, loaded->read.value)) logLine(logger_, "the setter refused", *loaded->key->entry, port_);
+        }
+        setBounds();
+    }
+
+    // 5. The setters again from their cells, as in 3, after a cell got its value before the load.
+    void setFromCells() {
+        liftBounds();
+        for (LoadedKey& loaded : keys_) {
+            if (!loaded.setter() || loaded.cell == nullptr || loaded.bound()) continue;
+            // A refused setter that drives other keys would drive them from its old value.
+            if (!loaded.holds() && hookOf(*loaded.key) != nullptr && hookOf(*loaded.key)->drivesOtherKeys) continue;
+            handlers::SavedCell text;  // a text is handed over as a copy, not from the cell it replaces
+            SetValue value = handlers::cellValue(infoOf(loaded), loaded.cell);
+            if (infoOf(loaded).storage == CellStorage::Text) {
+                handlers::saveCell(infoOf(loaded), loaded.cell, text);
+                value.text = text.text.c_str();
+            }
+            set(loaded, value);
+        }
+        setBounds();
+    }
+
+    // The bounds that hold keep their loosest value while the other setters run.
+    void liftBounds() {
+        for (LoadedKey& loaded : keys_)
+            if (loaded.bound())
+                handlers::restoreCell(infoOf(loaded), loaded.cell,
+                                      savedNumber(infoOf(loaded), hookOf(*loaded.key)->loosest(context_)));
+    }
+
+    void setBounds() {
+        for (LoadedKey& loaded : keys_) {
+            if (!loaded.bound()) continue;
+            handlers::restoreCell(infoOf(loaded), loaded.cell, loaded.held);
+            set(loaded, handlers::cellValue(infoOf(loaded), loaded.cell));
+        }
+    }
+
+    // Runs the key's setter; a refusal of a value that held becomes the key's. A failed runtime
+    // access is tried once more at once: a passing failure heals.
+    bool set(LoadedKey& loaded, const SetValue& value) {
+        int32_t runtimeCode = 0;
+        int32_t code = runSetter(loaded, value, runtimeCode);
+        if (code != 0 && runtimeCode != 0) code = runSetter(loaded, value, runtimeCode);
+        applyStoredKeys(loaded);
+        if (code == 0) return true;
+        // Run from its value before the load and refused again, a setter leaves the keys it
+        // applies unapplied: they get their values before the load too.
+        if (!loaded.holds()) {
+            for (LoadedKey& stored : keys_)
+                if (stored.key->applier == loaded.key->readIndex && stored.holds()) stored.code = code;
+            return false;
+        }
         loaded.code = code;
-        return restoreBeforeLoad(loaded, port, logger);
-    };
-    // Each round puts at least one more cell back to its value before the load, so the
-    // rounds end; in practice one round settles a file. The lifted settings that hold are
-    // lifted again for each round and set last, as in the passes.
-    for (size_t round = 0; changed && round <= loadedKeys.size(); ++round) {
-        changed = false;
-        liftCells(context, loadedKeys, held);
-        for (LoadedKey& loaded : loadedKeys) {
-            const bool driverRefused = loaded.code != 0 && hookOf(loaded) != nullptr && hookOf(loaded)->drivesOtherKeys;
-            if (loaded.setter && loaded.cell != nullptr && !(loaded.lifted && loaded.code == 0) && !driverRefused)
-                changed |= rerun(loaded, nullptr);
-        }
-        for (size_t k = 0; k < loadedKeys.size(); ++k)
-            if (loadedKeys[k].lifted && loadedKeys[k].code == 0) changed |= rerun(loadedKeys[k], &held[k]);
+        loaded.runtimeCode = runtimeCode;
+        return false;
     }
-}
+
+    int32_t runSetter(const LoadedKey& loaded, const SetValue& value, int32_t& runtimeCode) {
+        const uint64_t failures = runtimeFailures().count;
+        try {
+            handlers::runSetter(context_, *loaded.key->entry->row, loaded.key->entry->index, value, true);
+            runtimeCode = 0;
+            return 0;
+        } catch (int code) {
+            runtimeCode = runtimeFailures().count != failures ? runtimeFailures().lastCode : 0;
+            return code != 0 ? code : FG_ERR_VALUE;
+        }
+    }
+
+    // The keys a setter applies that do not act in the state it left keep the file's value
+    // (the frame rate kept for frame-rate mode, which a line-rate run rewrites); a refused one
+    // keeps what the setter left.
+    void applyStoredKeys(const LoadedKey& applier) {
+        if (hookOf(*applier.key) == nullptr || hookOf(*applier.key)->applies.empty()) return;
+        for (LoadedKey& stored : keys_)
+            if (stored.key->applier == applier.key->readIndex && stored.cell != nullptr && stored.holds() &&
+                !actsNow(stored))
+                handlers::restoreCell(infoOf(stored), stored.cell, stored.held);
+    }
+
+    bool actsNow(const LoadedKey& stored) const {
+        const handlers::LoadHook* hook = hookOf(*stored.key);
+        return hook == nullptr || hook->appliedNow == nullptr || hook->appliedNow(context_);
+    }
+
+    // 4. A stored key holds when its own setter would take it in the loaded state; the
+    //    parameter's range counts where it acts.
+    void judgeStoredKeys() {
+        for (LoadedKey& stored : keys_) {
+            if (stored.key->applier < 0 || !stored.holds()) continue;
+            const handlers::LoadHook* hook = hookOf(*stored.key);
+            if (actsNow(stored)) stored.code = handlers::validate(context_, *stored.key->entry->row, stored.read.value);
+            if (stored.code == 0 && hook != nullptr && hook->judge != nullptr)
+                stored.code = hook->judge(context_, stored.read.value);
+        }
+    }
+
+    // 5. Every refusal not yet said gets its value before the load back and is said; true when
+    //    a cell changed, so that the setters run again.
+    bool restoreRefused() {
+        bool changed = false;
+        for (LoadedKey& loaded : keys_) {
+            if (loaded.holds() || loaded.restored) continue;
+            loaded.restored = true;
+            logRefusal(logger_, *loaded.key->entry, port_, loaded.read.text, loaded.code);
+            loaded.held = loaded.before;
+            // What it applies was stored for the refused value: it applies it from its own.
+            if (hookOf(*loaded.key) != nullptr && !hookOf(*loaded.key)->applies.empty()) changed = true;
+            if (loaded.cell == nullptr) continue;
+            handlers::SavedCell now;
+            handlers::saveCell(infoOf(loaded), loaded.cell, now);
+            if (now.bits == loaded.before.bits && now.text == loaded.before.text) continue;
+            handlers::restoreCell(infoOf(loaded), loaded.cell, loaded.before);
+            changed = true;
+        }
+        return changed;
+    }
+
+    // 6. A setter whose refusal was a failed runtime access fails the load.
+    bool answer() const {
+        bool written = true;
+        for (const LoadedKey& loaded : keys_) {
+            if (loaded.holds() || loaded.runtimeCode == 0) continue;
+            written = false;
+            if (logger_ != nullptr && logger_->isEnabled(kRefusalLevel))
+                tools::logging::logMessage(logger_, kRefusalLevel,
+                                           std::string("configuration load: ") + loaded.key->entry->name + " in " +
+                                               Fg_ConfigFileParser::portSectionName(port_) +
+                                               " did not reach the board: the runtime answered " +
+                                               std::to_string(loaded.runtimeCode));
+        }
+        return written;
+    }
+
+    CameraContext& context_;
+    std::span<LoadedKey> keys_;
+    tools::logging::Logger* logger_;
+    int32_t port_;
+};
 
 }  // namespace
 
@@ -309,6 +385,62 @@ size_t ConfigurationKeys::position(std::string_view name, size_t expected) const
                                      [this](uint16_t key, std::string_view wanted) { return inFileOrder[key].name < wanted; });
     return at != byName.end() && inFileOrder[*at].name == name ? *at : std::string_view::npos;
 }
+
+namespace {
+
+bool numericCell(const ParameterRow& row) {
+    if (row.cell == Cell::None) return false;
+    const CellStorage storage = cellInfo(row.cell).storage;
+    return storage == CellStorage::Int32 || storage == CellStorage::UInt64 || storage == CellStorage::Double;
+}
+
+// The roles the rows' load declarations give the keys, and the declarations that do not fit
+// the keys' passes.
+void deriveRoles(ConfigurationKeys& keys) {
+    std::vector<ConfigurationKey>& all = keys.inFileOrder;
+    const auto fault = [&keys](const ConfigurationKey& key, const char* what) {
+        keys.faults.push_back(std::string(key.name) + ": " + what);
+    };
+    const auto find = [&all](parameters::SdkId id) -> ConfigurationKey* {
+        for (ConfigurationKey& key : all)
+            if (key.entry->row->idOf(key.entry->index) == static_cast<int32_t>(id)) return &key;
+        return nullptr;
+    };
+    int16_t read = 0;
+    for (ConfigurationKey& key : all) key.readIndex = reads(key.config) ? read++ : int16_t{-1};
+    for (ConfigurationKey& key : all) {
+        const handlers::LoadHook* hook = hookOf(key);
+        if (hook == nullptr) continue;
+        for (parameters::SdkId id : hook->boundedBy) {
+            ConfigurationKey* bound = find(id);
+            if (bound == nullptr) continue;  // a bound the deliverable lacks
+            if (hookOf(*bound) == nullptr || hookOf(*bound)->loosest == nullptr) fault(*bound, "bounds a key and has no loosest value");
+            else if (bound->config != keypass::Both || !numericCell(*bound->entry->row)) fault(*bound, "bounds a key and is not a number stored and set by a load");
+            else bound->bound = true;
+        }
+        for (parameters::SdkId id : hook->applies) {
+            ConfigurationKey* stored = find(id);
+            if (stored == nullptr) continue;
+            if (key.config != keypass::Both) fault(key, "applies stored keys and is not stored and set by a load");
+            else if (stored->config != keypass::First) fault(*stored, "is applied by another key and not only stored by a load");
+            else {
+                stored->applier = key.readIndex;
+                stored->savedFromCell = true;
+            }
+        }
+    }
+    for (ConfigurationKey& key : all) {
+        const handlers::LoadHook* hook = hookOf(key);
+        if (key.config == keypass::First && key.applier < 0) fault(key, "is only stored by a load and no loaded key applies it");
+        if (hook == nullptr) continue;
+        if (hook->loosest != nullptr && !key.bound) fault(key, "has a loosest value and bounds no loaded key");
+        if ((hook->judge != nullptr || hook->appliedNow != nullptr) && key.applier < 0) fault(key, "is judged as an applied key and no loaded key applies it");
+        if (hook->accept != nullptr && !reads(key.config)) fault(key, "adjusts a value no load reads");
+        if (hook->drivesOtherKeys && (key.config & keypass::Pass2) == 0) fault(key, "drives other keys and its setter does not run in a load");
+    }
+}
+
+}  // namespace
 
 ConfigurationKeys configurationKeys(const VariantDescriptor& variant, const handlers::ParameterTable& table,
                                     std::span<const ConfigurationKeyRow> rows) {
@@ -324,8 +456,30 @@ ConfigurationKeys configurationKeys(const VariantDescriptor& variant, const hand
     std::iota(keys.byName.begin(), keys.byName.end(), uint16_t{0});
     std::sort(keys.byName.begin(), keys.byName.end(),
               [&keys](uint16_t a, uint16_t b) { return keys.inFileOrder[a].name < keys.inFileOrder[b].name; });
+    deriveRoles(keys);
     return keys;
 }
+
+namespace {
+
+// A key another applies is saved as its cell holds it: the value kept for when it acts.
+void writeCell(Fg_ConfigFileParser& parser, const CameraContext& context, const handlers::TableEntry& entry) {
+    const CellInfo& info = cellInfo(entry.row->cell);
+    const SetValue value = handlers::cellValue(info, cellAddress(context.camera.cache, entry.row->cell, entry.index));
+    switch (info.storage) {
+        case CellStorage::Double: parser.wrtiteConfigFileDoubleKey(entry.name, value.real); break;
+        case CellStorage::Text: {
+            const std::string_view text = value.text != nullptr ? std::string_view(value.text) : std::string_view();
+            if (!writableText(text)) throw static_cast<int>(FG_ERR_CONFIG_IO);
+            parser.writeConfigFile(entry.name, text);
+            break;
+        }
+        case CellStorage::Int32: parser.writeConfigFileIntKey(entry.name, value.integer); break;
+        default: throw static_cast<int>(FG_ERR_CONFIG_IO);
+    }
+}
+
+}  // namespace
 
 int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const ConfigurationKey> keys,
                                    std::span<CameraProcess> cameras, const ContextOf& contextOf) {
@@ -335,6 +489,10 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
         for (const ConfigurationKey& key : keys) {
             const handlers::TableEntry& entry = *key.entry;
             try {
+                if (key.savedFromCell) {
+                    writeCell(parser, context, entry);
+                    continue;
+                }
                 switch (entry.row->form) {
                     case ValueForm::Double: {
                         double value = 0.0;
@@ -394,15 +552,17 @@ bool applyConfigurationSections(Fg_ConfigFileParser& parser, const Configuration
     // The texts point into their keys only now that the keys stay where they are.
     for (LoadedKey& loaded : loadedKeys)
         if (loaded.key->entry->row->form == ValueForm::Text) loaded.read.value.text = loaded.read.ownText.c_str();
+    // Every port is applied; a setting that never reached the board fails the load after.
+    bool written = true;
     try {
         for (size_t c = 0; c < cameras.size(); ++c) {
             CameraContext context = contextOf(cameras[c]);
-            applyPort(context, std::span(loadedKeys).subspan(c * perPort, perPort), logger);
+            written &= PortLoad(context, std::span(loadedKeys).subspan(c * perPort, perPort), logger).run();
         }
     } catch (int) {
         return false;
     }
-    return true;
+    return written;
 }
 
 }  // namespace veko::dispatch

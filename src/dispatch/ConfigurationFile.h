@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,12 +25,19 @@ struct ConfigurationKey {
     const handlers::TableEntry* entry;
     uint8_t config;         // keypass bits of its key
     std::string_view name;  // the entry's name
+    // Derived from the rows' load declarations (handlers::LoadHook):
+    int16_t readIndex = -1;      // its place among the keys a load reads
+    int16_t applier = -1;        // a stored-only key: the readIndex of the key whose setter applies it
+    bool bound = false;          // a loaded key declares it a bound: held loosest, set last
+    bool savedFromCell = false;  // saved as its cell holds it, not as it reads
 };
 
 // The deliverable's keys of its family's key table, built once per object.
 struct ConfigurationKeys {
     std::vector<ConfigurationKey> inFileOrder;  // the same for every port
     std::vector<uint16_t> byName;              // positions in inFileOrder, ordered by name
+    // Load declarations that do not fit the keys' passes ("KEY: what"); none in a sound table.
+    std::vector<std::string> faults;
 
     // The position of the key `name`, tried at `expected` first (a saved file holds the keys
     // in file order); npos for a name that is no key.
@@ -47,9 +55,13 @@ using handlers::ContextOf;
 int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const ConfigurationKey> keys,
                                    std::span<CameraProcess> cameras, const ContextOf& contextOf);
 
-// Loads the sections of the cameras: pass 1 stores the values that pass their parameter's
-// own check, pass 2 runs the setters (those that refused once more at the port's end).
-// False when a key is missing; nothing is undone then.
+// Loads the sections of the cameras, port after port (the steps are drawn at the top of
+// ConfigurationFile.cpp): the file's values that pass their parameter's check are stored,
+// the setters run with them, bounds held loosest and set last; a stored-only key is judged
+// where it acts; a refused value gets its value before the load back and the setters run
+// again from the cells, so that cells and design agree. False when a key is missing (nothing
+// applied then) or when a setter still failed on the runtime after the rounds (what was
+// applied stays, with a level-2 line per setting).
 bool applyConfigurationSections(Fg_ConfigFileParser& parser, const ConfigurationKeys& keys,
                                 std::span<CameraProcess> cameras, const ContextOf& contextOf,
                                 tools::logging::Logger* logger);

@@ -66,20 +66,29 @@ using GetFunction = void (*)(CameraContext& context, void* out, uint32_t index, 
 // The text of a text parameter.
 using TextFunction = std::string_view (*)(CameraContext& context, uint32_t index);
 
-// What a configuration load does with the parameter beyond its key's passes.
+// What a configuration load needs to know of a parameter beyond its key's passes. The load
+// derives its order from these declarations (dispatch/ConfigurationFile.cpp draws it); a
+// declaration that does not fit the key's passes is a fault the load's key table reports.
 struct LoadHook {
     // A value read from a file, before the parameter's own check: adjusts it (a limit written
     // rounded) or refuses it (false).
     bool (*accept)(const CameraContext& context, SetValue& value) = nullptr;
-    // A key the load stores only: 0 when its setter would take the stored value in the loaded
-    // state (asked once the setters ran), else the setter's code; a refusal puts the value
-    // before the load back, as for a key whose setter refused.
-    int32_t (*refusal)(const CameraContext& context, const SetValue& value) = nullptr;
-    // A setting that bounds others which the setters let stay past it when it is lowered or
-    // turned later (a line period and its exposure, a vantage point and the sizes): the load
-    // stores this value, the one that bounds them least, while the other setters run, and
-    // runs this setter last, with the file's value.
-    SetValue (*lifted)(const CameraContext& context) = nullptr;
+    // The parameters whose setters lower this one's bound and let its value stay past it (the
+    // line period under the exposure): while this setter runs in a load each of them holds
+    // its `loosest` value, and their setters run last with the file's values.
+    std::span<const parameters::SdkId> boundedBy{};
+    // As a bound of others: the value of this parameter that bounds them least.
+    SetValue (*loosest)(const CameraContext& context) = nullptr;
+    // The stored-only parameters this setter applies from their cells (the select mode applies
+    // the simulator's sizes, gaps and rates): a load stores them and runs this setter, and a
+    // file carries their cells, the values kept for when they apply.
+    std::span<const parameters::SdkId> applies{};
+    // A parameter applied by another: whether the applying setter applies the cell in the
+    // current state (a rate of another select mode is only kept). Null: always.
+    bool (*appliedNow)(const CameraContext& context) = nullptr;
+    // A parameter applied by another: 0 when its own setter would take the stored value in
+    // the loaded state, else that setter's code.
+    int32_t (*judge)(const CameraContext& context, const SetValue& value) = nullptr;
     // The setter sets other keys' settings (the digital output drives two output sources): a
     // refusal puts its own cell back and leaves those settings as the file set them, so the
     // load does not run it again.

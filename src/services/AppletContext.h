@@ -77,6 +77,14 @@ struct AppletContext {
     LastErrorCell lastError;
 };
 
+// The runtime accesses of the calling thread that failed: a caller that counts them around a
+// call tells a failure of the runtime from a refusal of its own.
+struct RuntimeFailures {
+    uint64_t count = 0;
+    int32_t lastCode = 0;
+};
+const RuntimeFailures& runtimeFailures();
+
 // Process-wide cells of the latest successful start (read by Info with null); a non-null
 // handle is stored first.
 void* lastBoardHandle(void* handle);

@@ -24,25 +24,39 @@ void setWhiteBalance(CameraContext& context, const SetValue& value, uint32_t) {
                            static_cast<uint32_t>(context.camera.index), FG_VALUE_TYPE_DOUBLE, true);
 }
 
-// The sizes and the region a vantage point bounds were set under the one in force then; the
-// load sets them unmirrored and turns to the file's vantage point last.
+// A vantage point turned or a deeper pixel format set later leaves the sizes and the region
+// set under the one in force then: unmirrored and the shallowest format bound them least.
 SetValue unmirrored(const CameraContext&) { return {}; }
-constexpr LoadHook kVantagePointLoad{.lifted = unmirrored};
+constexpr LoadHook kVantagePointLoad{.loosest = unmirrored};
+SetValue shallowestFormat(const CameraContext& context) {
+    SetValue value;
+    value.integer = static_cast<int32_t>(startPixelFormat(context.variant.colour));
+    return value;
+}
+constexpr LoadHook kPixelFormatLoad{.loosest = shallowestFormat};
+
+constexpr SdkId kGeometryBounds[] = {SdkId::FG_VANTAGEPOINT, SdkId::FG_PIXELFORMAT};
+constexpr LoadHook kGeometryLoad{.boundedBy = kGeometryBounds};
 
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_PIXELFORMAT, .cell = Cell::pixelFormat, .check = Check::Allowed,
-     .allowed = AllowedValueSet::PixelFormat, .apply = Apply::Function, .applyFunction = applyPixelFormatSetter},
+     .allowed = AllowedValueSet::PixelFormat, .apply = Apply::Function, .applyFunction = applyPixelFormatSetter,
+     .load = &kPixelFormatLoad},
     {.id = SdkId::FG_VANTAGEPOINT, .cell = Cell::vantagePoint, .check = Check::Allowed,
      .allowed = AllowedValueSet::VantagePoint, .apply = Apply::Function, .applyFunction = setVantagePoint,
      .load = &kVantagePointLoad},
     {.id = SdkId::FG_SENSORWIDTH, .cell = Cell::sensorWidth, .apply = Apply::Function,
-     .applyFunction = setSensorWidth},
+     .applyFunction = setSensorWidth, .load = &kGeometryLoad},
     {.id = SdkId::FG_SENSORHEIGHT, .cell = Cell::sensorHeight, .apply = Apply::Function,
-     .applyFunction = setSensorHeight},
-    {.id = SdkId::FG_WIDTH, .cell = Cell::width, .apply = Apply::Function, .applyFunction = setWidth},
-    {.id = SdkId::FG_HEIGHT, .cell = Cell::height, .apply = Apply::Function, .applyFunction = setHeight},
-    {.id = SdkId::FG_XOFFSET, .cell = Cell::xOffset, .apply = Apply::Function, .applyFunction = setXOffset},
-    {.id = SdkId::FG_YOFFSET, .cell = Cell::yOffset, .apply = Apply::Function, .applyFunction = setYOffset},
+     .applyFunction = setSensorHeight, .load = &kGeometryLoad},
+    {.id = SdkId::FG_WIDTH, .cell = Cell::width, .apply = Apply::Function, .applyFunction = setWidth,
+     .load = &kGeometryLoad},
+    {.id = SdkId::FG_HEIGHT, .cell = Cell::height, .apply = Apply::Function, .applyFunction = setHeight,
+     .load = &kGeometryLoad},
+    {.id = SdkId::FG_XOFFSET, .cell = Cell::xOffset, .apply = Apply::Function, .applyFunction = setXOffset,
+     .load = &kGeometryLoad},
+    {.id = SdkId::FG_YOFFSET, .cell = Cell::yOffset, .apply = Apply::Function, .applyFunction = setYOffset,
+     .load = &kGeometryLoad},
     kFormatRow,
     kBitAlignmentRow,
     kCustomBitShiftRow,

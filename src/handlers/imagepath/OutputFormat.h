@@ -38,10 +38,12 @@ void applyBitAlignmentSetter(CameraContext& context, const SetValue& value, uint
 void applyCustomBitShiftSetter(CameraContext& context, const SetValue& value, uint32_t index);
 
 // The design's widest output format: a narrower format set later leaves the custom shift
-// taken under a wider one, so a load sets the shift under this and the file's format last.
-// Under the custom alignment the format holds the shift itself, and stays.
+// taken under a wider one. Under the custom alignment the format holds the shift itself, and
+// stays.
 SetValue widestFormat(const CameraContext& context);
-inline constexpr LoadHook kFormatLoad{.lifted = widestFormat};
+inline constexpr LoadHook kFormatLoad{.loosest = widestFormat};
+inline constexpr parameters::SdkId kCustomBitShiftBounds[] = {parameters::SdkId::FG_FORMAT};
+inline constexpr LoadHook kCustomBitShiftLoad{.boundedBy = kCustomBitShiftBounds};
 
 inline constexpr ParameterRow kFormatRow{.id = parameters::SdkId::FG_FORMAT, .cell = Cell::format,
                                          .check = Check::Allowed, .allowed = parameters::AllowedValueSet::Format,
@@ -53,7 +55,8 @@ inline constexpr ParameterRow kBitAlignmentRow{.id = parameters::SdkId::FG_BITAL
                                                .apply = Apply::Function, .applyFunction = applyBitAlignmentSetter};
 inline constexpr ParameterRow kCustomBitShiftRow{.id = parameters::SdkId::FG_CUSTOM_BIT_SHIFT_RIGHT,
                                                  .cell = Cell::customBitShiftRight, .apply = Apply::Function,
-                                                 .applyFunction = applyCustomBitShiftSetter};
+                                                 .applyFunction = applyCustomBitShiftSetter,
+                                                 .load = &kCustomBitShiftLoad};
 
 // The maximum of FG_CUSTOM_BIT_SHIFT_RIGHT: the cached format's width - 1 (-2031 without one).
 void updateCustomBitShiftRight(CameraContext& context, uint32_t index);

@@ -7,6 +7,7 @@
 #include "handlers/ParameterRow.h"
 #include "handlers/Updaters.h"
 #include "handlers/lut/LutOperations.h"
+#include "services/lutfile/LutFile.h"
 
 namespace veko::handlers {
 namespace {
@@ -86,11 +87,23 @@ bool acceptLoadedGain(const CameraContext& context, SetValue& value) {
 }
 constexpr LoadHook kGainLoad{.accept = acceptLoadedGain};
 
+// The type applies the table's file or the processing values, which a load only stores.
+constexpr SdkId kTableSources[] = {SdkId::FG_LUT_CUSTOM_FILE, SdkId::FG_PROCESSING_OFFSET, SdkId::FG_PROCESSING_GAIN,
+                                   SdkId::FG_PROCESSING_GAMMA, SdkId::FG_PROCESSING_INVERT};
+constexpr LoadHook kTypeLoad{.applies = kTableSources};
+
+// The file counts only for the custom type, where a missing one is refused as its setter does.
+bool customTableNow(const CameraContext& context) { return context.camera.cache.lutType == kLutTypeCustom; }
+int32_t judgeCustomFile(const CameraContext&, const SetValue& value) {
+    return value.text == nullptr || *value.text == '\0' || LutFile::exists(value.text) ? 0 : int32_t{FG_ERR_FILE};
+}
+constexpr LoadHook kCustomFileLoad{.appliedNow = customTableNow, .judge = judgeCustomFile};
+
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_LUT_ENABLE, .cell = Cell::lutEnable, .check = Check::Allowed, .allowed = AllowedValueSet::OnOff,
      .apply = Apply::Function, .applyFunction = applyEnable},
     {.id = SdkId::FG_LUT_TYPE, .cell = Cell::lutType, .check = Check::Allowed, .allowed = AllowedValueSet::LutType,
-     .apply = Apply::Function, .applyFunction = applyType},
+     .apply = Apply::Function, .applyFunction = applyType, .load = &kTypeLoad},
     {.id = SdkId::FG_LUT_IMPLEMENTATION_TYPE, .settable = false, .get = Get::Function,
      .getFunction = getImplementationType},
     {.id = SdkId::FG_LUT_IN_BITS, .settable = false, .get = Get::Function, .getFunction = getInBits},
@@ -104,7 +117,7 @@ constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_LUT_VALUE_BLUE, .form = ValueForm::LutRecord, .cell = Cell::lutValueBlue,
      .apply = Apply::Function, .applyFunction = setChannel<2>, .get = Get::Function, .getFunction = getChannel<2>},
     {.id = SdkId::FG_LUT_CUSTOM_FILE, .form = ValueForm::Text, .cell = Cell::lutCustomFile, .apply = Apply::Function,
-     .applyFunction = applyCustomFile},
+     .applyFunction = applyCustomFile, .load = &kCustomFileLoad},
     {.id = SdkId::FG_LUT_SAVE_FILE, .form = ValueForm::Text, .cell = Cell::lutSaveFile, .apply = Apply::Function,
      .applyFunction = applySaveFile},
     inRange(limits::kProcessingOffset, {.id = SdkId::FG_PROCESSING_OFFSET, .form = ValueForm::Double,

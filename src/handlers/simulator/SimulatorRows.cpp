@@ -36,6 +36,26 @@ void runNested(CameraContext& context, size_t row, double value);
 void checkNested(const CameraContext& context, size_t row, double value);
 constexpr size_t kPixelFrequencyRow = 9, kLineRateRow = 10, kFrameRateRow = 11;
 
+// Access of the five mode-dependent parameters, in this order, per select mode. A value acts
+// in the modes where its node is writable; set in another it is kept for those, which apply
+// it on entry.
+enum Dependant : size_t { kPixelFrequency, kLineRate, kFrameRate, kLineGap, kFrameGap };
+constexpr SdkId kModeDependants[] = {SdkId::FG_CAMERASIMULATOR_PIXEL_FREQUENCY, SdkId::FG_CAMERASIMULATOR_LINERATE,
+                                     SdkId::FG_CAMERASIMULATOR_FRAMERATE, SdkId::FG_CAMERASIMULATOR_LINE_GAP,
+                                     SdkId::FG_CAMERASIMULATOR_FRAME_GAP};
+constexpr int32_t kReadWrite = 7, kReadOnly = 1;
+constexpr int32_t kModeAccess[3][5] = {
+    {kReadWrite, kReadOnly, kReadOnly, kReadWrite, kReadWrite},
+    {kReadOnly, kReadWrite, kReadOnly, kReadOnly, kReadWrite},
+    {kReadOnly, kReadOnly, kReadWrite, kReadOnly, kReadOnly},
+};
+
+template <Dependant kWhich>
+bool actsNow(const CameraContext& context) {
+    const int32_t mode = cachedMode(context);
+    return mode >= sim::kPixelFrequencyMode && mode <= sim::kFrameRateMode && kModeAccess[mode][kWhich] == kReadWrite;
+}
+
 // --- enumerated settings ---
 
 void applyPattern(CameraContext& context, const SetValue& value, uint32_t) {
@@ -58,10 +78,10 @@ void applyTriggerMode(CameraContext& context, const SetValue& value, uint32_t) {
 //
 // Each rate counts in its own select mode. Set in another mode it is kept for its own, which
 // applies it on entry, and the timing in force stays as the mode's reading describes it. In
-// its own mode a rate's cell takes the rate the whole ticks give, the one its getter reads:
-// a save writes that, and a height or select-mode set applies it again unchanged. The
-// frame-rate cell holds the frame rate in effect as the pixel-frequency and line-rate setters
-// leave it, or the one set for frame-rate mode since: entering that mode applies it.
+// its own mode a rate's cell takes the rate the whole ticks give, the one its getter reads,
+// so a height or select-mode set applies it again unchanged. The frame-rate cell holds the
+// frame rate in effect as the pixel-frequency and line-rate setters leave it, or the one set
+// for frame-rate mode since: entering that mode applies it. A file carries the cells.
 
 void checkPixelFrequency(const CameraContext& context, const SetValue& value) {
     sim::activeTicksFor(value.real, sim::Clock::of(context.variant));
@@ -69,7 +89,7 @@ void checkPixelFrequency(const CameraContext& context, const SetValue& value) {
 
 void applyPixelFrequency(CameraContext& context, const SetValue& value, uint32_t) {
     const uint32_t active = sim::activeTicksFor(value.real, sim::Clock::of(context.variant));  // before any write
-    if (cachedMode(context) != sim::kPixelFrequencyMode) return;
+    if (!actsNow<kPixelFrequency>(context)) return;
     sim::writeDesign(context, Zo::CameraSimulator_PixelFrequency_ActivePixel_Number, active);
     sim::writeDesign(context, Zo::CameraSimulator_PixelFrequency_RepeatPat_Divisor, sim::kSequenceTicks / active);
     sim::writeDesign(context, Zo::CameraSimulator_PixelFrequency_SequenceLength_ImageWidth, sim::kSequenceTicks);
@@ -123,7 +143,7 @@ void checkFrameRate(const CameraContext& context, const SetValue& value) {
 }
 
 void applyLineRate(CameraContext& context, const SetValue& value, uint32_t) {
-    if (cachedMode(context) != sim::kLineRateMode) return;
+    if (!actsNow<kLineRate>(context)) return;
     writeSequence(context, lineTicks(context, value.real));
     sim::setWidthAndLineGap(context, context.camera.applied.simulatorWidth, 0);
     context.camera.cache.cameraSimulatorLineRate = sim::lineRate(context, sim::kLineRateMode);
@@ -131,7 +151,7 @@ void applyLineRate(CameraContext& context, const SetValue& value, uint32_t) {
 }
 
 void applyFrameRate(CameraContext& context, const SetValue& value, uint32_t) {
-    if (cachedMode(context) != sim::kFrameRateMode) return;
+    if (!actsNow<kFrameRate>(context)) return;
     writeSequence(context, frameTicks(context, value.real));
     sim::setWidthAndLineGap(context, context.camera.applied.simulatorWidth, 0);
     sim::setHeightAndFrameGap(context, context.camera.cache.cameraSimulatorHeight, 0);
@@ -163,8 +183,7 @@ void applyWidth(CameraContext& context, const SetValue& value, uint32_t) {
 
 void applyLineGap(CameraContext& context, const SetValue& value, uint32_t) {
     checkLineGap(context, value);
-    // The line gap counts in pixel-frequency mode only; elsewhere it is kept for that mode.
-    if (cachedMode(context) != sim::kPixelFrequencyMode) return;
+    if (!actsNow<kLineGap>(context)) return;
     sim::setWidthAndLineGap(context, context.camera.applied.simulatorWidth, unsignedOf(value));
 }
 
@@ -181,28 +200,17 @@ void applyFrameGap(CameraContext& context, const SetValue& value, uint32_t) {
     sim::setHeightAndFrameGap(context, context.camera.cache.cameraSimulatorHeight, unsignedOf(value));
 }
 
-// Access of the five mode-dependent parameters, in this order, per select mode.
-constexpr SdkId kModeDependants[] = {SdkId::FG_CAMERASIMULATOR_PIXEL_FREQUENCY, SdkId::FG_CAMERASIMULATOR_LINERATE,
-                                     SdkId::FG_CAMERASIMULATOR_FRAMERATE, SdkId::FG_CAMERASIMULATOR_LINE_GAP,
-                                     SdkId::FG_CAMERASIMULATOR_FRAME_GAP};
-constexpr int32_t kReadWrite = 7, kReadOnly = 1;
-constexpr int32_t kModeAccess[3][5] = {
-    {kReadWrite, kReadOnly, kReadOnly, kReadWrite, kReadWrite},
-    {kReadOnly, kReadWrite, kReadOnly, kReadOnly, kReadWrite},
-    {kReadOnly, kReadOnly, kReadWrite, kReadOnly, kReadOnly},
-};
-
 // Entering a mode applies the cached sizes and the mode's rate. All of it is checked before
 // the first write, so that a mode refused leaves the simulator as it was.
-void checkModeEntry(const CameraContext& context, int32_t mode) {
+void checkModeEntry(const CameraContext& context, int32_t mode, double frameRate) {
     const SdkParameterCache& cache = context.camera.cache;
     const sim::Line line = sim::lineOf(context, cache.cameraSimulatorWidth,
                                        mode == sim::kPixelFrequencyMode ? cache.cameraSimulatorLineGap : 0);
     sim::checkFrame(cache.cameraSimulatorHeight, mode == sim::kFrameRateMode ? 0 : cache.cameraSimulatorFrameGap);
     switch (mode) {
         case sim::kFrameRateMode:
-            checkNested(context, kFrameRateRow, cache.cameraSimulatorFrameRate);
-            frameTicks(context, cache.cameraSimulatorFrameRate, line.width, cache.cameraSimulatorHeight);
+            checkNested(context, kFrameRateRow, frameRate);
+            frameTicks(context, frameRate, line.width, cache.cameraSimulatorHeight);
             break;
         case sim::kLineRateMode: break;  // lowered to the line's ceiling, far above the floor
         default:
@@ -215,7 +223,8 @@ void checkModeEntry(const CameraContext& context, int32_t mode) {
 void applySelectMode(CameraContext& context, const SetValue& value, uint32_t) {
     const int32_t mode = value.integer;  // one of the three rows
     if (mode < sim::kPixelFrequencyMode || mode > sim::kFrameRateMode) throw kValue;
-    checkModeEntry(context, mode);
+    const double frameRate = context.camera.cache.cameraSimulatorFrameRate;
+    checkModeEntry(context, mode, frameRate);
     for (size_t i = 0; i < std::size(kModeDependants); ++i)
         writeAccess(context, id(kModeDependants[i]), kModeAccess[mode][i]);
     sim::writeDesign(context, Zo::CameraSimulator_ControlPixelClock_Mode, mode == sim::kPixelFrequencyMode ? 0u : 1u);
@@ -227,7 +236,7 @@ void applySelectMode(CameraContext& context, const SetValue& value, uint32_t) {
     sim::setHeightAndFrameGap(context, cache.cameraSimulatorHeight,
                               mode == sim::kFrameRateMode ? 0 : cache.cameraSimulatorFrameGap);
     switch (mode) {
-        case sim::kFrameRateMode: runNested(context, kFrameRateRow, cache.cameraSimulatorFrameRate); break;
+        case sim::kFrameRateMode: runNested(context, kFrameRateRow, frameRate); break;
         case sim::kLineRateMode:
             runNested(context, kLineRateRow,
                       std::min(context.camera.cache.cameraSimulatorLineRate, sim::lineRateMaximum(context)));
@@ -304,10 +313,11 @@ constexpr double kNoUpperRate = std::numeric_limits<double>::max();
 // Sizes and rates are checked against limits that follow from the other settings, in their
 // apply functions; the rows refuse what no setting admits. Integers compare as unsigned.
 //
-// A load stores these without their setters; the select mode applies them. What it stored
-// must be what the setter takes once the file's other values are in place.
+// A load stores these and the select mode applies them; a file carries their cells, the
+// values kept for the modes they act in. While one acts, what the load stored must be what
+// its setter takes once the file's other values are in place.
 template <void (*kCheck)(const CameraContext&, const SetValue&)>
-int32_t loadRefusal(const CameraContext& context, const SetValue& value) {
+int32_t judged(const CameraContext& context, const SetValue& value) {
     try {
         kCheck(context, value);
     } catch (int code) {
@@ -316,23 +326,33 @@ int32_t loadRefusal(const CameraContext& context, const SetValue& value) {
     return 0;
 }
 
-// A frame gap set in pixel-frequency mode stays in line-rate mode and is saved there: a load
-// takes what that mode keeps.
+// A gap is kept where it does not act; a frame gap set in pixel-frequency mode stays in
+// line-rate mode, where only 0 can be set.
+void checkLoadedLineGap(const CameraContext& context, const SetValue& value) {
+    if (actsNow<kLineGap>(context)) checkLineGap(context, value);
+}
 void checkLoadedFrameGap(const CameraContext& context, const SetValue& value) {
-    if (cachedMode(context) != sim::kLineRateMode) {
+    if (cachedMode(context) == sim::kPixelFrequencyMode) {
         checkFrameGap(context, value);
-    } else if (unsignedOf(value) > int64_t{sim::kFrameLimit} - context.camera.cache.cameraSimulatorHeight) {
+    } else if (actsNow<kFrameGap>(context) &&
+               unsignedOf(value) > int64_t{sim::kFrameLimit} - context.camera.cache.cameraSimulatorHeight) {
         throw kValue;
     }
 }
 
-constexpr LoadHook kWidthLoad{.refusal = loadRefusal<checkWidth>};
-constexpr LoadHook kLineGapLoad{.refusal = loadRefusal<checkLineGap>};
-constexpr LoadHook kHeightLoad{.refusal = loadRefusal<checkHeight>};
-constexpr LoadHook kFrameGapLoad{.refusal = loadRefusal<checkLoadedFrameGap>};
-constexpr LoadHook kPixelFrequencyLoad{.refusal = loadRefusal<checkPixelFrequency>};
-constexpr LoadHook kLineRateLoad{.refusal = loadRefusal<checkLineRate>};
-constexpr LoadHook kFrameRateLoad{.refusal = loadRefusal<checkFrameRate>};
+constexpr LoadHook kWidthLoad{.judge = judged<checkWidth>};
+constexpr LoadHook kLineGapLoad{.appliedNow = actsNow<kLineGap>, .judge = judged<checkLoadedLineGap>};
+constexpr LoadHook kHeightLoad{.judge = judged<checkHeight>};
+constexpr LoadHook kFrameGapLoad{.appliedNow = actsNow<kFrameGap>, .judge = judged<checkLoadedFrameGap>};
+constexpr LoadHook kPixelFrequencyLoad{.appliedNow = actsNow<kPixelFrequency>, .judge = judged<checkPixelFrequency>};
+constexpr LoadHook kLineRateLoad{.appliedNow = actsNow<kLineRate>, .judge = judged<checkLineRate>};
+constexpr LoadHook kFrameRateLoad{.appliedNow = actsNow<kFrameRate>, .judge = judged<checkFrameRate>};
+
+constexpr SdkId kTiming[] = {SdkId::FG_CAMERASIMULATOR_WIDTH,           SdkId::FG_CAMERASIMULATOR_LINE_GAP,
+                             SdkId::FG_CAMERASIMULATOR_HEIGHT,          SdkId::FG_CAMERASIMULATOR_FRAME_GAP,
+                             SdkId::FG_CAMERASIMULATOR_PIXEL_FREQUENCY, SdkId::FG_CAMERASIMULATOR_LINERATE,
+                             SdkId::FG_CAMERASIMULATOR_FRAMERATE};
+constexpr LoadHook kSelectModeLoad{.applies = kTiming};
 
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_CAMERASIMULATOR_ENABLE, .cell = Cell::cameraSimulatorEnable, .check = Check::Allowed,
@@ -356,7 +376,8 @@ constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_CAMERASIMULATOR_ROLL, .cell = Cell::cameraSimulatorRoll, .check = Check::Allowed,
      .allowed = AllowedValueSet::OnOff, .apply = Apply::Function, .applyFunction = applyRoll},
     {.id = SdkId::FG_CAMERASIMULATOR_SELECT_MODE, .cell = Cell::cameraSimulatorSelectMode, .check = Check::Allowed,
-     .allowed = AllowedValueSet::SimulatorSelectMode, .apply = Apply::Function, .applyFunction = applySelectMode},
+     .allowed = AllowedValueSet::SimulatorSelectMode, .apply = Apply::Function, .applyFunction = applySelectMode,
+     .load = &kSelectModeLoad},
     inRange(limits::kSimulatorPixelFrequency, {.id = SdkId::FG_CAMERASIMULATOR_PIXEL_FREQUENCY,
      .form = ValueForm::Double, .cell = Cell::cameraSimulatorPixelFrequency, .apply = Apply::Function,
      .applyFunction = applyPixelFrequency, .get = Get::Function, .getFunction = getPixelFrequency,

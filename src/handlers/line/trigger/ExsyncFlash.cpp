@@ -26,14 +26,17 @@ void applyExposure(CameraContext& context, const SetValue& value, uint32_t) {
 
 constexpr uint32_t kLineOnly = parameters::presence::LineOnly;
 
-// A shorter period leaves the exposure and the trigger delay set under a longer one: the load
-// sets them under the longest and the file's period last.
+// A shorter period leaves the exposure and the trigger delay set under a longer one.
 SetValue longestPeriod(const CameraContext&) {
     SetValue value;
     value.real = limits::kLinePeriod.maximum;
     return value;
 }
-constexpr LoadHook kPeriodLoad{.lifted = longestPeriod};
+constexpr LoadHook kPeriodLoad{.loosest = longestPeriod};
+
+// The period bounds the exposure in the grabber-controlled trigger modes.
+constexpr SdkId kExposureBounds[] = {SdkId::FG_LINEPERIODE, SdkId::FG_LINETRIGGERMODE};
+constexpr LoadHook kExposureLoad{.boundedBy = kExposureBounds};
 
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_EXSYNCON, .cell = Cell::exsyncOn, .check = Check::Allowed, .allowed = AllowedValueSet::OnOff,
@@ -42,7 +45,8 @@ constexpr ParameterRow kRows[] = {
      .apply = Apply::Function, .applyFunction = line::writeReal<Zo::Trigger_Trigger_ExsyncPeriod>,
      .load = &kPeriodLoad, .presence = kLineOnly}),
     inRange(limits::kLineExposure, {.id = SdkId::FG_LINEEXPOSURE, .form = ValueForm::Double,
-     .cell = Cell::lineExposure, .apply = Apply::Function, .applyFunction = applyExposure, .presence = kLineOnly}),
+     .cell = Cell::lineExposure, .apply = Apply::Function, .applyFunction = applyExposure, .load = &kExposureLoad,
+     .presence = kLineOnly}),
     {.id = SdkId::FG_EXSYNCPOLARITY, .cell = Cell::exsyncPolarity, .check = Check::Allowed,
      .allowed = AllowedValueSet::SignalPolarity, .apply = Apply::Function,
      .applyFunction = line::writeInvertedPolarity<Zo::Trigger_Trigger_ExsyncPolarity>, .presence = kLineOnly},

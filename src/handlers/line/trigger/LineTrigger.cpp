@@ -89,10 +89,23 @@ void updateDelayMaximum(CameraContext& context, uint32_t) {
 
 constexpr uint32_t kLineOnly = parameters::presence::LineOnly;
 
+// A mode the grabber does not control leaves the exposure unbounded by the period.
+SetValue asyncMode(const CameraContext&) {
+    SetValue value;
+    value.integer = kModes[1].value;
+    return value;
+}
+static_assert(!kModes[1].grabberControlled);
+constexpr LoadHook kModeLoad{.loosest = asyncMode};
+
+// A shorter period leaves the delay set under a longer one.
+constexpr SdkId kDelayBounds[] = {SdkId::FG_LINEPERIODE};
+constexpr LoadHook kDelayLoad{.boundedBy = kDelayBounds};
+
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_LINETRIGGERMODE, .cell = Cell::lineTriggerMode, .check = Check::Allowed,
      .allowed = AllowedValueSet::LineTriggerMode, .apply = Apply::Function, .applyFunction = applyMode,
-     .presence = kLineOnly},
+     .load = &kModeLoad, .presence = kLineOnly},
     {.id = SdkId::FG_LINETRIGGERINSRC, .cell = Cell::lineTriggerInSrc, .check = Check::Allowed,
      .allowed = AllowedValueSet::TriggerInputSource, .apply = Apply::Function,
      .applyFunction = line::writeTriggerInput<Zo::Trigger_Trigger_LineTrgInSourceA, 0,
@@ -111,7 +124,7 @@ constexpr ParameterRow kRows[] = {
     // The row holds the longest period; the apply step holds the delay to the camera's own.
     {.id = SdkId::FG_LINETRIGGERDELAY, .form = ValueForm::Double, .cell = Cell::lineTriggerDelay,
      .check = Check::DoubleRange, .realMinimum = 0.0, .realMaximum = limits::kLinePeriod.maximum,
-     .apply = Apply::Function, .applyFunction = applyDelay, .presence = kLineOnly},
+     .apply = Apply::Function, .applyFunction = applyDelay, .load = &kDelayLoad, .presence = kLineOnly},
 };
 
 constexpr UpdaterBinding kUpdaters[] = {

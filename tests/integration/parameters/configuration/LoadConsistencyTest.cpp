@@ -258,7 +258,7 @@ namespace {
 
 // The digital output drives the GPO 3 and GPO 7 sources. When its GPO 7 write fails in a load,
 // its own value goes back, and GPO 3 keeps the source the file set; putting the old output back
-// by applying it again overwrote GPO 3.
+// by applying it again overwrote GPO 3. A write that never succeeds fails the load.
 TEST_F(LoadConsistency, ARefusedDigitalOutputLeavesTheSourcesTheFileSet) {
     constexpr int32_t kGnd = 4, kVcc = 5;
     start("Korvid");
@@ -269,7 +269,7 @@ TEST_F(LoadConsistency, ARefusedDigitalOutputLeavesTheSourcesTheFileSet) {
     const auto fail = runtimeControl<decltype(&t5sim_failParameter)>("t5sim_failParameter");
     const char* gpo7 = "Device1_Process4_Trigger_OutputMapping_SelectGPO_Select7_SelectSignal_Select";
     fail(gpo7, -6000);
-    EXPECT_EQ(loadText(file), 0);
+    EXPECT_EQ(loadText(file), FG_ERR_CONFIG_REJECTED);
     fail(gpo7, 0);
     for (int32_t port = 0; port < 4; ++port) {
         EXPECT_EQ(get(idOf("FG_TRIGGEROUT_GPO_3_SOURCE"), port), kVcc) << port;

@@ -282,7 +282,7 @@ TEST_F(SimulatorFiles, ARateOutsideItsModeIsKeptForIt) {
 
 // Width, gaps, height and rates are stored by a load and applied by its select mode. A value
 // the setter would refuse in the loaded state gets the value before the load back, with a
-// warning; a frame gap that line-rate mode keeps from pixel-frequency mode is taken.
+// warning; a gap or rate kept for another mode is taken, as a save writes it.
 TEST_F(SimulatorFiles, AStoredValueItsSetterRefusesGetsTheValueBeforeTheLoad) {
     struct Case {
         const char* key;
@@ -294,10 +294,11 @@ TEST_F(SimulatorFiles, AStoredValueItsSetterRefusesGetsTheValueBeforeTheLoad) {
         bool refused;
     };
     const Case cases[] = {
+        // Gaps kept where they do not count, as a save writes them.
         {"FG_CAMERASIMULATOR_FRAME_GAP", "5", 2,
-         {{"FG_CAMERASIMULATOR_SELECT_MODE", 0}, {"FG_CAMERASIMULATOR_FRAME_GAP", 3}}, 0, 3, true},
+         {{"FG_CAMERASIMULATOR_SELECT_MODE", 0}, {"FG_CAMERASIMULATOR_FRAME_GAP", 3}}, 0, 5, false},
         {"FG_CAMERASIMULATOR_LINE_GAP", "16", 2,
-         {{"FG_CAMERASIMULATOR_SELECT_MODE", 0}, {"FG_CAMERASIMULATOR_LINE_GAP", 8}}, 0, 8, true},
+         {{"FG_CAMERASIMULATOR_SELECT_MODE", 0}, {"FG_CAMERASIMULATOR_LINE_GAP", 8}}, 0, 16, false},
         // No active tick: pixel-frequency mode could not take it.
         {"FG_CAMERASIMULATOR_PIXEL_FREQUENCY", "0.1", 1,
          {{"FG_CAMERASIMULATOR_SELECT_MODE", 0}, {"FG_CAMERASIMULATOR_PIXEL_FREQUENCY", 40.0}}, 0, 40.32, true},
