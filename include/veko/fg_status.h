@@ -35,7 +35,8 @@ extern "C" {
     X(FG_ERR_TRIGGER_NOT_SOFTWARE_MODE, -2140, "software trigger while the trigger mode is not ATM_SOFTWARE")        \
     X(FG_ERR_TRIGGER_NOT_ACTIVE, -2141, "software trigger while the trigger state is not TS_ACTIVE")                 \
     X(FG_ERR_CONFIG_REJECTED, -5000,                                                                                 \
-      "configuration file rejected: missing, of another deliverable, or lacking a key (see the log)")                \
+      "configuration file rejected: missing, of another deliverable, cut short or lacking a key, or a setting it "  \
+      "holds never reached the board (see the log)")                                                                 \
     X(FG_ERR_CONFIG_IO, -5001, "file cannot be written or parsed")                                                   \
     X(FG_ERR_VALUE, -6000, "value out of range or not allowed")                                                      \
     X(FG_ERR_ALIGNMENT, -7080, "width or x offset not a multiple of the deliverable's alignment")
