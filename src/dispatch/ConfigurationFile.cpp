@@ -295,13 +295,16 @@ private:
     }
 
     int32_t runSetter(const LoadedKey& loaded, const SetValue& value, int32_t& runtimeCode) {
-        const uint64_t failures = runtimeFailures().count;
+        const std::atomic<uint64_t>& failed = context_.runtime.runtimeFailures;
+        const uint64_t failures = failed.load(std::memory_order_relaxed);
         try {
             handlers::runSetter(context_, *loaded.key->entry->row, loaded.key->entry->index, value, true);
             runtimeCode = 0;
             return 0;
         } catch (int code) {
-            runtimeCode = runtimeFailures().count != failures ? runtimeFailures().lastCode : 0;
+            runtimeCode = failed.load(std::memory_order_relaxed) != failures
+                              ? context_.runtime.lastRuntimeFailure.load(std::memory_order_relaxed)
+                              : 0;
             return code != 0 ? code : FG_ERR_VALUE;
         }
     }

@@ -93,20 +93,6 @@ int32_t AppletContext::parameterIdByName(const char* name) const {
     return parameterIdByNameFunction(runtimeHandle, name);
 }
 
-namespace {
-thread_local RuntimeFailures failuresOfThread;
-
-int32_t noted(int32_t status) {
-    if (status != 0) {
-        ++failuresOfThread.count;
-        failuresOfThread.lastCode = status;
-    }
-    return status;
-}
-}  // namespace
-
-const RuntimeFailures& runtimeFailures() { return failuresOfThread; }
-
 int32_t AppletContext::setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const {
     auto f = functionTable->get<Fg_setParameterWithType_t>(RuntimeFunctionTable::SetParameterWithType);
     return noted(f != nullptr ? f(runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING);

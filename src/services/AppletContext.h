@@ -75,15 +75,20 @@ struct AppletContext {
     Fg_getParameterIdByName_t parameterIdByNameFunction = nullptr;
     Fg_getLastErrorNumber_t lastErrorNumberFunction = nullptr;
     LastErrorCell lastError;
-};
+    // The object's runtime accesses that failed, and the last one's answer: a caller that
+    // counts them around a call tells a failure of the runtime from a refusal of its own.
+    mutable std::atomic<uint64_t> runtimeFailures{0};
+    mutable std::atomic<int32_t> lastRuntimeFailure{0};
 
-// The runtime accesses of the calling thread that failed: a caller that counts them around a
-// call tells a failure of the runtime from a refusal of its own.
-struct RuntimeFailures {
-    uint64_t count = 0;
-    int32_t lastCode = 0;
+private:
+    int32_t noted(int32_t status) const {
+        if (status != 0) {
+            lastRuntimeFailure.store(status, std::memory_order_relaxed);
+            runtimeFailures.fetch_add(1, std::memory_order_relaxed);
+        }
+        return status;
+    }
 };
-const RuntimeFailures& runtimeFailures();
 
 // Process-wide cells of the latest successful start (read by Info with null); a non-null
 // handle is stored first.
