@@ -5,9 +5,10 @@
 //   store    the values that hold into the cells of the keys pass 1 reads
 //   set      the setters in file order with the file's values while every declared bound
 //            holds its loosest value; a setter that refused once more; then the bounds
-//   judge    a stored-only key where the key that applies it makes it act (a select mode, a
-//            table type): would its own setter take it; where it does not act it keeps the
-//            file's value, whatever the applying setter left in its cell
+//   judge    a stored-only key: would its own setter take it in the loaded state (its range
+//            counts where the key that applies it makes it act: a select mode, a table type);
+//            where it does not act it keeps the file's value, whatever the applying setter
+//            left in its cell
 //   settle   every refusal gets its value before the load back (said at level 2); while that
 //            changes a cell: set again from the cells, judge again
 //   answer   a setter whose refusal was a failed runtime access fails the load
@@ -192,26 +193,26 @@ public:
     }
 
 private:
-    // 1. The cell and its value before the load; the row's load step and its check judge the
-    //    file's value.
+    // prepare: the cell and its value before the load; the row's load step and its check
+    // judge the file's value.
     void prepare(LoadedKey& loaded) {
         const handlers::TableEntry& entry = *loaded.key->entry;
         if (entry.row->cell != Cell::None && cellInfo(entry.row->cell).storage != CellStorage::Lut)
             loaded.cell = cellAddress(context_.camera.cache, entry.row->cell, entry.index);
         if (loaded.cell != nullptr) handlers::saveCell(infoOf(loaded), loaded.cell, loaded.before);
         loaded.held = loaded.before;
-        if (!acceptedOnLoad(context_, entry, loaded.read.value) && loaded.read.code == 0) loaded.read.code = FG_ERR_VALUE;
+        int32_t& code = loaded.read.code;
+        if (code == 0 && !acceptedOnLoad(context_, entry, loaded.read.value)) code = FG_ERR_VALUE;
         // A stored-only key is checked where it acts (judge); elsewhere it is a value kept,
         // which its setter may have left outside the range a caller sets (a frame rate in
         // effect below the floor).
-        if (loaded.read.code == 0 && loaded.key->applier < 0)
-            loaded.read.code = handlers::validate(context_, *entry.row, loaded.read.value);
-        else if (loaded.read.code == 0 && entry.row->form == ValueForm::Double && !std::isfinite(loaded.read.value.real))
-            loaded.read.code = FG_ERR_VALUE;
-        loaded.code = loaded.read.code;
+        if (code == 0 && loaded.key->applier < 0) code = handlers::validate(context_, *entry.row, loaded.read.value);
+        else if (code == 0 && entry.row->form == ValueForm::Double && !std::isfinite(loaded.read.value.real))
+            code = FG_ERR_VALUE;
+        loaded.code = code;
     }
 
-    // 2. Pass 1 puts the file's value into the cell of every key it reads that holds.
+    // store: pass 1 puts the file's value into the cell of every key it reads that holds.
     void store(LoadedKey& loaded) {
         if ((loaded.key->config & keypass::Pass1) == 0) return;
         if (loaded.cell == nullptr || !loaded.holds()) {
@@ -224,8 +225,8 @@ private:
         handlers::restoreCell(info, loaded.cell, loaded.held);
     }
 
-    // 3. The setters in file order with the file's values, the bounds held loosest; a setter
-    //    that refused is tried once more when the others are in; the bounds last.
+    // set: the setters in file order with the file's values, the bounds held loosest; a
+    // setter that refused is tried once more when the others are in; the bounds last.
     void setFromFile() {
         liftBounds();
         std::vector<LoadedKey*> refused;
@@ -240,7 +241,8 @@ private:
         setBounds();
     }
 
-    // 5. The setters again from their cells, as in 3, after a cell got its value before the load.
+    // settle: the setters again from their cells, as in set, after a cell got its value
+    // before the load.
     void setFromCells() {
         liftBounds();
         for (LoadedKey& loaded : keys_) {
@@ -325,8 +327,8 @@ private:
         return hook == nullptr || hook->appliedNow == nullptr || hook->appliedNow(context_);
     }
 
-    // 4. A stored key holds when its own setter would take it in the loaded state; the
-    //    parameter's range counts where it acts.
+    // judge: a stored key holds when its own setter would take it in the loaded state; the
+    // parameter's range counts where it acts.
     void judgeStoredKeys() {
         for (LoadedKey& stored : keys_) {
             if (stored.key->applier < 0 || !stored.holds()) continue;
@@ -337,8 +339,8 @@ private:
         }
     }
 
-    // 5. Every refusal not yet said gets its value before the load back and is said; true when
-    //    a cell changed, so that the setters run again.
+    // settle: every refusal not yet said gets its value before the load back and is said;
+    // true when a cell changed, so that the setters run again.
     bool restoreRefused() {
         bool changed = false;
         for (LoadedKey& loaded : keys_) {
@@ -358,7 +360,7 @@ private:
         return changed;
     }
 
-    // 6. A setter whose refusal was a failed runtime access fails the load.
+    // answer: a setter whose refusal was a failed runtime access fails the load.
     bool answer() const {
         bool written = true;
         for (const LoadedKey& loaded : keys_) {
@@ -401,8 +403,10 @@ bool numericCell(const ParameterRow& row) {
 // the keys' passes.
 void deriveRoles(ConfigurationKeys& keys) {
     std::vector<ConfigurationKey>& all = keys.inFileOrder;
-    const auto fault = [&keys](const ConfigurationKey& key, const char* what) {
-        keys.faults.push_back(std::string(key.name) + ": " + what);
+    // True, with the fault said, when `unfit` holds.
+    const auto unfit = [&keys](bool unfit, const ConfigurationKey& key, const char* what) {
+        if (unfit) keys.faults.push_back(std::string(key.name) + ": " + what);
+        return unfit;
     };
     const auto find = [&all](parameters::SdkId id) -> ConfigurationKey* {
         for (ConfigurationKey& key : all)
@@ -417,29 +421,35 @@ void deriveRoles(ConfigurationKeys& keys) {
         for (parameters::SdkId id : hook->boundedBy) {
             ConfigurationKey* bound = find(id);
             if (bound == nullptr) continue;  // a bound the deliverable lacks
-            if (hookOf(*bound) == nullptr || hookOf(*bound)->loosest == nullptr) fault(*bound, "bounds a key and has no loosest value");
-            else if (bound->config != keypass::Both || !numericCell(*bound->entry->row)) fault(*bound, "bounds a key and is not a number stored and set by a load");
-            else bound->bound = true;
+            const handlers::LoadHook* its = hookOf(*bound);
+            if (unfit(its == nullptr || its->loosest == nullptr, *bound, "bounds a key and has no loosest value") ||
+                unfit(bound->config != keypass::Both || !numericCell(*bound->entry->row), *bound,
+                      "bounds a key and is not a number stored and set by a load"))
+                continue;
+            bound->bound = true;
         }
         for (parameters::SdkId id : hook->applies) {
             ConfigurationKey* stored = find(id);
             if (stored == nullptr) continue;
-            if (key.config != keypass::Both) fault(key, "applies stored keys and is not stored and set by a load");
-            else if (stored->config != keypass::First) fault(*stored, "is applied by another key and not only stored by a load");
-            else {
-                stored->applier = key.readIndex;
-                stored->savedFromCell = true;
-            }
+            if (unfit(key.config != keypass::Both, key, "applies stored keys and is not stored and set by a load") ||
+                unfit(stored->config != keypass::First, *stored,
+                      "is applied by another key and not only stored by a load"))
+                continue;
+            stored->applier = key.readIndex;
+            stored->savedFromCell = true;
         }
     }
     for (ConfigurationKey& key : all) {
         const handlers::LoadHook* hook = hookOf(key);
-        if (key.config == keypass::First && key.applier < 0) fault(key, "is only stored by a load and no loaded key applies it");
+        unfit(key.config == keypass::First && key.applier < 0, key,
+              "is only stored by a load and no loaded key applies it");
         if (hook == nullptr) continue;
-        if (hook->loosest != nullptr && !key.bound) fault(key, "has a loosest value and bounds no loaded key");
-        if ((hook->judge != nullptr || hook->appliedNow != nullptr) && key.applier < 0) fault(key, "is judged as an applied key and no loaded key applies it");
-        if (hook->accept != nullptr && !reads(key.config)) fault(key, "adjusts a value no load reads");
-        if (hook->drivesOtherKeys && (key.config & keypass::Pass2) == 0) fault(key, "drives other keys and its setter does not run in a load");
+        unfit(hook->loosest != nullptr && !key.bound, key, "has a loosest value and bounds no loaded key");
+        unfit((hook->judge != nullptr || hook->appliedNow != nullptr) && key.applier < 0, key,
+              "is judged as an applied key and no loaded key applies it");
+        unfit(hook->accept != nullptr && !reads(key.config), key, "adjusts a value no load reads");
+        unfit(hook->drivesOtherKeys && (key.config & keypass::Pass2) == 0, key,
+              "drives other keys and its setter does not run in a load");
     }
 }
 
