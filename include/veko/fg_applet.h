@@ -36,7 +36,9 @@
  *   without bit 1 is not readable. The bits describe the current state and a set may change them
  *   (a mode that does not use a parameter shows it as 1). They do not gate a set: a parameter that
  *   is never writable refuses one with -12; one shown as 1 for the moment answers by its own
- *   checks, and most keep the value for when the state uses it.
+ *   checks, and most keep the value for when the state uses it (the camera simulator's rates and
+ *   gaps for their select modes), reading meanwhile what is in effect; a configuration file
+ *   carries the kept value.
  * - Status: 0 or a non-negative result on success, a negative code of veko/fg_status.h on
  *   failure (veko_statusText tells its meaning); every export but Fg_FreeGrabber,
  *   Fg_getNrOfParameter and Fg_getParameterInfo stores its status as the last error.
