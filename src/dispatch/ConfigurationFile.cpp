@@ -155,7 +155,7 @@ struct LoadedKey {
     handlers::SavedCell before;  // what the cell held before the load
     handlers::SavedCell held;    // what it holds for the load: the file's value, or `before` once refused
     int32_t code = 0;            // the refusal in force, 0 while the file's value holds
-    int32_t runtimeCode = 0;     // the runtime's answer when that refusal was a failed runtime access
+    int32_t runtimeCode = 0;     // a failed runtime access that refused it or its value before the load
     bool restored = false;       // `before` is back and the refusal said
 
     bool holds() const { return code == 0; }
@@ -285,8 +285,10 @@ private:
         applyStoredKeys(loaded);
         if (code == 0) return true;
         // Run from its value before the load and refused again, a setter leaves the keys it
-        // applies unapplied: they get their values before the load too.
+        // applies unapplied: they get their values before the load too. A runtime failure
+        // then leaves the board apart from the cell, and fails the load as well.
         if (!loaded.holds()) {
+            if (loaded.runtimeCode == 0) loaded.runtimeCode = runtimeCode;
             for (LoadedKey& stored : keys_)
                 if (stored.key->applier == loaded.key->readIndex && stored.holds()) stored.code = code;
             return false;

@@ -320,6 +320,20 @@ TEST_F(LoadOrchestration, ASettingThatKeepsFailingOnTheRuntimeFailsTheLoad) {
     }
 }
 
+// P refuses the file's value, then its old value fails on the runtime while the settle sets it
+// back: the board no longer holds what the cell says, so the load fails.
+TEST_F(LoadOrchestration, AValueBeforeTheLoadThatFailsOnTheRuntimeFailsTheLoad) {
+    behaviour = [](char name, const CameraContext& context, const SetValue& value, std::string&) {
+        if (name == 'P' && value.integer == 7) throw kRefused;
+        if (name == 'P' && value.integer == 1) failOnRuntime(context);
+    };
+    cell('P') = 1;
+    cell('Q') = 0;
+    EXPECT_FALSE(load({{'P', Both, "7"}, {'Q', Both, "4"}}));
+    EXPECT_EQ(cell('P'), 1u);
+    EXPECT_EQ(applied['Q'], 4);
+}
+
 // The driver D and P both refuse the file's values; only P runs again from its old value.
 TEST_F(LoadOrchestration, ARefusedDriverIsNotRunAgainInTheSettleRounds) {
     behaviour = [](char name, const CameraContext&, const SetValue& value, std::string&) {
