@@ -268,12 +268,16 @@ private:
                                       savedNumber(infoOf(loaded), hookOf(*loaded.key)->loosest(context_)));
     }
 
+    // The bounds with the file's values, each after the bounds it bounds.
     void setBounds() {
-        for (LoadedKey& loaded : keys_) {
-            if (!loaded.bound()) continue;
-            handlers::restoreCell(infoOf(loaded), loaded.cell, loaded.held);
-            set(loaded, handlers::cellValue(infoOf(loaded), loaded.cell));
-        }
+        uint8_t last = 0;
+        for (const LoadedKey& loaded : keys_) last = std::max(last, loaded.key->boundRank);
+        for (uint8_t rank = 0; rank <= last; ++rank)
+            for (LoadedKey& loaded : keys_) {
+                if (!loaded.bound() || loaded.key->boundRank != rank) continue;
+                handlers::restoreCell(infoOf(loaded), loaded.cell, loaded.held);
+                set(loaded, handlers::cellValue(infoOf(loaded), loaded.cell));
+            }
     }
 
     // Runs the key's setter; a refusal of a value that held becomes the key's. A failed runtime
@@ -441,6 +445,21 @@ void deriveRoles(ConfigurationKeys& keys) {
             stored->savedFromCell = true;
         }
     }
+    // A bound that another bounds is set before that one, with the other still loosest.
+    bool ranked = false;
+    for (size_t pass = 0; !ranked && pass <= all.size(); ++pass) {
+        ranked = true;
+        for (ConfigurationKey& key : all) {
+            if (!key.bound) continue;
+            for (parameters::SdkId id : hookOf(key)->boundedBy) {
+                ConfigurationKey* bound = find(id);
+                if (bound == nullptr || !bound->bound || bound->boundRank > key.boundRank) continue;
+                bound->boundRank = static_cast<uint8_t>(key.boundRank + 1);
+                ranked = false;
+            }
+        }
+    }
+    if (!ranked) keys.faults.emplace_back("the declared bounds bound each other in a circle");
     for (ConfigurationKey& key : all) {
         const handlers::LoadHook* hook = hookOf(key);
         unfit(key.config == keypass::First && key.applier < 0, key,

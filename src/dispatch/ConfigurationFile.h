@@ -29,6 +29,7 @@ struct ConfigurationKey {
     int16_t readIndex = -1;      // its place among the keys a load reads
     int16_t applier = -1;        // a stored-only key: the readIndex of the key whose setter applies it
     bool bound = false;          // a loaded key declares it a bound: held loosest, set last
+    uint8_t boundRank = 0;       // bounds set last in rank order: one bounded by another first
     bool savedFromCell = false;  // saved as its cell holds it, not as it reads
 };
 

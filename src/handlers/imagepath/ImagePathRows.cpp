@@ -38,6 +38,17 @@ constexpr LoadHook kPixelFormatLoad{.loosest = shallowestFormat};
 constexpr SdkId kGeometryBounds[] = {SdkId::FG_VANTAGEPOINT, SdkId::FG_PIXELFORMAT};
 constexpr LoadHook kGeometryLoad{.boundedBy = kGeometryBounds};
 
+// Mirrored, a wider sensor lowers the frame buffer's bound of the height and leaves a taller
+// one: the narrowest bounds it least.
+SetValue narrowestSensor(const CameraContext& context) {
+    SetValue value;
+    value.integer = context.variant.geometry.sensorWidthMinimum;
+    return value;
+}
+constexpr LoadHook kSensorWidthLoad{.boundedBy = kGeometryBounds, .loosest = narrowestSensor};
+constexpr SdkId kSensorHeightBounds[] = {SdkId::FG_VANTAGEPOINT, SdkId::FG_PIXELFORMAT, SdkId::FG_SENSORWIDTH};
+constexpr LoadHook kSensorHeightLoad{.boundedBy = kSensorHeightBounds};
+
 constexpr ParameterRow kRows[] = {
     {.id = SdkId::FG_PIXELFORMAT, .cell = Cell::pixelFormat, .check = Check::Allowed,
      .allowed = AllowedValueSet::PixelFormat, .apply = Apply::Function, .applyFunction = applyPixelFormatSetter,
@@ -46,9 +57,9 @@ constexpr ParameterRow kRows[] = {
      .allowed = AllowedValueSet::VantagePoint, .apply = Apply::Function, .applyFunction = setVantagePoint,
      .load = &kVantagePointLoad},
     {.id = SdkId::FG_SENSORWIDTH, .cell = Cell::sensorWidth, .apply = Apply::Function,
-     .applyFunction = setSensorWidth, .load = &kGeometryLoad},
+     .applyFunction = setSensorWidth, .load = &kSensorWidthLoad},
     {.id = SdkId::FG_SENSORHEIGHT, .cell = Cell::sensorHeight, .apply = Apply::Function,
-     .applyFunction = setSensorHeight, .load = &kGeometryLoad},
+     .applyFunction = setSensorHeight, .load = &kSensorHeightLoad},
     {.id = SdkId::FG_WIDTH, .cell = Cell::width, .apply = Apply::Function, .applyFunction = setWidth,
      .load = &kGeometryLoad},
     {.id = SdkId::FG_HEIGHT, .cell = Cell::height, .apply = Apply::Function, .applyFunction = setHeight,

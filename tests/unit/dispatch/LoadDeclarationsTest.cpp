@@ -45,11 +45,15 @@ TEST(LoadDeclarations, EveryDeliverablesKeysFitThem) {
         std::vector<std::string> bounds;
         for (const dispatch::ConfigurationKey& key : keys.inFileOrder)
             if (key.bound) bounds.emplace_back(key.name);
-        std::vector<std::string> expected = {"FG_PIXELFORMAT", "FG_VANTAGEPOINT", "FG_FORMAT"};
+        std::vector<std::string> expected = {"FG_PIXELFORMAT", "FG_VANTAGEPOINT", "FG_SENSORWIDTH", "FG_FORMAT"};
         if (variant.sensor == Sensor::Line) expected.insert(expected.end(), {"FG_LINETRIGGERMODE", "FG_LINEPERIODE"});
         std::sort(bounds.begin(), bounds.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(bounds, expected);
+        // The sensor width, bounded by the vantage point and the pixel format, is set before them.
+        EXPECT_EQ(keyNamed(keys, "FG_SENSORWIDTH")->boundRank, 0);
+        EXPECT_EQ(keyNamed(keys, "FG_VANTAGEPOINT")->boundRank, 1);
+        EXPECT_EQ(keyNamed(keys, "FG_PIXELFORMAT")->boundRank, 1);
         const auto appliedBy = [&](const char* stored, const char* applier) {
             const dispatch::ConfigurationKey* s = keyNamed(keys, stored);
             const dispatch::ConfigurationKey* a = keyNamed(keys, applier);
