@@ -94,28 +94,27 @@ std::vector<const ParameterInfoNode*> nodesOf(const ParameterInfoNode* root, con
 }
 
 // The limits a node publishes now, every integer form as its own numbers.
-double lowOf(const ParameterInfoNode& node) {
+struct Limits {
+    double low;
+    double high;
+};
+Limits limitsOf(const ParameterInfoNode& node) {
     switch (node.type) {
         case PARAMETER_INFO_ENUM: {
             const auto& e = node.u.enumeration;
-            return e.entryCount > 0 ? *std::min_element(e.entryValues, e.entryValues + e.entryCount) : 0;
+            if (e.entryCount <= 0) return {0, 0};
+            const auto [low, high] = std::minmax_element(e.entryValues, e.entryValues + e.entryCount);
+            return {static_cast<double>(*low), static_cast<double>(*high)};
         }
-        case PARAMETER_INFO_DOUBLE: return node.u.floating.minimum;
-        case PARAMETER_INFO_INT: return static_cast<uint32_t>(node.u.integer.minimum);
-        default: return node.u.integer.minimum;
+        case PARAMETER_INFO_DOUBLE: return {node.u.floating.minimum, node.u.floating.maximum};
+        case PARAMETER_INFO_INT:
+            return {static_cast<double>(static_cast<uint32_t>(node.u.integer.minimum)),
+                    static_cast<double>(static_cast<uint32_t>(node.u.integer.maximum))};
+        default: return {static_cast<double>(node.u.integer.minimum), static_cast<double>(node.u.integer.maximum)};
     }
 }
-double highOf(const ParameterInfoNode& node) {
-    switch (node.type) {
-        case PARAMETER_INFO_ENUM: {
-            const auto& e = node.u.enumeration;
-            return e.entryCount > 0 ? *std::max_element(e.entryValues, e.entryValues + e.entryCount) : 0;
-        }
-        case PARAMETER_INFO_DOUBLE: return node.u.floating.maximum;
-        case PARAMETER_INFO_INT: return static_cast<uint32_t>(node.u.integer.maximum);
-        default: return node.u.integer.maximum;
-    }
-}
+double lowOf(const ParameterInfoNode& node) { return limitsOf(node).low; }
+double highOf(const ParameterInfoNode& node) { return limitsOf(node).high; }
 bool holds(const ParameterInfoNode& node, double value) {
     if (node.type == PARAMETER_INFO_ENUM) {
         const auto& e = node.u.enumeration;
