@@ -4,15 +4,21 @@
 //            judge the file's value
 //   store    the values that hold into the cells of the keys pass 1 reads
 //   set      the setters in file order with the file's values while every declared bound
-//            holds its loosest value; a setter that refused once more; then the bounds
+//            holds its loosest value; a setter that refused once more; then the bounds, each
+//            with the value it holds for the load (a refused one its value before the load)
 //   judge    a stored-only key: would its own setter take it in the loaded state (its range
 //            counts where the key that applies it makes it act: a select mode, a table type);
 //            where it does not act it keeps the file's value, whatever the applying setter
 //            left in its cell
-//   settle   every refusal gets its value before the load back (said at level 2); while that
-//            changes a cell: set again from the cells, judge again
-//   answer   a setter whose refusal was a failed runtime access fails the load
+//   settle   every refusal gets its value before the load back, in the cell and on the board:
+//            while that changes a cell or a refused setter had moved the board, set again from
+//            the cells and judge again. A bound refused as set last is pinned: the keys it
+//            bounds then meet its value and are refused where they do not fit it
+//   answer   every refusal said at level 2; a failed runtime access that still stood fails
+//            the load
 //
+// A step that meets a failed runtime access, a read as well as a write, is tried again at once
+// (kTries in all); only one that keeps failing counts, and then never as a refusal of the value.
 // The bounds, the stored-only keys and who applies them come from the rows' load
 // declarations (handlers::LoadHook), resolved once per object by configurationKeys().
 #include "dispatch/ConfigurationFile.h"
@@ -44,12 +50,14 @@ constexpr bool reads(uint8_t config) { return (config & (keypass::Pass1 | keypas
 // The longest text a file carries: as long as the design's own texts can be.
 constexpr size_t kTextLimit = size_t{1} << 20;
 
-// What a text line can carry: the value runs up to the next quote or equals sign, a line
-// ends at the first line feed or NUL, and the load reads at most kTextLimit characters.
+// What a text line can carry: the value runs up to the next quote, equals sign or ';' (where
+// every reader of the file ends it), a line ends at the first line feed or NUL, and the load
+// reads at most kTextLimit characters.
 bool writableText(std::string_view text) {
-    if (text.size() > kTextLimit || text == ";") return false;
-    return std::none_of(text.begin(), text.end(),
-                        [](char c) { return c == '\'' || c == '=' || c == '\n' || c == '\r' || c == '\0'; });
+    if (text.size() > kTextLimit) return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        return c == '\'' || c == '=' || c == ';' || c == '\n' || c == '\r' || c == '\0';
+    });
 }
 
 // A value of the file for one key, in the row's form; `code` is 0 when the text is the
@@ -128,23 +136,40 @@ bool refuseMissingKey(tools::logging::Logger* logger, const handlers::TableEntry
     return false;
 }
 
-// The warning of a value the load did not apply: key, section, value and code.
+// The warning of a value the load did not apply: key, section, value, code, and whether the
+// value before the load is whole again or the setter's writes before its failing one stay.
 constexpr uint32_t kRefusalLevel = 2;
 void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
-                std::string_view text, int32_t code) {
+                std::string_view text, int32_t code, bool apart) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
     tools::logging::logMessage(logger, kRefusalLevel,
                                std::string("configuration load: ") + entry.name + "=" + std::string(text) + " in " +
                                    Fg_ConfigFileParser::portSectionName(port) + " refused with " +
-                                   std::to_string(code) + ", the value before the load kept");
+                                   std::to_string(code) +
+                                   (apart ? ", the setter's earlier writes stay on the board"
+                                          : ", the value before the load kept"));
 }
 
 const handlers::LoadHook* hookOf(const ConfigurationKey& key) { return key.entry->row->load; }
 
-// A value of the file the row's own load step adjusts or refuses.
-bool acceptedOnLoad(const CameraContext& context, const handlers::TableEntry& entry, SetValue& value) {
-    const handlers::LoadHook* hook = entry.row->load;
-    return hook == nullptr || hook->accept == nullptr || hook->accept(context, value);
+// A step of a load that met a failed runtime access is tried again at once, this often in all:
+// a passing failure (two in a row among them) heals.
+constexpr int kTries = 3;
+
+// Runs `attempt` (a code, 0 when it took the value) until it meets no failed runtime access or
+// has been tried kTries times. `runtimeCode` is the runtime's answer when the last try still met
+// one; such a try is a refusal even where the failure was not passed on.
+template <typename Attempt>
+int32_t tried(const AppletContext& runtime, int32_t& runtimeCode, Attempt&& attempt) {
+    for (int attemptNumber = 1;; ++attemptNumber) {
+        const uint64_t failures = runtime.runtimeFailures.load(std::memory_order_relaxed);
+        const int32_t code = attempt();
+        runtimeCode = runtime.runtimeFailures.load(std::memory_order_relaxed) != failures
+                          ? runtime.lastRuntimeFailure.load(std::memory_order_relaxed)
+                          : 0;
+        if (runtimeCode == 0) return code;
+        if (attemptNumber == kTries) return code != 0 ? code : runtimeCode;
+    }
 }
 
 // One key of a port while the port loads.
@@ -155,12 +180,19 @@ struct LoadedKey {
     handlers::SavedCell before;  // what the cell held before the load
     handlers::SavedCell held;    // what it holds for the load: the file's value, or `before` once refused
     int32_t code = 0;            // the refusal in force, 0 while the file's value holds
-    int32_t runtimeCode = 0;     // a failed runtime access that refused it or its value before the load
-    bool restored = false;       // `before` is back and the refusal said
+    int32_t runtimeCode = 0;     // a failed runtime access that still stood after its tries
+    bool restored = false;       // `before` is back in the cell
+    bool moved = false;          // its setter ran with the file's value or was refused: the board moved
+    bool pinned = false;         // a bound refused as set last: keeps its value while the others run
+    bool apart = false;          // the last run of its setter failed on the runtime part way
+    bool lastRefused = false;    // the last run of its setter was refused
+    bool sameAsBefore = false;   // the file's value is the one its cell held before the load
 
     bool holds() const { return code == 0; }
     bool setter() const { return (key->config & keypass::Pass2) != 0; }
-    bool bound() const { return key->bound && cell != nullptr && holds(); }
+    // A declared bound is set after the keys it bounds, which meanwhile see it loosest unless
+    // it is pinned: then they are judged against its value, and refused where they do not fit.
+    bool setLast() const { return key->bound && cell != nullptr; }
 };
 
 // A number as its cell keeps it.
@@ -179,7 +211,7 @@ public:
     PortLoad(CameraContext& context, std::span<LoadedKey> keys, tools::logging::Logger* logger)
         : context_(context), keys_(keys), logger_(logger), port_(context.camera.index) {}
 
-    // True unless a setter still failed on the runtime at the end.
+    // True unless a runtime failure still stood at the end.
     bool run() {
         for (LoadedKey& loaded : keys_) prepare(loaded);
         for (LoadedKey& loaded : keys_) store(loaded);
@@ -202,7 +234,19 @@ private:
         if (loaded.cell != nullptr) handlers::saveCell(infoOf(loaded), loaded.cell, loaded.before);
         loaded.held = loaded.before;
         int32_t& code = loaded.read.code;
-        if (code == 0 && !acceptedOnLoad(context_, entry, loaded.read.value)) code = FG_ERR_VALUE;
+        if (code == 0 && loaded.cell != nullptr) {
+            const CellInfo& info = infoOf(loaded);
+            loaded.sameAsBefore = info.storage == CellStorage::Text
+                                      ? loaded.read.ownText == loaded.before.text
+                                      : savedNumber(info, loaded.read.value).bits == loaded.before.bits;
+        }
+        const handlers::LoadHook* hook = entry.row->load;
+        if (code == 0 && hook != nullptr && hook->accept != nullptr) {
+            int32_t runtimeCode = 0;
+            code = tried(context_.runtime, runtimeCode,
+                         [&] { return hook->accept(context_, loaded.read.value) ? 0 : int32_t{FG_ERR_VALUE}; });
+            loaded.runtimeCode = runtimeCode;
+        }
         // A stored-only key is checked where it acts (judge); elsewhere it is a value kept,
         // which its setter may have left outside the range a caller sets (a frame rate in
         // effect below the floor).
@@ -227,94 +271,109 @@ private:
 
     // set: the setters in file order with the file's values, the bounds held loosest; a
     // setter that refused is tried once more when the others are in; the bounds last.
-    void setFromFile() {
+    void setFromFile() { setRound(false); }
+
+    // settle: the setters again from their cells, as in set, after a cell got its value before
+    // the load. A value refused now is tried once more as in set, after every value refused in
+    // this round is back to its value before the load: the value that does not fit stays
+    // refused, the values it blocked are taken.
+    void setFromCells() { setRound(true); }
+
+    void setRound(bool fromCells) {
         liftBounds();
         std::vector<LoadedKey*> refused;
         for (LoadedKey& loaded : keys_) {
-            if (!loaded.setter() || !loaded.holds() || loaded.bound()) continue;
-            if (!set(loaded, loaded.read.value)) refused.push_back(&loaded);
-        }
-        for (LoadedKey* loaded : refused) {
-            loaded->code = loaded->runtimeCode = 0;
-            if (!set(*loaded, loaded->read.value)) logLine(logger_, "the setter refused", *loaded->key->entry, port_);
-        }
-        setBounds();
-    }
-
-    // settle: the setters again from their cells, as in set, after a cell got its value
-    // before the load.
-    void setFromCells() {
-        liftBounds();
-        for (LoadedKey& loaded : keys_) {
-            if (!loaded.setter() || loaded.cell == nullptr || loaded.bound()) continue;
+            if (!loaded.setter() || loaded.setLast()) continue;
+            const bool held = loaded.holds();
+            if (!fromCells) {
+                if (held && !set(loaded, loaded.read.value)) refused.push_back(&loaded);
+                continue;
+            }
+            if (loaded.cell == nullptr) continue;
             // A refused setter that drives other keys would drive them from its old value.
-            if (!loaded.holds() && hookOf(*loaded.key) != nullptr && hookOf(*loaded.key)->drivesOtherKeys) continue;
+            if (!held && hookOf(*loaded.key) != nullptr && hookOf(*loaded.key)->drivesOtherKeys) continue;
             handlers::SavedCell text;  // a text is handed over as a copy, not from the cell it replaces
             SetValue value = handlers::cellValue(infoOf(loaded), loaded.cell);
             if (infoOf(loaded).storage == CellStorage::Text) {
                 handlers::saveCell(infoOf(loaded), loaded.cell, text);
                 value.text = text.text.c_str();
             }
-            set(loaded, value);
+            if (!set(loaded, value) && held && loaded.cell != nullptr) refused.push_back(&loaded);
+        }
+        if (fromCells)
+            for (LoadedKey* loaded : refused) handlers::restoreCell(infoOf(*loaded), loaded->cell, loaded->before);
+        for (LoadedKey* loaded : refused) {
+            loaded->code = 0;  // a runtime failure it met stays on record unless this try takes the value
+            if (!set(*loaded, loaded->read.value)) logLine(logger_, "the setter refused", *loaded->key->entry, port_);
         }
         setBounds();
     }
 
-    // The bounds that hold keep their loosest value while the other setters run.
+    // The bounds not pinned keep their loosest value while the other setters run: a refused one
+    // too, so that its value before the load is set after the keys as a caller's sets reached it.
     void liftBounds() {
         for (LoadedKey& loaded : keys_)
-            if (loaded.bound())
+            if (lifted(loaded))
                 handlers::restoreCell(infoOf(loaded), loaded.cell,
                                       savedNumber(infoOf(loaded), hookOf(*loaded.key)->loosest(context_)));
     }
 
-    // The bounds with the file's values, each after the bounds it bounds.
+    // A bound is held loosest unless it, or a bound of its own, is pinned: a loosest value
+    // need not fit another bound's value that is not loosest.
+    bool lifted(const LoadedKey& loaded) const {
+        if (!loaded.setLast() || loaded.pinned) return false;
+        for (parameters::SdkId id : hookOf(*loaded.key)->boundedBy)
+            for (const LoadedKey& bound : keys_)
+                if (bound.setLast() && bound.key->entry->row->idOf(bound.key->entry->index) == static_cast<int32_t>(id) &&
+                    !lifted(bound))
+                    return false;
+        return true;
+    }
+
+    // The bounds with the values they hold for the load, each after the bounds it bounds.
     void setBounds() {
         uint8_t last = 0;
         for (const LoadedKey& loaded : keys_) last = std::max(last, loaded.key->boundRank);
         for (uint8_t rank = 0; rank <= last; ++rank)
             for (LoadedKey& loaded : keys_) {
-                if (!loaded.bound() || loaded.key->boundRank != rank) continue;
+                if (!loaded.setLast() || loaded.key->boundRank != rank) continue;
                 handlers::restoreCell(infoOf(loaded), loaded.cell, loaded.held);
                 set(loaded, handlers::cellValue(infoOf(loaded), loaded.cell));
             }
     }
 
-    // Runs the key's setter; a refusal of a value that held becomes the key's. A failed runtime
-    // access is tried once more at once: a passing failure heals.
+    // Runs the key's setter; a refusal of a value that held becomes the key's.
     bool set(LoadedKey& loaded, const SetValue& value) {
         int32_t runtimeCode = 0;
-        int32_t code = runSetter(loaded, value, runtimeCode);
-        if (code != 0 && runtimeCode != 0) code = runSetter(loaded, value, runtimeCode);
+        const int32_t code = runSetter(loaded, value, runtimeCode);
+        loaded.moved |= code != 0 || loaded.holds();
+        loaded.apart = code != 0 && runtimeCode != 0;
+        loaded.lastRefused = code != 0;
         applyStoredKeys(loaded);
         if (code == 0) return true;
+        if (runtimeCode != 0) loaded.runtimeCode = runtimeCode;
+        // A bound refused as set last is pinned: the keys it bounds are judged against it next.
+        if (loaded.setLast()) loaded.pinned = true;
         // Run from its value before the load and refused again, a setter leaves the keys it
-        // applies unapplied: they get their values before the load too. A runtime failure
-        // then leaves the board apart from the cell, and fails the load as well.
+        // applies unapplied: they get their values before the load too.
         if (!loaded.holds()) {
-            if (loaded.runtimeCode == 0) loaded.runtimeCode = runtimeCode;
             for (LoadedKey& stored : keys_)
                 if (stored.key->applier == loaded.key->readIndex && stored.holds()) stored.code = code;
             return false;
         }
         loaded.code = code;
-        loaded.runtimeCode = runtimeCode;
         return false;
     }
 
     int32_t runSetter(const LoadedKey& loaded, const SetValue& value, int32_t& runtimeCode) {
-        const std::atomic<uint64_t>& failed = context_.runtime.runtimeFailures;
-        const uint64_t failures = failed.load(std::memory_order_relaxed);
-        try {
-            handlers::runSetter(context_, *loaded.key->entry->row, loaded.key->entry->index, value, true);
-            runtimeCode = 0;
-            return 0;
-        } catch (int code) {
-            runtimeCode = failed.load(std::memory_order_relaxed) != failures
-                              ? context_.runtime.lastRuntimeFailure.load(std::memory_order_relaxed)
-                              : 0;
-            return code != 0 ? code : FG_ERR_VALUE;
-        }
+        return tried(context_.runtime, runtimeCode, [&]() -> int32_t {
+            try {
+                handlers::runSetter(context_, *loaded.key->entry->row, loaded.key->entry->index, value, true);
+                return 0;
+            } catch (int code) {
+                return code != 0 ? code : FG_ERR_VALUE;
+            }
+        });
     }
 
     // The keys a setter applies that do not act in the state it left keep the file's value
@@ -334,28 +393,34 @@ private:
     }
 
     // judge: a stored key holds when its own setter would take it in the loaded state; the
-    // parameter's range counts where it acts.
+    // parameter's range counts where it acts. A judge that reads the board is tried again as
+    // a setter is.
     void judgeStoredKeys() {
         for (LoadedKey& stored : keys_) {
             if (stored.key->applier < 0 || !stored.holds()) continue;
             const handlers::LoadHook* hook = hookOf(*stored.key);
-            if (actsNow(stored)) stored.code = handlers::validate(context_, *stored.key->entry->row, stored.read.value);
-            if (stored.code == 0 && hook != nullptr && hook->judge != nullptr)
-                stored.code = hook->judge(context_, stored.read.value);
+            int32_t runtimeCode = 0;
+            stored.code = tried(context_.runtime, runtimeCode, [&] {
+                int32_t code = 0;
+                if (actsNow(stored)) code = handlers::validate(context_, *stored.key->entry->row, stored.read.value);
+                if (code == 0 && hook != nullptr && hook->judge != nullptr) code = hook->judge(context_, stored.read.value);
+                return code;
+            });
+            if (runtimeCode != 0) stored.runtimeCode = runtimeCode;
         }
     }
 
-    // settle: every refusal not yet said gets its value before the load back and is said;
-    // true when a cell changed, so that the setters run again.
+    // settle: every refusal not yet settled gets its value before the load back; true when a
+    // setter must run again for it (its cell changed, or its setter moved the board).
     bool restoreRefused() {
         bool changed = false;
         for (LoadedKey& loaded : keys_) {
             if (loaded.holds() || loaded.restored) continue;
             loaded.restored = true;
-            logRefusal(logger_, *loaded.key->entry, port_, loaded.read.text, loaded.code);
             loaded.held = loaded.before;
             // What it applies was stored for the refused value: it applies it from its own.
             if (hookOf(*loaded.key) != nullptr && !hookOf(*loaded.key)->applies.empty()) changed = true;
+            if (loaded.moved && loaded.setter()) changed = true;
             if (loaded.cell == nullptr) continue;
             handlers::SavedCell now;
             handlers::saveCell(infoOf(loaded), loaded.cell, now);
@@ -366,9 +431,13 @@ private:
         return changed;
     }
 
-    // answer: a setter whose refusal was a failed runtime access fails the load.
+    // answer: every refusal said; a runtime failure that still stood fails the load. A key that
+    // only met a refusal on the way, and holds the file's value as it did before, is not one.
     bool answer() const {
         bool written = true;
+        for (const LoadedKey& loaded : keys_)
+            if (!loaded.holds() && !(loaded.sameAsBefore && !loaded.lastRefused && loaded.runtimeCode == 0))
+                logRefusal(logger_, *loaded.key->entry, port_, loaded.read.text, loaded.code, loaded.apart);
         for (const LoadedKey& loaded : keys_) {
             if (loaded.holds() || loaded.runtimeCode == 0) continue;
             written = false;
