@@ -1,0 +1,160 @@
+// A value a load refuses comes back whole: the getter, the file the object saves next and the
+// design all hold the value before the load, and no pair of values its setters refuse stays.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/ParameterFixture.h"
+
+namespace veko::test::load_refusal {
+namespace {
+
+// The text with the key's first value in port A's section replaced.
+std::string withValue(std::string text, const std::string& key, const std::string& value) {
+    const size_t at = text.find("\n" + key + "=", text.find("[Port A]"));
+    const size_t end = text.find('\n', at + 1);
+    text.replace(at + 1, end - at - 1, key + "=" + value + ";");
+    return text;
+}
+
+std::string valueIn(const std::string& text, const std::string& key) {
+    const size_t at = text.find("\n" + key + "=", text.find("[Port A]"));
+    const size_t start = at + key.size() + 2;
+    return text.substr(start, text.find(';', start) - start);
+}
+
+class LoadRefusal : public Started {
+protected:
+    int32_t idOf(const char* name) { return api().Fg_getParameterIdByName(applet_->handle(), name); }
+    int32_t setNamed(const char* name, int32_t value) { return set(idOf(name), value); }
+    int32_t load(const std::string& path) { return api().Fg_loadConfig(applet_->handle(), path.c_str()); }
+    std::string saved(const char* name) {
+        const std::string path = dir.file(name);
+        EXPECT_EQ(api().Fg_saveConfig(applet_->handle(), path.c_str()), 0);
+        return readFile(path);
+    }
+    int32_t loadText(const std::string& text) {
+        const std::string path = dir.file("mixed.qvh");
+        std::ofstream(path, std::ios::binary) << text;
+        log.clear();
+        return load(path);
+    }
+    // What the design parameter ending in `suffix` holds on port 0: its last write.
+    uint32_t design(const std::string& suffix) const {
+        uint32_t value = 0xdeadbeef;
+        for (const auto& [port, written] : writes(suffix))
+            if (port == 0) value = written;
+        return value;
+    }
+    std::vector<uint32_t> designs(const std::vector<std::string>& suffixes) const {
+        std::vector<uint32_t> values;
+        for (const std::string& suffix : suffixes) values.push_back(design(suffix));
+        return values;
+    }
+    bool saidRefused(const std::string& key) const {
+        for (const std::string& line : loggedLines(lumivrel, 2))
+            if (line.find("configuration load: " + key + "=") != std::string::npos &&
+                line.find("refused") != std::string::npos)
+                return true;
+        return false;
+    }
+
+    Dispatcher log;  // opens the plug-ins' loggers
+    Library lumivrel{std::string(VEKO_BIN_DIR) + "/liblumivrel.so"};
+    TempDir dir;
+};
+
+// A mirrored vantage point is a bound set after the offsets; when the file's y offset only fits
+// the unmirrored one, the offset is refused, not the vantage point left in the cell while the
+// design keeps the loosest one.
+TEST_F(LoadRefusal, ABoundRefusedAsSetLastStaysOnTheBoardAndTheKeyThatDoesNotFitIsRefused) {
+    start("Zumbrel");
+    ASSERT_EQ(setNamed("FG_YOFFSET", 13788), 0);
+    const std::string offset = valueIn(saved("b.qvh"), "FG_YOFFSET");
+    ASSERT_EQ(setNamed("FG_YOFFSET", 0), 0);
+    ASSERT_EQ(setNamed("FG_VANTAGEPOINT", 3), 0);
+    const std::string a = saved("a.qvh");
+    const std::vector<std::string> mirrors = {"Buffer_0_XMirror", "Buffer_0_YMirror"};
+    const std::vector<uint32_t> mirrored = designs(mirrors);
+    ASSERT_EQ(mirrored, (std::vector<uint32_t>{1, 1}));
+
+    EXPECT_EQ(loadText(withValue(a, "FG_YOFFSET", offset)), 0);
+    EXPECT_EQ(get(idOf("FG_VANTAGEPOINT")), 3);
+    EXPECT_EQ(get(idOf("FG_YOFFSET")), 0);
+    EXPECT_EQ(designs(mirrors), mirrored);
+    EXPECT_TRUE(saidRefused("FG_YOFFSET"));
+    EXPECT_FALSE(saidRefused("FG_VANTAGEPOINT")) << "it holds the file's value";
+    EXPECT_EQ(saved("after.qvh"), a);
+}
+
+// Refused bounds are set last too, at their value before the load: a sensor width that only a
+// set before the vantage point reached stays on the board.
+TEST_F(LoadRefusal, RefusedBoundsComeBackAfterTheKeysTheyBound) {
+    for (const char* deliverable : {"Ostavin", "Korvid", "Tumbrik"}) {
+        SCOPED_TRACE(deliverable);
+        start(deliverable);
+        ASSERT_EQ(setNamed("FG_SENSORWIDTH", 65536), 0);
+        ASSERT_EQ(setNamed("FG_VANTAGEPOINT", 1), 0);
+        const std::string before = saved("before.qvh");
+        EXPECT_EQ(loadText(withValue(withValue(before, "FG_PIXELFORMAT", "99999"), "FG_VANTAGEPOINT", "4")), 0);
+        EXPECT_EQ(get(idOf("FG_SENSORWIDTH")), 65536);
+        EXPECT_EQ(design("Buffer_0_SensorWidth"), 65536u);
+        EXPECT_TRUE(saidRefused("FG_PIXELFORMAT"));
+        EXPECT_TRUE(saidRefused("FG_VANTAGEPOINT"));
+        EXPECT_FALSE(saidRefused("FG_SENSORWIDTH"));
+        EXPECT_EQ(saved("after.qvh"), before);
+    }
+}
+
+// A trigger mode whose switch is refused part way (the file's frequency does not fit the file's
+// pulse width) leaves the trigger block on the levels of the mode it kept.
+TEST_F(LoadRefusal, ATriggerModeRefusedPartWayLeavesTheBlockOnTheKeptMode) {
+    start("Tovika");
+    const int32_t fps = idOf("FG_TRIGGER_FRAMESPERSECOND");
+    ASSERT_EQ(setDouble(fps, 1000.0), 0);
+    ASSERT_EQ(setNamed("FG_TRIGGERSTATE", 0), 0);
+    const std::string fast = valueIn(saved("fast.qvh"), "FG_TRIGGER_FRAMESPERSECOND");
+    ASSERT_EQ(setNamed("FG_TRIGGERSTATE", 2), 0);
+    ASSERT_EQ(setDouble(fps, 100.0), 0);
+    ASSERT_EQ(setDouble(idOf("FG_TRIGGER_PULSEFORMGEN0_WIDTH"), 5000.0), 0);
+    ASSERT_EQ(setNamed("FG_AREATRIGGERMODE", 2), 0);
+    ASSERT_EQ(setNamed("FG_TRIGGERSTATE", 0), 0);
+    const std::string slow = saved("slow.qvh");
+    const std::vector<std::string> block = {
+        "TriggerCam0_Generators_ClearQueuePulse_Mode", "TriggerCam0_Generators_EnableQueue_Select",
+        "TriggerCam0_PulseFormGenerators_Enable_Select", "TriggerCam0_TriggerMode_SelectExternal_Select",
+        "TriggerCam0_PulseFormGenerators_Clear_Mode"};
+    const std::vector<uint32_t> external = designs(block);
+
+    EXPECT_EQ(loadText(withValue(withValue(slow, "FG_AREATRIGGERMODE", "1"), "FG_TRIGGER_FRAMESPERSECOND", fast)), 0);
+    EXPECT_TRUE(saidRefused("FG_AREATRIGGERMODE"));
+    EXPECT_EQ(get(idOf("FG_AREATRIGGERMODE")), 2);
+    EXPECT_EQ(designs(block), external);
+    EXPECT_EQ(saved("after.qvh"), slow);
+}
+
+// A load ends a value at ';': a text holding one is not saved, and the previous file stays.
+TEST_F(LoadRefusal, ATextALoadWouldCutIsNotSaved) {
+    start("Tovika");
+    const std::string path = dir.file("kept.qvh");
+    ASSERT_EQ(api().Fg_saveConfig(applet_->handle(), path.c_str()), 0);
+    const std::string kept = readFile(path);
+    for (const char* name : {"FG_DEBUGFILE", "FG_LUT_CUSTOM_FILE"}) {
+        SCOPED_TRACE(name);
+        const int32_t id = idOf(name);
+        std::string before(1024, '\0');
+        ASSERT_EQ(api().Fg_getParameterWithType(applet_->handle(), id, before.data(), 0, FG_VALUE_TYPE_STRING), 0);
+        const std::string text = dir.file("d;1.raw");
+        ASSERT_EQ(api().Fg_setParameterWithType(applet_->handle(), id, text.c_str(), 0, FG_VALUE_TYPE_STRING), 0);
+        EXPECT_EQ(api().Fg_saveConfig(applet_->handle(), path.c_str()), FG_ERR_CONFIG_IO);
+        EXPECT_EQ(readFile(path), kept);
+        ASSERT_EQ(api().Fg_setParameterWithType(applet_->handle(), id, before.c_str(), 0, FG_VALUE_TYPE_STRING), 0);
+    }
+    EXPECT_EQ(api().Fg_saveConfig(applet_->handle(), path.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace veko::test::load_refusal
