@@ -1,6 +1,7 @@
 # Installs the build into a scratch prefix, builds the README's consumer project and example
-# program against it (with CMake, and with pkg-config where it exists), runs them on Tovika
-# from the installed tree, and runs the installed parameter tool with its logs shown.
+# program against it (with the README's own configure and build commands, and with pkg-config
+# where it exists), runs them on Tovika from the installed tree, and runs the installed parameter
+# tool with its logs shown.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK=<scratch> -DGENERATOR=... -DC_COMPILER=...
 #         -DLIBDIR=<install libdir> -P InstallAndConsume.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -9,7 +10,10 @@ set(consumer ${WORK}/consumer)
 file(MAKE_DIRECTORY ${consumer} ${WORK}/run)
 
 function(run out_var)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK}/run RESULT_VARIABLE status OUTPUT_VARIABLE out
+  if(NOT DEFINED run_in)
+    set(run_in ${WORK}/run)
+  endif()
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${run_in} RESULT_VARIABLE status OUTPUT_VARIABLE out
                   ERROR_VARIABLE out)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${ARGN}\nexit status ${status}:\n${out}")
@@ -39,9 +43,31 @@ extract(consumer.c)
 run(out ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 set(example_output "FG_WIDTH = 512, FG_AREATRIGGERMODE = 4 \\(ATM_SOFTWARE is 4\\).*set FG_WIDTH 1022: -7080 FG_ERR_ALIGNMENT: ")
-run(out ${CMAKE_COMMAND} -S ${consumer} -B ${consumer}/build -G ${GENERATOR} -DCMAKE_C_COMPILER=${C_COMPILER}
-    -DCMAKE_PREFIX_PATH=${prefix} "-DCMAKE_C_FLAGS=-std=c11 -Wall -Wextra -Werror -pedantic")
-run(out ${CMAKE_COMMAND} --build ${consumer}/build)
+# The README's commands in the consumer's folder, the scratch prefix for its /opt/veko; the
+# configure also gets this build's generator and compiler, and strict flags.
+readme_block("${readme}" "<!-- example: build commands -->" commands rest)
+if(commands STREQUAL "NOTFOUND")
+  message(FATAL_ERROR "README.md has no build commands")
+endif()
+string(REPLACE "/opt/veko" "${prefix}" commands "${commands}")
+string(REPLACE "\n" ";" commands "${commands}")
+set(run_in ${consumer})
+foreach(command IN LISTS commands)
+  if(command STREQUAL "")
+    continue()
+  endif()
+  separate_arguments(words UNIX_COMMAND "${command}")
+  list(POP_FRONT words program)
+  if(NOT program STREQUAL "cmake")
+    message(FATAL_ERROR "README: the consumer's command '${command}' is not cmake")
+  endif()
+  if(words MATCHES "^-S")
+    list(APPEND words -G ${GENERATOR} -DCMAKE_C_COMPILER=${C_COMPILER}
+         "-DCMAKE_C_FLAGS=-std=c11 -Wall -Wextra -Werror -pedantic")
+  endif()
+  run(out ${CMAKE_COMMAND} ${words})
+endforeach()
+unset(run_in)
 run(out ${consumer}/build/consumer)
 expect("${out}" "${example_output}")
 if(NOT EXISTS ${WORK}/run/tovika.qvh)

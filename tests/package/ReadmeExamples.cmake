@@ -1,15 +1,56 @@
 # Runs the README's transcripts of the parameter tool and compares what they show with what the
 # tool prints. A transcript is the fenced block after "<!-- tool output -->": a line
 # "$ [NAME=VALUE ...] veko_demo ARGS" runs the tool (in a scratch folder, standard output and
-# error together), "$ echo $?" prints its exit status, and the lines up to the next "$ " are the
-# output. In the output a line "..." stands for any lines and "..." within a line for any text;
-# trailing blanks are ignored. Every command must show exactly its lines.
+# error together), "$ echo $?" prints its exit status, "$ sed -i 's/^REGEX/TEXT/' FILE" edits a
+# file the tool wrote there (REGEX anchored at the line's start, without the characters whose
+# meaning differs between sed and CMake), and the lines up to the next "$ " are the output. In
+# the output a line "..." stands for any lines and "..." within a line for any text; trailing
+# blanks are ignored. Every command must show exactly its lines.
 #   cmake -DTOOL=... -DREADME=.../README.md -DWORK=<scratch folder> -P ReadmeExamples.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/ReadmeBlock.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(READ ${README} readme)
+
+# sed -i 's/^REGEX/TEXT/' FILE, line by line. The lines hold ";", so they are never CMake lists.
+function(edit_file command)
+  if(NOT command MATCHES "^sed -i 's/(\\^[^/]*)/([^/]*)/' ([^ ']+)$")
+    message(FATAL_ERROR "README: '$ ${command}' is not of the form sed -i 's/^REGEX/TEXT/' FILE")
+  endif()
+  set(regex "${CMAKE_MATCH_1}")
+  set(replacement "${CMAKE_MATCH_2}")
+  set(file ${WORK}/${CMAKE_MATCH_3})
+  if(regex MATCHES "[+?(){}|\\]" OR replacement MATCHES "[&\\]")
+    message(FATAL_ERROR "README: '$ ${command}' uses what sed and CMake read differently")
+  endif()
+  file(READ ${file} text)
+  set(result "")
+  set(edited 0)
+  while(NOT text STREQUAL "")
+    string(FIND "${text}" "\n" end)
+    if(end EQUAL -1)
+      set(line "${text}")
+      set(text "")
+    else()
+      string(SUBSTRING "${text}" 0 ${end} line)
+      math(EXPR next "${end} + 1")
+      string(SUBSTRING "${text}" ${next} -1 text)
+    endif()
+    if(line MATCHES "${regex}")
+      string(REGEX REPLACE "${regex}" "${replacement}" line "${line}")
+      math(EXPR edited "${edited} + 1")
+    endif()
+    string(APPEND result "${line}")
+    if(NOT end EQUAL -1)
+      string(APPEND result "\n")
+    endif()
+  endwhile()
+  if(edited EQUAL 0)
+    message(FATAL_ERROR "README: '$ ${command}' changes nothing")
+  endif()
+  file(WRITE ${file} "${result}")
+endfunction()
 
 # The regex an expected output stands for.
 function(expected_regex text out_var)
@@ -71,6 +112,12 @@ while(TRUE)
     set(expected "")
     if(command STREQUAL "echo $?")
       set(output "${last_status}\n")
+      continue()
+    endif()
+    if(command MATCHES "^sed ")
+      edit_file("${command}")
+      set(last_status 0)
+      set(output "")
       continue()
     endif()
     separate_arguments(words UNIX_COMMAND "${command}")

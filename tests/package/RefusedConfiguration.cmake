@@ -1,6 +1,8 @@
 # A configuration file of another deliverable and one that lacks a key are refused with -5000;
 # with VSIM_LUMIVREL_LEVEL=2 the dispatcher shows the applet's level-2 line saying why, and
-# without it nothing is shown.
+# without it the tool shows that line and names the switch. A file whose values the applet
+# refuses one by one loads with 0, and the tool names each refused value with the value kept,
+# whether the dispatcher shows the log or not.
 #   cmake -DTOOL=... -DWORK=<scratch folder> -P RefusedConfiguration.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -27,10 +29,14 @@ run(0 out ${TOOL} Melrun save ${WORK}/melrun.qvh)
 run(1 out ${shown} ${TOOL} Tovika load ${WORK}/melrun.qvh)
 expect("${out}" "veko.wrapper.Tovika level 2: thread-id=[0-9]+\\|configuration file '[^']*/melrun.qvh' refused: it belongs to 'Melrun', not to 'Tovika'")
 expect("${out}" "load [^:]*/melrun.qvh: -5000 FG_ERR_CONFIG_REJECTED")
+if(out MATCHES "\nlog: |VSIM_LUMIVREL_LEVEL=2 shows")
+  message(FATAL_ERROR "the tool repeats a log the dispatcher shows:\n${out}")
+endif()
 run(1 out ${hidden} ${TOOL} Tovika load ${WORK}/melrun.qvh)
 if(out MATCHES "level 2")
   message(FATAL_ERROR "a log line shown without VSIM_LUMIVREL_LEVEL:\n${out}")
 endif()
+expect("${out}" "^log: configuration file '[^']*/melrun.qvh' refused: it belongs to 'Melrun', not to 'Tovika'\nveko_demo: load [^\n]*\\(see the log\\)\\). VSIM_LUMIVREL_LEVEL=2 shows the log on standard error\n$")
 
 # The same deliverable's file without the width of port 0.
 run(0 out ${TOOL} Tovika save ${WORK}/tovika.qvh)
@@ -50,3 +56,54 @@ endif()
 file(WRITE ${WORK}/nowidth.qvh "${kept}")
 run(1 out ${shown} ${TOOL} Tovika load ${WORK}/nowidth.qvh)
 expect("${out}" "veko.wrapper.Tovika level 2: thread-id=[0-9]+\\|configuration file refused: no readable key 'FG_WIDTH' for port 0")
+
+# <out>: the file <in> with the value of <key> replaced in the section <section> ("[Port B]"), or
+# in every section for "*". The lines hold ";", so they are never taken as CMake lists.
+function(with_value in out section key value)
+  file(READ ${in} text)
+  set(result "")
+  set(current "")
+  set(replaced 0)
+  while(NOT text STREQUAL "")
+    string(FIND "${text}" "\n" end)
+    if(end EQUAL -1)
+      set(line "${text}")
+      set(text "")
+    else()
+      string(SUBSTRING "${text}" 0 ${end} line)
+      math(EXPR next "${end} + 1")
+      string(SUBSTRING "${text}" ${next} -1 text)
+    endif()
+    if(line MATCHES "^\\[")
+      set(current "${line}")
+    elseif((section STREQUAL "*" OR current STREQUAL section) AND line MATCHES "^${key}=")
+      set(line "${key}=${value};")
+      math(EXPR replaced "${replaced} + 1")
+    endif()
+    string(APPEND result "${line}")
+    if(NOT end EQUAL -1)
+      string(APPEND result "\n")
+    endif()
+  endwhile()
+  if(replaced EQUAL 0)
+    message(FATAL_ERROR "no ${key} in ${section} of ${in}")
+  endif()
+  file(WRITE ${out} "${result}")
+endfunction()
+
+# Every port's width refused: each named with what its port keeps (port 0 its width set before
+# the load), exit status 0, no log line shown; a later clean load in the same run names nothing.
+with_value(${WORK}/tovika.qvh ${WORK}/width.qvh "*" FG_WIDTH 1022)
+run(0 out ${hidden} ${TOOL} Tovika set FG_WIDTH=512 load ${WORK}/width.qvh load ${WORK}/tovika.qvh)
+set(refused "refused \\(-7080 FG_ERR_ALIGNMENT\\)")
+expect("${out}" "^set FG_WIDTH to 512, reads back 512\nconfiguration loaded from [^\n]*/width.qvh\nport 0: FG_WIDTH=1022 ${refused}, keeps 512\nport 1: FG_WIDTH=1022 ${refused}, keeps 1024\nport 2: FG_WIDTH=1022 ${refused}, keeps 1024\nport 3: FG_WIDTH=1022 ${refused}, keeps 1024\nconfiguration loaded from [^\n]*/tovika.qvh\n$")
+
+# One value of the second port, with the log shown: the dispatcher's line and the tool's.
+run(0 out ${TOOL} Korvid save ${WORK}/korvid.qvh)
+with_value(${WORK}/korvid.qvh ${WORK}/period.qvh "[Port B]" FG_LINEPERIODE -5)
+run(0 out ${shown} ${TOOL} Korvid load ${WORK}/period.qvh)
+expect("${out}" "level 2: thread-id=[0-9]+\\|configuration load: FG_LINEPERIODE=-5 in \\[Port B\\] refused with -6000")
+expect("${out}" "configuration loaded from [^\n]*/period.qvh\nport 1: FG_LINEPERIODE=-5 refused \\(-6000 FG_ERR_VALUE\\), keeps 200\n")
+if(out MATCHES "port [023]: ")
+  message(FATAL_ERROR "a value named that the file does not change:\n${out}")
+endif()

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "LoadLog.h"
 #include "veko/fg_parameters.h"
 
 namespace veko::demo {
@@ -72,6 +73,14 @@ bool entryValue(const ParameterInfoNode* node, const std::string& text, int32_t&
     return false;
 }
 
+// Node type 12 is a signed 64-bit integer, but the runtime also describes unsigned design values
+// with it: limits out of order as signed are unsigned ones.
+bool isUnsigned64(const ParameterInfoNode* node) {
+    return node->type == PARAMETER_INFO_UINT64 ||
+           (node->type == PARAMETER_INFO_TRIPLE64 &&
+            static_cast<int64_t>(node->u.triple64.first) > static_cast<int64_t>(node->u.triple64.second));
+}
+
 std::string limitsOf(const ParameterInfoNode* node) {
     if (node == nullptr) return "";
     switch (node->type) {
@@ -85,8 +94,10 @@ std::string limitsOf(const ParameterInfoNode* node) {
         case PARAMETER_INFO_UINT64:
             return range(node->u.integer64.minimum, node->u.integer64.maximum, node->u.integer64.increment);
         case PARAMETER_INFO_TRIPLE64:
+            if (isUnsigned64(node))
+                return range(node->u.triple64.first, node->u.triple64.second, node->u.triple64.third);
             return range(static_cast<int64_t>(node->u.triple64.first), static_cast<int64_t>(node->u.triple64.second),
-                          static_cast<int64_t>(node->u.triple64.third));
+                         static_cast<int64_t>(node->u.triple64.third));
         case PARAMETER_INFO_ENUM: {
             std::string text;
             const auto& e = node->u.enumeration;
@@ -227,7 +238,7 @@ Form formOf(const ParameterInfoNode* node) {
         case PARAMETER_INFO_SIGNED_INT: return Form::Int32;
         case PARAMETER_INFO_DOUBLE: return Form::Double;
         case PARAMETER_INFO_UINT64:
-        case PARAMETER_INFO_TRIPLE64: return Form::Int64;
+        case PARAMETER_INFO_TRIPLE64: return isUnsigned64(node) ? Form::UInt64 : Form::Int64;
         case PARAMETER_INFO_STRING: return Form::Text;
         case PARAMETER_INFO_INT_ARRAY:
         case PARAMETER_INFO_INT_ARRAY_ALT: return Form::IntArray;
@@ -241,6 +252,7 @@ const char* formName(Form form) {
         case Form::UInt32: return "uint32";
         case Form::Int32: return "int32";
         case Form::Int64: return "int64";
+        case Form::UInt64: return "uint64";
         case Form::Double: return "double";
         case Form::Text: return "text";
         case Form::IntArray: return "int32[]";
@@ -278,12 +290,18 @@ Session::~Session() {
     if (preloaded_ != nullptr) dlclose(preloaded_);
 }
 
-void Session::fail(const std::string& what, int32_t code, const std::string& hint) {
+std::string Session::failure(const std::string& what, int32_t code, const std::string& hint) {
     std::string message = what + ": " + describeStatus(code);
     const int32_t last = api_.Fg_getLastErrorNumber(handle());
     if (last != code && last != 0) message += "; last error " + describeStatus(last);
+    if (message.find("see the log") != std::string::npos && !dispatcherShows(2))
+        message += "; VSIM_LUMIVREL_LEVEL=2 shows the log on standard error";
     if (!hint.empty()) message += "; " + hint;
-    throw Failure(message);
+    return message;
+}
+
+void Session::fail(const std::string& what, int32_t code, const std::string& hint) {
+    throw Failure(failure(what, code, hint));
 }
 
 std::string Session::portPrefix() const { return port_ == 0 ? "" : "port " + std::to_string(port_) + ": "; }
@@ -309,6 +327,24 @@ int32_t Session::idOf(const std::string& parameter) {
 int32_t Session::idInTree(const char* name) {
     const ParameterInfoNode* node = findBySdkName(api_.Fg_getParameterInfo(handle(), port_), name);
     return node != nullptr && node->id >= 0 ? node->id : FG_ERR_INVALID;
+}
+
+std::string Session::nameOf(int32_t id) {
+    for (int32_t i = 0, count = api_.Fg_getNrOfParameter(handle()); i < count; ++i) {
+        if (api_.Fg_getParameterId(handle(), i) != id) continue;
+        if (const char* listed = api_.Fg_getParameterName(handle(), i)) return listed;
+        break;
+    }
+    const ParameterInfoNode* node = nodeOf(id);
+    return node != nullptr && node->sdkName != nullptr ? node->sdkName : "";
+}
+
+std::string Session::shownName(const std::string& parameter, int32_t id) {
+    int32_t number = 0;
+    if (!parseInteger(parameter, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), number))
+        return parameter;
+    const std::string name = nameOf(id);
+    return name.empty() ? parameter : name + " (" + parameter + ")";
 }
 
 const ParameterInfoNode* Session::nodeOf(int32_t id) {
@@ -347,13 +383,13 @@ std::string Session::read(int32_t id, const ParameterInfoNode* node) {
             std::memcpy(&value, cell, sizeof value);
             return std::to_string(value);
         }
-        case Form::Int64: {
+        case Form::Int64:
+        case Form::UInt64: {
             status = api_.Fg_getParameterWithType(handle(), id, cell, port_, FG_VALUE_TYPE_UINT64);
             if (status != 0) fail(what, status);
             uint64_t value = 0;
             std::memcpy(&value, cell, sizeof value);
-            return node->type == PARAMETER_INFO_TRIPLE64 ? std::to_string(static_cast<int64_t>(value))
-                                                         : std::to_string(value);
+            return form == Form::Int64 ? std::to_string(static_cast<int64_t>(value)) : std::to_string(value);
         }
         case Form::Double: {
             status = api_.Fg_getParameterWithType(handle(), id, cell, port_, FG_VALUE_TYPE_DOUBLE);
@@ -448,7 +484,8 @@ void Session::list() {
 
 void Session::get(const std::string& parameter) {
     const int32_t id = idOf(parameter);
-    std::printf("%s%s = %s\n", portPrefix().c_str(), parameter.c_str(), read(id, nodeOf(id)).c_str());
+    const std::string value = read(id, nodeOf(id));
+    std::printf("%s%s = %s\n", portPrefix().c_str(), shownName(parameter, id).c_str(), value.c_str());
 }
 
 void Session::set(const std::string& assignment) {
@@ -480,6 +517,7 @@ void Session::set(const std::string& assignment) {
             break;
         }
         case Form::Int64:
+        case Form::UInt64:
         case Form::Runtime: {
             int64_t number = 0;
             uint64_t unsignedNumber = 0;
@@ -524,17 +562,14 @@ void Session::set(const std::string& assignment) {
             readBack = "reading it back fails: " + describeStatus(api_.Fg_getLastErrorNumber(handle()));
         }
     }
-    std::printf("%sset %s to %s, %s\n", portPrefix().c_str(), parameter.c_str(), text.c_str(), readBack.c_str());
+    std::printf("%sset %s to %s, %s\n", portPrefix().c_str(), shownName(parameter, id).c_str(), text.c_str(),
+                readBack.c_str());
 }
 
 void Session::describe(const std::string& parameter) {
     const int32_t id = idOf(parameter);
-    std::string name = parameter;
-    for (int32_t i = 0, count = api_.Fg_getNrOfParameter(handle()); i < count; ++i) {
-        if (api_.Fg_getParameterId(handle(), i) != id) continue;
-        if (const char* listed = api_.Fg_getParameterName(handle(), i)) name = listed;
-        break;
-    }
+    std::string name = nameOf(id);
+    if (name.empty()) name = parameter;
     // The request carries the name and receives the address of a handed-out copy.
     std::vector<char> request(std::max(name.size() + 1, sizeof(char*)), '\0');
     std::memcpy(request.data(), name.c_str(), name.size());
@@ -589,9 +624,66 @@ void Session::save(const std::string& file) {
 }
 
 void Session::load(const std::string& file) {
+    // A load answers 0 while refusing values; the plug-in says which only at level 2.
+    LoadLogCapture capture("veko.wrapper." + name_);
+    const bool capturing = capture.active();
     const int32_t status = api_.Fg_loadConfig(handle(), file.c_str());
-    if (status != 0) fail("load " + file, status, qvhRule(file));
-    std::printf("configuration loaded from %s\n", file.c_str());
+    const std::vector<std::string> lines = capture.lines();
+    // Taken before the reads of the refused keys set another last error.
+    const std::string failed = status != 0 ? failure("load " + file, status, qvhRule(file)) : "";
+    if (status == 0) std::printf("configuration loaded from %s\n", file.c_str());
+    showLoadLines(lines);
+    if (status != 0) throw Failure(failed);
+    if (!capturing) std::printf("(no logging dispatcher: the values the plug-in refused, if any, are not known)\n");
+}
+
+std::string Session::readKey(int32_t port, const std::string& key) {
+    if (port < 0 || port >= processes_) return "";
+    const int32_t current = port_;
+    port_ = port;
+    std::string value;
+    try {
+        int32_t id = api_.Fg_getParameterIdByName(handle(), key.c_str());
+        if (id < 0) id = idInTree(key.c_str());
+        if (id >= 0) value = read(id, nodeOf(id));
+    } catch (const Failure&) {
+        value.clear();
+    }
+    port_ = current;
+    return value;
+}
+
+void Session::showLoadLines(const std::vector<std::string>& lines) {
+    for (const std::string& text : lines) {
+        const LoadLine line = parseLoadLine(text);
+        const char* codeName = veko_statusName(line.code);
+        const std::string code =
+            std::to_string(line.code) + (codeName != nullptr ? std::string(" ") + codeName : ", the runtime's code");
+        const std::string port = "port " + std::to_string(line.port) + ": ";
+        const std::string now = readKey(line.port, line.key);
+        std::string shown;
+        switch (line.kind) {
+            case LoadLine::Kind::Refused:
+                shown = port + line.key + "=" + utf8(line.value.c_str()) + " refused (" + code + ")";
+                if (line.remark == "the value before the load kept") {
+                    shown += now.empty() ? ", " + line.remark : ", keeps " + now;
+                } else {
+                    if (!now.empty()) shown += ", reads " + now;
+                    if (!line.remark.empty()) shown += ", " + line.remark;
+                }
+                break;
+            case LoadLine::Kind::NotWritten:
+                shown = port + line.key + " did not reach the board (the runtime answered " + std::to_string(line.code) +
+                        ")" + (now.empty() ? "" : ", reads " + now);
+                break;
+            case LoadLine::Kind::Other:
+                // Shown unless the dispatcher writes it itself.
+                if (dispatcherShows(2)) continue;
+                shown = "log: " + utf8(line.text.c_str());
+                break;
+        }
+        std::printf("%s\n", shown.c_str());
+    }
 }
 
 }  // namespace veko::demo

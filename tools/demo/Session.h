@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "veko/fg_loader.h"
 
@@ -25,7 +26,7 @@ std::string utf8(const char* text);
 
 // How a parameter's value travels, from the type of its information node; Runtime for a
 // parameter without one (the runtime's own numbers).
-enum class Form { UInt32, Int32, Int64, Double, Text, IntArray, DoubleArray, Runtime, Unknown };
+enum class Form { UInt32, Int32, Int64, UInt64, Double, Text, IntArray, DoubleArray, Runtime, Unknown };
 Form formOf(const ParameterInfoNode* node);
 const char* formName(Form form);
 
@@ -47,6 +48,7 @@ public:
     void describe(const std::string& parameter);
     void writeXml(const std::string& path);
     void save(const std::string& file);
+    // Loads a configuration file and names every value the plug-in refused, on every port.
     void load(const std::string& file);
 
 private:
@@ -58,10 +60,21 @@ private:
     // The id of a listed name the plug-in's name lookup does not know (the DZOA_ design
     // parameters), from the port's information tree; negative when the tree lacks it too.
     int32_t idInTree(const char* name);
+    // The name the plug-in lists for an id, else its node's SDK name; empty when it has neither.
+    std::string nameOf(int32_t id);
+    // A parameter given by id as "FG_WIDTH (100)"; a name as given.
+    std::string shownName(const std::string& parameter, int32_t id);
     const ParameterInfoNode* nodeOf(int32_t id);
     // The value in the node's form as text; throws Failure with the code when the read fails.
     std::string read(int32_t id, const ParameterInfoNode* node);
-    // Throws what failed with the code, the last error when it differs, and a hint.
+    // The value of a key on a port, as the load's lines show it; empty when it cannot be read.
+    std::string readKey(int32_t port, const std::string& key);
+    // The load's level-2 lines, one line per refused value.
+    void showLoadLines(const std::vector<std::string>& lines);
+    // What failed with the code, the last error when it differs, how to see the log when the
+    // message points to it, and a hint.
+    std::string failure(const std::string& what, int32_t code, const std::string& hint = "");
+    // Throws the failure.
     [[noreturn]] void fail(const std::string& what, int32_t code, const std::string& hint = "");
 
     std::string name_;

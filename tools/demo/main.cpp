@@ -34,18 +34,19 @@ constexpr const char* kUsage =
     "  xml PATH            the port's GenApi XML into the file PATH, or into\n"
     "                      PATH/<DELIVERABLE>_port<N>.xml when PATH is a folder\n"
     "  save FILE           a configuration file (its name must contain .qvh)\n"
-    "  load FILE\n"
+    "  load FILE           a configuration file; names every value the plug-in refused (port,\n"
+    "                      key, the file's value, the code) with the value kept\n"
     "  port N              the following commands act on camera process N (0 at first)\n"
     "\n"
     "  --applets DIR       the folder of the plug-ins (default: the installation's, or the build's)\n"
     "  --help              this text\n"
     "\n"
-    "Lines about a value name the port when it is not 0. A failing command ends the run with a\n"
-    "message naming the status code, and exit status 1; a wrong command line (an unknown\n"
-    "deliverable or command, a missing argument, set without NAME=VALUE, port without a number)\n"
-    "runs nothing and gives exit status 2. VSIM_LUMIVREL_LEVEL=<0..7> shows the plug-in's log\n"
-    "lines at or above that level on standard error; with VEKO_ENABLE_DZOA=1 the design\n"
-    "parameters (DZOA_...) are listed, read and set by name like the others.\n";
+    "Lines about a value name the port when it is not 0 (a load's always). A failing command\n"
+    "ends the run with a message naming the status code, and exit status 1; a wrong command line\n"
+    "(an unknown deliverable, command or option, a missing argument, set without NAME=VALUE, port\n"
+    "without a number) runs nothing and gives exit status 2. VSIM_LUMIVREL_LEVEL=<0..7> shows the\n"
+    "plug-in's log lines at or above that level on standard error; with VEKO_ENABLE_DZOA=1 the\n"
+    "design parameters (DZOA_...) are listed, read and set by name like the others.\n";
 
 struct Command {
     std::string name;
@@ -131,8 +132,10 @@ void run(Session& session, const Command& command) {
     }
 }
 
+// The mistake and where the usage is, not the whole usage text.
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "veko_demo: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "veko_demo: %s\nveko_demo: run 'veko_demo --help' for the commands and options\n",
+                 message.c_str());
     return 2;
 }
 
@@ -152,6 +155,8 @@ int main(int argc, char** argv) {
         if (arg == "--applets") {
             if (i + 1 == args.size()) return usageError("--applets needs a folder");
             folder = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option '" + arg + "'");
         } else if (deliverable.empty()) {
             deliverable = arg;
         } else if (!isCommand(arg)) {
