@@ -7,7 +7,7 @@
 #include "handlers/ParameterRow.h"
 #include "handlers/Updaters.h"
 #include "handlers/lut/LutOperations.h"
-#include "services/lutfile/LutFile.h"
+#include "parameters/info/ParameterInfoRegistry.h"
 
 namespace veko::handlers {
 namespace {
@@ -17,8 +17,8 @@ namespace limits = parameters::limits;
 using parameters::AllowedValueSet;
 using parameters::SdkId;
 
-constexpr int32_t kReadWrite = 7;
-constexpr int32_t kReadOnly = 1;
+constexpr auto kFullAccess = static_cast<int32_t>(Access::Full);
+constexpr auto kReadOnly = static_cast<int32_t>(Access::ReadOnly);
 using parameters::kLutTypeCustom;
 using parameters::kLutTypeProcessing;
 
@@ -26,7 +26,7 @@ constexpr SdkId kProcessing[] = {SdkId::FG_PROCESSING_GAIN, SdkId::FG_PROCESSING
                                  SdkId::FG_PROCESSING_INVERT};
 
 void setProcessingAccess(const CameraContext& context, bool writable) {
-    for (SdkId id : kProcessing) writeAccess(context, static_cast<int32_t>(id), writable ? kReadWrite : kReadOnly);
+    for (SdkId id : kProcessing) writeAccess(context, static_cast<int32_t>(id), writable ? kFullAccess : kReadOnly);
 }
 
 // The processing values are writable while they make the table: type 3 and, where the
@@ -48,7 +48,7 @@ void applyType(CameraContext& context, const SetValue& value, uint32_t) {
     if (value.integer == kLutTypeCustom) lut::loadLutFile(context, context.camera.cache.lutCustomFile.c_str());
     else lut::applyLutTables(context);
     writeAccess(context, static_cast<int32_t>(SdkId::FG_LUT_CUSTOM_FILE),
-                value.integer == kLutTypeCustom ? kReadWrite : kReadOnly);
+                value.integer == kLutTypeCustom ? kFullAccess : kReadOnly);
     setProcessingAccess(context, processingWritable(context));
 }
 
@@ -92,10 +92,12 @@ constexpr SdkId kTableSources[] = {SdkId::FG_LUT_CUSTOM_FILE, SdkId::FG_PROCESSI
                                    SdkId::FG_PROCESSING_GAMMA, SdkId::FG_PROCESSING_INVERT};
 constexpr LoadHook kTypeLoad{.applies = kTableSources};
 
-// The file counts only for the custom type, where a missing one is refused as its setter does.
+// The file counts only under the custom type: there a missing or unreadable one is refused as
+// the type's setter refuses it (the type then refused too); elsewhere the name is kept for
+// when the type turns custom, whatever the file system holds now.
 bool customTableNow(const CameraContext& context) { return context.camera.cache.lutType == kLutTypeCustom; }
-int32_t judgeCustomFile(const CameraContext&, const SetValue& value) {
-    return value.text == nullptr || *value.text == '\0' || LutFile::exists(value.text) ? 0 : int32_t{FG_ERR_FILE};
+int32_t judgeCustomFile(const CameraContext& context, const SetValue& value) {
+    return customTableNow(context) ? lut::lutFileCode(context, value.text) : 0;
 }
 constexpr LoadHook kCustomFileLoad{.appliedNow = customTableNow, .judge = judgeCustomFile};
 

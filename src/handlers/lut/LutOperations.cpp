@@ -93,6 +93,32 @@ bool fitsTable(const LutChannel& channel, uint32_t top) {
                        [top](int32_t v) { return v >= 0 && static_cast<uint32_t>(v) <= top; });
 }
 
+// The channels of a data file as the deliverable's tables take them: 0, kNoFile or kFileIo.
+int32_t readLutFile(const CameraContext& context, const char* path, LutChannel (&read)[3]) {
+    if (!LutFile::exists(path)) return kNoFile;
+    const uint32_t entries = context.variant.lut.entries;
+    const int32_t channels = context.variant.lutChannels();
+    LutFile file;
+    int32_t status = 0;
+    if (channels == 1) {
+        read[0] = {{}, kGrayChannelId, entries, 0, 0};
+        status = file.readLutSection(path, read[0], "[gray]");
+    } else {
+        for (int32_t c = 0; c < 3; ++c) read[c] = {{}, c, entries, 0, 0};
+        status = file.readRgbLut(path, read[0], read[1], read[2]);
+    }
+    file.close();
+    if (status != 0) return kFileIo;
+    // A file holds each entry it counts once: a gap, a stray index or a repeated one is
+    // a damaged or cut file, not a table of zeros.
+    for (int32_t c = 0; c < channels; ++c)
+        if (!read[c].complete) return kFileIo;
+    // A value the hardware cannot hold rejects the whole file before any table changes.
+    for (int32_t c = 0; c < channels; ++c)
+        if (!fitsTable(read[c], context.variant.lut.maxValue)) return kFileIo;
+    return 0;
+}
+
 }  // namespace
 
 std::span<uint32_t> channelTable(CameraContext& context, int32_t channel) {
@@ -175,30 +201,17 @@ void applyLutTables(CameraContext& context) {
     writeChangedTables(context, kept);
 }
 
+int32_t lutFileCode(const CameraContext& context, const char* path) {
+    if (path == nullptr || *path == '\0') return 0;
+    LutChannel read[3];
+    return readLutFile(context, path, read);
+}
+
 void loadLutFile(CameraContext& context, const char* path) {
     if (context.camera.cache.lutType != parameters::kLutTypeCustom || path == nullptr || *path == '\0') return;
-    if (!LutFile::exists(path)) throw kNoFile;
-    const uint32_t entries = context.variant.lut.entries;
-    const int32_t channels = context.variant.lutChannels();
     LutChannel read[3];
-    LutFile file;
-    int32_t status = 0;
-    if (channels == 1) {
-        read[0] = {{}, kGrayChannelId, entries, 0, 0};
-        status = file.readLutSection(path, read[0], "[gray]");
-    } else {
-        for (int32_t c = 0; c < 3; ++c) read[c] = {{}, c, entries, 0, 0};
-        status = file.readRgbLut(path, read[0], read[1], read[2]);
-    }
-    file.close();
-    if (status != 0) throw kFileIo;
-    // A file holds each entry it counts once: a gap, a stray index or a repeated one is
-    // a damaged or cut file, not a table of zeros.
-    for (int32_t c = 0; c < channels; ++c)
-        if (!read[c].complete) throw kFileIo;
-    // A value the hardware cannot hold rejects the whole file before any table changes.
-    for (int32_t c = 0; c < channels; ++c)
-        if (!fitsTable(read[c], context.variant.lut.maxValue)) throw kFileIo;
+    if (const int32_t code = readLutFile(context, path, read); code != 0) throw code;
+    const int32_t channels = context.variant.lutChannels();
     std::vector<uint32_t>& kept = previousTables();
     keepTables(context, kept);
     for (int32_t c = 0; c < channels; ++c) {

@@ -28,6 +28,9 @@ void applyLutTables(CameraContext& context);
 // writes them; -2076 no such file, -5001 unreadable, damaged or a value above the top
 // (the tables then stay as they were), or the runtime's code.
 void loadLutFile(CameraContext& context, const char* path);
+// What loadLutFile would answer for the file under the custom type, reading it but changing
+// nothing: 0 (an empty path too), -2076 or -5001.
+int32_t lutFileCode(const CameraContext& context, const char* path);
 // Writes the tables to a data file (nothing for an empty path); -5001 when that fails.
 void saveLutFile(CameraContext& context, const char* path);
 

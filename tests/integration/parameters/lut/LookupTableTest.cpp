@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -614,6 +615,90 @@ TEST_F(LookupTables, AFailedEnableWriteRestoresTheValueButKeepsTheFlags) {
     EXPECT_EQ(set(kEnable, 1, 2), -2072);
     EXPECT_EQ(get(kEnable, 2), 0);
     EXPECT_EQ(access(kGain, 2), 7);  // as computed for the refused value
+}
+
+// Configuration files carry the custom table's file name; a load judges it only where the
+// type reads the file.
+class LookupTableLoads : public LookupTables {
+protected:
+    int32_t save(const std::string& file) { return api().Fg_saveConfig(applet_->handle(), file.c_str()); }
+    int32_t load(const std::string& file) {
+        log_.clear();
+        return api().Fg_loadConfig(applet_->handle(), file.c_str());
+    }
+    // The level-2 lines of the last load that refuse the key in the section with the code.
+    size_t refusals(const std::string& key, const std::string& section, int32_t code) const {
+        size_t found = 0;
+        for (const std::string& line : loggedLines(lumivrel_, 2))
+            if (line.find(key + "=") != std::string::npos && line.find(section) != std::string::npos &&
+                line.find(std::to_string(code)) != std::string::npos)
+                ++found;
+        return found;
+    }
+
+    Dispatcher log_;  // before any start, so that the applets' loggers reach it
+    Library lumivrel_{std::string(VEKO_BIN_DIR) + "/liblumivrel.so"};
+};
+
+// Under the processing type the name is only stored: whatever its file, it loads back, and the
+// switch to the custom type then answers on the loaded object as on the saved one.
+TEST_F(LookupTableLoads, UnderTheProcessingTypeTheNameLoadsBackWhateverItsFile) {
+    startAs("Tovika");
+    const std::string unreadable = dir_.file("unreadable.lut");
+    writeFile(unreadable, "no table\n");
+    const std::string names[] = {dir_.file("later.lut"), unreadable};  // ports 0 and 1
+    const int32_t switchAnswers[] = {-2076, -5001};
+    for (int32_t port = 0; port < 2; ++port) ASSERT_EQ(setText(kCustomFile, names[port], port), 0);
+    const std::string file = dir_.file("camera.qvh");
+    ASSERT_EQ(save(file), 0);
+    for (int32_t port = 0; port < 2; ++port) EXPECT_EQ(set(kType, 0, port), switchAnswers[port]) << port;
+
+    startAs("Tovika");
+    ASSERT_EQ(load(file), 0);
+    EXPECT_TRUE(loggedLines(lumivrel_, 2).empty());
+    for (int32_t port = 0; port < 2; ++port) {
+        SCOPED_TRACE(port);
+        EXPECT_EQ(getText(kCustomFile, port), names[port]);
+        EXPECT_EQ(get(kType, port), 3);
+        EXPECT_EQ(set(kType, 0, port), switchAnswers[port]);
+        EXPECT_EQ(get(kType, port), 3);
+    }
+}
+
+// Under the custom type a file gone missing and one that no longer reads are refused alike:
+// name and type keep their values before the load, each refusal said at level 2, the table
+// left as it was.
+TEST_F(LookupTableLoads, UnderTheCustomTypeAMissingOrUnreadableFileRefusesNameAndType) {
+    startAs("Tovika");
+    const std::string names[] = {dir_.file("gone.lut"), dir_.file("damaged.lut")};  // ports 0 and 1
+    const int32_t codes[] = {-2076, -5001};
+    const char* const sections[] = {"[Port A]", "[Port B]"};
+    for (int32_t port = 0; port < 2; ++port) {
+        ASSERT_EQ(setText(kSaveFile, names[port], port), 0);
+        ASSERT_EQ(setText(kCustomFile, names[port], port), 0);
+        ASSERT_EQ(set(kType, 0, port), 0);
+    }
+    const std::string file = dir_.file("camera.qvh");
+    ASSERT_EQ(save(file), 0);
+    ASSERT_EQ(std::remove(names[0].c_str()), 0);
+    writeFile(names[1], readFile(names[1]).substr(0, 100));
+
+    startAs("Tovika");
+    const std::string before = dir_.file("before.lut");
+    std::vector<std::vector<uint32_t>> tables;
+    for (int32_t port = 0; port < 2; ++port) {
+        ASSERT_EQ(setText(kCustomFile, before, port), 0);
+        tables.push_back(table(0, port));
+    }
+    ASSERT_EQ(load(file), 0);
+    for (int32_t port = 0; port < 2; ++port) {
+        SCOPED_TRACE(port);
+        EXPECT_EQ(get(kType, port), 3);
+        EXPECT_EQ(getText(kCustomFile, port), before);
+        EXPECT_EQ(table(0, port), tables[static_cast<size_t>(port)]);
+        EXPECT_EQ(refusals("FG_LUT_TYPE", sections[port], codes[port]), 1u);
+        EXPECT_EQ(refusals("FG_LUT_CUSTOM_FILE", sections[port], codes[port]), 1u);
+    }
 }
 
 }  // namespace
