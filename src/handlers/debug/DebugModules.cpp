@@ -8,6 +8,7 @@
 
 #include "handlers/DesignText.h"
 #include "handlers/Updaters.h"
+#include "parameters/info/ParameterInfoRegistry.h"
 
 namespace veko::handlers::debug {
 namespace {
@@ -20,8 +21,8 @@ constexpr int32_t kValue = FG_ERR_VALUE;
 constexpr int32_t kNoExport = FG_ERR_RUNTIME_FUNCTION_MISSING;
 constexpr int32_t kInject = 0;
 constexpr int32_t kInjectMonitor = 1;
-constexpr int32_t kReadOnlyAccess = 1;
-constexpr int32_t kReadWriteAccess = 7;
+constexpr auto kReadOnlyAccess = static_cast<int32_t>(Access::ReadOnly);
+constexpr auto kFullAccess = static_cast<int32_t>(Access::Full);
 // A description tree deeper than this is malformed; its deeper nodes are not searched.
 constexpr int32_t kDeepestCategory = 1024;
 
@@ -164,7 +165,7 @@ void applySource(CameraContext& context, const SetValue& value, uint32_t) {
     const int32_t id = static_cast<int32_t>(SdkId::FG_DEBUGOUTENABLE);
     switch (modules->entries[source].kind) {
         case kInject: writeAccess(context, id, kReadOnlyAccess); return;
-        case kInjectMonitor: writeAccess(context, id, kReadWriteAccess); return;
+        case kInjectMonitor: writeAccess(context, id, kFullAccess); return;
         default: throw kRuntimeFailure;
     }
 }

@@ -9,6 +9,7 @@
 #include "handlers/ParameterRow.h"
 #include "handlers/Updaters.h"
 #include "handlers/simulator/SimulatorOperations.h"
+#include "parameters/info/ParameterInfoRegistry.h"
 
 namespace veko::handlers {
 namespace {
@@ -43,17 +44,18 @@ enum Dependant : size_t { kPixelFrequency, kLineRate, kFrameRate, kLineGap, kFra
 constexpr SdkId kModeDependants[] = {SdkId::FG_CAMERASIMULATOR_PIXEL_FREQUENCY, SdkId::FG_CAMERASIMULATOR_LINERATE,
                                      SdkId::FG_CAMERASIMULATOR_FRAMERATE, SdkId::FG_CAMERASIMULATOR_LINE_GAP,
                                      SdkId::FG_CAMERASIMULATOR_FRAME_GAP};
-constexpr int32_t kReadWrite = 7, kReadOnly = 1;
+constexpr auto kFullAccess = static_cast<int32_t>(Access::Full);
+constexpr auto kReadOnly = static_cast<int32_t>(Access::ReadOnly);
 constexpr int32_t kModeAccess[3][5] = {
-    {kReadWrite, kReadOnly, kReadOnly, kReadWrite, kReadWrite},
-    {kReadOnly, kReadWrite, kReadOnly, kReadOnly, kReadWrite},
-    {kReadOnly, kReadOnly, kReadWrite, kReadOnly, kReadOnly},
+    {kFullAccess, kReadOnly, kReadOnly, kFullAccess, kFullAccess},
+    {kReadOnly, kFullAccess, kReadOnly, kReadOnly, kFullAccess},
+    {kReadOnly, kReadOnly, kFullAccess, kReadOnly, kReadOnly},
 };
 
 template <Dependant kWhich>
 bool actsNow(const CameraContext& context) {
     const int32_t mode = cachedMode(context);
-    return mode >= sim::kPixelFrequencyMode && mode <= sim::kFrameRateMode && kModeAccess[mode][kWhich] == kReadWrite;
+    return mode >= sim::kPixelFrequencyMode && mode <= sim::kFrameRateMode && kModeAccess[mode][kWhich] == kFullAccess;
 }
 
 // --- enumerated settings ---

@@ -1,10 +1,14 @@
 #include "handlers/area/trigger/TriggerModeSwitch.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "handlers/ParameterRow.h"
 #include "handlers/Updaters.h"
 #include "handlers/area/trigger/TriggerSequences.h"
+#include "parameters/info/ParameterInfoRegistry.h"
 
 namespace veko::trigger {
 namespace {
@@ -150,20 +154,20 @@ constexpr SdkId kAccessIds[] = {
     SdkId::FG_TRIGGERIN_DEBOUNCE, SdkId::FG_TRIGGERIN_SRC, SdkId::FG_TRIGGERIN_POLARITY, SdkId::FG_SENDSOFTWARETRIGGER,
     SdkId::FG_TRIGGERIN_DOWNSCALE, SdkId::FG_TRIGGERIN_DOWNSCALE_PHASE, SdkId::FG_TRIGGER_MULTIPLY_PULSES,
     SdkId::FG_TRIGGERQUEUE_MODE};
-constexpr int32_t kReadWrite = 7;
-constexpr int32_t kReadOnly = 1;
+constexpr auto kFullAccess = static_cast<int32_t>(Access::Full);
+constexpr auto kReadOnly = static_cast<int32_t>(Access::ReadOnly);
 
 void updateAccessFlags(const handlers::CameraContext& context, bool external) {
-    for (SdkId id : kAccessIds) handlers::writeAccess(context, static_cast<int32_t>(id), kReadWrite);
+    for (SdkId id : kAccessIds) handlers::writeAccess(context, static_cast<int32_t>(id), kFullAccess);
     // The four parameters of each pulse-form generator: downscale, phase, delay, width.
     for (int32_t id = static_cast<int32_t>(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE);
          id <= static_cast<int32_t>(SdkId::FG_TRIGGER_PULSEFORMGEN3_WIDTH); ++id)
-        handlers::writeAccess(context, id, kReadWrite);
-    handlers::writeAccess(context, static_cast<int32_t>(SdkId::FG_TRIGGERCAMERA_OUT_SELECT), kReadWrite);
+        handlers::writeAccess(context, id, kFullAccess);
+    handlers::writeAccess(context, static_cast<int32_t>(SdkId::FG_TRIGGERCAMERA_OUT_SELECT), kFullAccess);
     for (int32_t id = static_cast<int32_t>(SdkId::FG_TRIGGERCAMERA_GPO0);
          id <= static_cast<int32_t>(SdkId::FG_TRIGGERCAMERA_GPO7); ++id)
-        handlers::writeAccess(context, id, kReadWrite);
-    handlers::writeAccess(context, static_cast<int32_t>(SdkId::FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR), kReadWrite);
+        handlers::writeAccess(context, id, kFullAccess);
+    handlers::writeAccess(context, static_cast<int32_t>(SdkId::FG_MISSING_CAMERA_FRAME_RESPONSE_CLEAR), kFullAccess);
     if (external) handlers::writeAccess(context, static_cast<int32_t>(SdkId::FG_SENDSOFTWARETRIGGER), kReadOnly);
 }
 
@@ -192,6 +196,28 @@ void run(handlers::CameraContext& context, Step step) {
     }
 }
 
+// The levels of a pair written back, each write on its own: a failing one leaves the others.
+void putLevels(handlers::CameraContext& context, uint32_t mode, uint32_t state) {
+    const auto* pair = std::find_if(std::begin(kLevels), std::end(kLevels),
+                                    [&](const PairLevels& p) { return p.mode == mode && p.state == state; });
+    if (pair == std::end(kLevels)) return;
+    const Levels& levels = pair->levels;
+    const design::DesignState& design = context.design;
+    const int32_t camera = context.camera.index;
+    const std::pair<design::Zo, uint32_t> writes[] = {
+        {design::Zo::Trigger_TriggerCam_PulseFormGenerators_Clear_Mode, levels.clear},
+        {design::Zo::Trigger_TriggerCam_TriggerMode_SelectExternal_Select, levels.external},
+        {design::Zo::Trigger_TriggerCam_Synchronize_SlaveMode_Select, levels.slave},
+        {design::Zo::Trigger_TriggerCam_PulseFormGenerators_Enable_Select, levels.enable},
+        {design::Zo::Trigger_TriggerCam_Generators_ClearQueuePulse_Mode, levels.queuePulseClear},
+        {design::Zo::Trigger_TriggerCam_Generators_EnableQueue_Select, levels.queueFeed},
+    };
+    for (const auto& [kind, level] : writes) {
+        const int32_t cell = design.cell(kind, camera);
+        if (cell >= 0) design.writeZo(cell, &level, static_cast<uint32_t>(camera), FG_VALUE_TYPE_UINT32, false);
+    }
+}
+
 }  // namespace
 
 std::span<const PairLevels> pairLevels() { return kLevels; }
@@ -211,7 +237,17 @@ Steps transitionSteps(uint32_t oldMode, uint32_t oldState, uint32_t newMode, uin
 void switchTriggerMode(handlers::CameraContext& context, uint32_t oldMode, uint32_t oldState, uint32_t newMode,
                        uint32_t newState) {
     const Steps todo = transitionSteps(oldMode, oldState, newMode, newState);
-    for (uint8_t i = 0; i < todo.count; ++i) run(context, todo.steps[i]);
+    const uint64_t failures = context.runtime.runtimeFailures.load(std::memory_order_relaxed);
+    try {
+        for (uint8_t i = 0; i < todo.count; ++i) run(context, todo.steps[i]);
+    } catch (int) {
+        // A step refused (the frequency no longer feasible): the pair stays the old one, and so
+        // do the block's levels. A write the runtime failed leaves the earlier ones, as any
+        // setter's failing write does.
+        if (context.runtime.runtimeFailures.load(std::memory_order_relaxed) == failures)
+            putLevels(context, oldMode, oldState);
+        throw;
+    }
     updateAccessFlags(context, newMode == 2);
 }
 

@@ -5,6 +5,7 @@
 #include "handlers/CameraDesign.h"
 #include "handlers/Updaters.h"
 #include "handlers/area/triggerinput/TriggerCodes.h"
+#include "parameters/info/ParameterInfoRegistry.h"
 
 namespace veko::handlers {
 namespace line {
@@ -17,8 +18,8 @@ using parameters::AllowedValueSet;
 using parameters::SdkId;
 
 constexpr int32_t kValue = FG_ERR_VALUE;
-constexpr int32_t kFullAccess = 7;
-constexpr int32_t kReadOnly = 1;
+constexpr auto kFullAccess = static_cast<int32_t>(Access::Full);
+constexpr auto kReadOnly = static_cast<int32_t>(Access::ReadOnly);
 
 constexpr int32_t id(SdkId sdk) { return static_cast<int32_t>(sdk); }
 
