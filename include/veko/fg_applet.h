@@ -32,21 +32,24 @@
  *   A symbolic name of another parameter is only a number here: check it against the entries.
  * - Access: a node's `access` holds bits: 1 readable, 2 writable, 4 carried along for the
  *   application and meaning nothing to the applets. The applets' own nodes use 1 (read only), 3
- *   and 7 (read and write); a design parameter's node (DZOA_) has the runtime's value, and one
- *   without bit 1 is not readable. The bits describe the current state and a set may change them
- *   (a mode that does not use a parameter shows it as 1). They do not gate a set: a parameter that
- *   is never writable refuses one with -12; one shown as 1 for the moment answers by its own
- *   checks, and most keep the value for when the state uses it (the camera simulator's rates and
- *   gaps for their select modes), reading meanwhile what is in effect; a configuration file
- *   carries the kept value.
+ *   (read and write) and 7 (full: read, write and bit 4); a design parameter's node (DZOA_) has
+ *   the runtime's value, and one without bit 1 is not readable. The bits describe the current
+ *   state and a set may change them (a mode that does not use a parameter shows it as 1). They
+ *   do not gate a set: a parameter that is never writable refuses one with -12; one shown as 1
+ *   for the moment answers by its own checks, and most keep the value for when the state uses it
+ *   (the camera simulator's rates and gaps for their select modes), reading meanwhile what is in
+ *   effect; a configuration file carries the kept value.
  * - Status: 0 or a non-negative result on success, a negative code of veko/fg_status.h on
  *   failure (veko_statusText tells its meaning); every export but Fg_FreeGrabber,
  *   Fg_getNrOfParameter and Fg_getParameterInfo stores its status as the last error.
  * - Configuration files: the file name must contain ".qvh" (camera.qvh); Fg_saveConfig refuses
  *   any other name with -5001 and writes nothing, Fg_loadConfig refuses it with -2076.
- *   Fg_saveConfig writes every saved parameter of every port; Fg_loadConfig refuses (-5000; -2076
- *   for a missing file) a file of another deliverable or one that lacks a key, and logs at level 2
- *   which.
+ *   Fg_saveConfig writes every saved parameter of every port, and fails with -5001, keeping the
+ *   previous file, when a text holds what a load could not read back whole (a quote, '=', ';' or
+ *   a line break). Fg_loadConfig refuses (-5000; -2076 for a missing file) a file of another
+ *   deliverable or one that lacks a key, and logs at level 2 which. It answers 0 when it refused
+ *   values (each back at its value before the load, a level-2 line each), and -5000 when an
+ *   access to the runtime kept failing.
  */
 #ifndef VEKO_FG_APPLET_H
 #define VEKO_FG_APPLET_H

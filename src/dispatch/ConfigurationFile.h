@@ -50,19 +50,23 @@ ConfigurationKeys configurationKeys(const VariantDescriptor& variant, const hand
 
 using handlers::ContextOf;
 
-// Writes one section per camera. 0, or FG_ERR_CONFIG_IO when the getter of a key that a
-// load reads failed: such a file would not load, so the caller keeps the previous one.
-// A key that no load reads is left out when its getter fails.
+// Writes one section per camera; a key another applies is written as its cell holds it. 0, or
+// FG_ERR_CONFIG_IO when a key that a load reads cannot be written (its getter failed, or its
+// text cannot stand on a line): such a file would not load, so the caller keeps the previous
+// one. A key that no load reads is left out then.
 int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const ConfigurationKey> keys,
                                    std::span<CameraProcess> cameras, const ContextOf& contextOf);
 
 // Loads the sections of the cameras, port after port (the steps are drawn at the top of
-// ConfigurationFile.cpp): the file's values that pass their parameter's check are stored,
-// the setters run with them, bounds held loosest and set last; a stored-only key is judged
-// where it acts; a refused value gets its value before the load back and the setters run
-// again from the cells, so that cells and design agree. False when a key is missing (nothing
-// applied then) or when a setter still failed on the runtime after the rounds (what was
-// applied stays, with a level-2 line per setting).
+// ConfigurationFile.cpp): the file's values that pass their parameter's check are stored (a
+// stored-only key's without its range), the setters run with them in file order, bounds held
+// loosest and set last, a refused setter tried once more; a stored-only key is judged by its
+// range where it acts and by its row's judge; a refused value gets its value before the load
+// back, in the cell and on the board, the setters running again from the cells; each refusal
+// is said at level 2 once the load has settled. A step that meets a failed runtime access is
+// tried again at once. False when a key of any section is missing or unreadable (nothing
+// applied then), or when a failed runtime access still stood after its tries (what was applied
+// stays, with a level-2 line per setting).
 bool applyConfigurationSections(Fg_ConfigFileParser& parser, const ConfigurationKeys& keys,
                                 std::span<CameraProcess> cameras, const ContextOf& contextOf,
                                 tools::logging::Logger* logger);

@@ -73,9 +73,11 @@ struct LoadHook {
     // A value read from a file, before the parameter's own check: adjusts it (a limit written
     // rounded) or refuses it (false).
     bool (*accept)(const CameraContext& context, SetValue& value) = nullptr;
-    // The parameters whose setters lower this one's bound and let its value stay past it (the
-    // line period under the exposure): while this setter runs in a load each of them holds
-    // its `loosest` value, and their setters run last with the file's values.
+    // The parameters whose setters lower this one's limit and let its value stay past it (the
+    // line period under the exposure); each runs this parameter's updater (Updaters.cpp). In a
+    // load every declared bound holds its `loosest` value while the other setters run and is
+    // set last, a bound that another bounds before it; one refused there keeps its value before
+    // the load, and this parameter is then refused where it does not fit that value.
     std::span<const parameters::SdkId> boundedBy{};
     // As a bound of others: the value of this parameter that bounds them least.
     SetValue (*loosest)(const CameraContext& context) = nullptr;
@@ -84,14 +86,17 @@ struct LoadHook {
     // file carries their cells, the values kept for when they apply.
     std::span<const parameters::SdkId> applies{};
     // A parameter applied by another: whether the applying setter applies the cell in the
-    // current state (a rate of another select mode is only kept). Null: always.
+    // current state (a rate of another select mode is only kept). Where it does not, a load
+    // keeps the file's value in the cell and does not check it against the range. Null: always.
     bool (*appliedNow)(const CameraContext& context) = nullptr;
-    // A parameter applied by another: 0 when its own setter would take the stored value in
-    // the loaded state, else that setter's code.
+    // A parameter applied by another: 0 when the stored value holds in the loaded state, else
+    // the code its setter would refuse it with. Asked whether the parameter acts now or not, so
+    // a value that counts only where it acts asks that itself (the table's file name); a failed
+    // runtime access in it is tried again as a setter's is.
     int32_t (*judge)(const CameraContext& context, const SetValue& value) = nullptr;
     // The setter sets other keys' settings (the digital output drives two output sources): a
-    // refusal puts its own cell back and leaves those settings as the file set them, so the
-    // load does not run it again.
+    // refusal puts its own cell back and leaves those settings as the file set them, so once
+    // refused (after its second try) the load does not run it again from its cell.
     bool drivesOtherKeys = false;
 };
 
