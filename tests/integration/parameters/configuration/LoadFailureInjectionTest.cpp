@@ -1,18 +1,22 @@
-// A load whose design writes fail on the runtime: writes that keep failing refuse the file
-// (-5000, kept as the last error); a write that fails once leaves the load to reach the state a
-// clean load of the same file reaches.
+// A load whose design accesses fail on the runtime: writes or reads that keep failing refuse the
+// file (-5000, kept as the last error); an access that fails once leaves the load to reach the
+// state a clean load of the same file reaches, or to refuse the file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/InfoNodes.h"
 #include "support/ParameterFixture.h"
+#include "tornel5.h"
 
 namespace veko::test::load_failures {
 namespace {
@@ -185,6 +189,255 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, LoadFailure, ::testing::ValuesIn(kCases), caseName);
+
+
+// Design reads inside a load. The file moves the width and the camera simulator's width, whose
+// judge reads the design, so that the reads of both take part.
+class LoadReadFailure : public ::testing::TestWithParam<const char*> {
+protected:
+    // A design read of the clean load: its parameter and its rank among the load's reads of it.
+    struct Read {
+        std::string name;
+        uint32_t rank;  // 0 where every read of the parameter fails
+    };
+    struct Outcome {
+        int32_t status;
+        int32_t lastError;
+        size_t failed;  // reads the injection failed
+    };
+    // What a start holds: its saved file and what each numeric getter answers (status and the
+    // 8 bytes it leaves; a 32-bit answer keeps the upper half as it was).
+    struct State {
+        std::string file;
+        std::vector<std::pair<int32_t, std::array<unsigned char, 8>>> getters;
+    };
+    using Design = std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, std::string>>;  // (id, port) -> type, name
+    struct Getter {
+        int32_t id;
+        int32_t port;
+        std::string name;
+    };
+
+    static bool isRead(const char* function) {
+        return std::strcmp(function, "Fg_getParameterWithType") == 0 || std::strcmp(function, "Fg_getParameter") == 0;
+    }
+
+    const AppletExports& api() const { return plugin_.api; }
+
+    int32_t setByName(StartedApplet& applet, const char* name, int32_t value) {
+        const int32_t id = api().Fg_getParameterIdByName(applet.handle(), name);
+        return api().Fg_setParameterWithType(applet.handle(), id, &value, 0, FG_VALUE_TYPE_INT32);
+    }
+
+    void SetUp() override {
+        failAccess_ = runtimeControl<decltype(&t5sim_failParameterAccess)>("t5sim_failParameterAccess");
+        latestHandle_ = runtimeControl<decltype(&t5sim_latestHandle)>("t5sim_latestHandle");
+        runtimeGet_ = runtimeControl<Fg_getParameterWithType_t>("Fg_getParameterWithType");
+        {
+            StartedApplet source(plugin_);
+            ASSERT_TRUE(source.started());
+            ASSERT_EQ(setByName(source, "FG_WIDTH", 512), 0);
+            ASSERT_EQ(setByName(source, "FG_CAMERASIMULATOR_WIDTH", 2000), 0);
+            ASSERT_EQ(api().Fg_saveConfig(source.handle(), file_.c_str()), 0);
+        }
+        runtime_.clearJournal();
+        clean_ = std::make_unique<StartedApplet>(plugin_);
+        StartedApplet& clean = *clean_;
+        ASSERT_TRUE(clean.started());
+        cleanRuntime_ = latestHandle_();
+        const uint32_t from = runtime_.journalSize();
+        ASSERT_EQ(api().Fg_loadConfig(clean.handle(), file_.c_str()), 0);
+        std::map<std::string, uint32_t> seen;
+        for (uint32_t i = from; i < runtime_.journalSize(); ++i) {
+            const T5SimCall call = runtime_.entry(i);
+            if (call.handle == cleanRuntime_ && isRead(call.function) && call.name != nullptr && *call.name != '\0')
+                reads_.push_back({call.name, ++seen[call.name]});
+        }
+        ASSERT_FALSE(reads_.empty());
+        cleanDesign_ = designWrites(cleanRuntime_, 0);
+
+        int32_t ports = 1;
+        api().Fg_getParameterWithType(clean.handle(), TORNEL5_ID_NR_OF_PROCESSES, &ports, 0, FG_VALUE_TYPE_INT32);
+        const int32_t count = api().Fg_getNrOfParameter(clean.handle());
+        for (int32_t port = 0; port < ports; ++port) {
+            const auto nodes = nodesById(api().Fg_getParameterInfo(clean.handle(), port));
+            for (int32_t i = 0; i < count; ++i) {
+                const auto found = nodes.find(api().Fg_getParameterId(clean.handle(), i));
+                if (found != nodes.end() && numeric(*found->second))
+                    getters_.push_back({found->first, port, api().Fg_getParameterName(clean.handle(), i)});
+            }
+        }
+        cleanState_ = state(clean);
+    }
+
+    // The design parameters `handle` wrote from journal entry `from` on. Tables are compared
+    // through the settings they are computed from.
+    Design designWrites(void* handle, uint32_t from) const {
+        Design written;
+        for (uint32_t i = from; i < runtime_.journalSize(); ++i) {
+            const T5SimCall call = runtime_.entry(i);
+            if (call.handle != handle || call.result != 0 ||
+                std::strcmp(call.function, "Fg_setParameterWithType") != 0 || call.type == FG_VALUE_TYPE_ARRAY_BLOCK ||
+                call.type == FG_VALUE_TYPE_ARRAY_ELEMENT || call.type == FG_VALUE_TYPE_STRING ||
+                call.type == FG_VALUE_TYPE_HANDED_OUT_STRING)
+                continue;
+            written[{call.id, call.port}] = {call.type, call.name != nullptr ? call.name : ""};
+        }
+        return written;
+    }
+
+    State state(StartedApplet& applet) {
+        State state;
+        const std::string file = dir_.file("state-saved.qvh");
+        EXPECT_EQ(api().Fg_saveConfig(applet.handle(), file.c_str()), 0);
+        state.file = readFile(file);
+        for (const Getter& getter : getters_) {
+            std::array<unsigned char, 8> bytes;
+            bytes.fill(0xA5);
+            const int32_t status = api().Fg_getParameterWithType(applet.handle(), getter.id, bytes.data(),
+                                                                 getter.port, FG_VALUE_TYPE_INT32);
+            state.getters.emplace_back(status, bytes);
+        }
+        return state;
+    }
+
+    // A getter's answer as a number: a double where it filled all 8 bytes.
+    static std::string shown(const std::pair<int32_t, std::array<unsigned char, 8>>& answer) {
+        const auto& bytes = answer.second;
+        std::ostringstream text;
+        if (std::all_of(bytes.begin() + 4, bytes.end(), [](unsigned char b) { return b == 0xA5; })) {
+            int32_t integer = 0;
+            std::memcpy(&integer, bytes.data(), sizeof integer);
+            text << integer;
+        } else {
+            double real = 0;
+            std::memcpy(&real, bytes.data(), sizeof real);
+            text << real;
+        }
+        text << " (" << answer.first << ")";
+        return text.str();
+    }
+
+    // How a start loaded since journal entry `from` differs from the clean load: its saved
+    // file, its getters and every design parameter either load's start wrote; "" when in nothing.
+    std::string fromClean(StartedApplet& applet, void* runtimeHandle, uint32_t from) {
+        std::ostringstream text;
+        const State now = state(applet);
+        if (now.file != cleanState_.file) text << "\n the saved file:" << difference(cleanState_.file, now.file);
+        for (size_t i = 0; i < getters_.size(); ++i)
+            if (now.getters[i] != cleanState_.getters[i])
+                text << "\n getter " << getters_[i].name << " on port " << getters_[i].port << ": "
+                     << shown(cleanState_.getters[i]) << " -> " << shown(now.getters[i]);
+        Design written = designWrites(runtimeHandle, from);
+        written.insert(cleanDesign_.begin(), cleanDesign_.end());
+        for (const auto& [where, entry] : written) {
+            const auto [id, port] = where;
+            uint64_t a = 0, b = 0;
+            const int32_t aStatus = runtimeGet_(cleanRuntime_, id, &a, static_cast<uint32_t>(port), entry.first);
+            const int32_t bStatus = runtimeGet_(runtimeHandle, id, &b, static_cast<uint32_t>(port), entry.first);
+            if (aStatus != bStatus || a != b)
+                text << "\n design " << entry.second << " on port " << port << ": " << a << " (" << aStatus << ") -> "
+                     << b << " (" << bStatus << ")";
+        }
+        return text.str();
+    }
+
+    // Loads the file into `applet` while the reads `failing` fail on the runtime.
+    Outcome loadFailing(StartedApplet& applet, void* runtimeHandle, const std::vector<Read>& failing) {
+        for (const Read& read : failing)
+            EXPECT_EQ(failAccess_(read.name.c_str(), T5SIM_ACCESS_GET, read.rank, kRuntimeFailure), 0);
+        const uint32_t from = runtime_.journalSize();
+        Outcome outcome{api().Fg_loadConfig(applet.handle(), file_.c_str()), 0, 0};
+        outcome.lastError = api().Fg_getLastErrorNumber(applet.handle());
+        for (const Read& read : failing) failAccess_(read.name.c_str(), T5SIM_ACCESS_GET, 0, 0);
+        for (uint32_t i = from; i < runtime_.journalSize(); ++i) {
+            const T5SimCall call = runtime_.entry(i);
+            outcome.failed += call.handle == runtimeHandle && isRead(call.function) && call.result == kRuntimeFailure;
+        }
+        return outcome;
+    }
+
+    Runtime runtime_;
+    Plugin plugin_{GetParam()};
+    TempDir dir_;
+    const std::string file_ = dir_.file("state.qvh");
+    decltype(&t5sim_failParameterAccess) failAccess_ = nullptr;
+    decltype(&t5sim_latestHandle) latestHandle_ = nullptr;
+    Fg_getParameterWithType_t runtimeGet_ = nullptr;
+    std::vector<Read> reads_;      // the clean load's design reads, in order
+    std::vector<Getter> getters_;  // the numeric getters of every port
+    std::unique_ptr<StartedApplet> clean_;
+    void* cleanRuntime_ = nullptr;
+    State cleanState_;
+    Design cleanDesign_;  // what the clean start and its load wrote
+};
+
+// Each read costs a start and a load: a sample with a stride, at most this many, and the last
+// read of each parameter, where the judges read what the setters left. The thread checker
+// slows the loads tenfold and finds nothing in this one thread: a short stride keeps the path.
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t kStrideLoads = 4;
+constexpr bool kEachLastRead = false;
+#else
+constexpr size_t kStrideLoads = 16;
+constexpr bool kEachLastRead = true;
+#endif
+
+TEST_P(LoadReadFailure, AReadFailingOnceLeavesACleanLoadsStateOrRefuses) {
+    const size_t count = reads_.size();
+    std::set<size_t> sample;
+    for (size_t k = 0; k < count; k += (count + kStrideLoads - 1) / kStrideLoads) sample.insert(k);
+    std::map<std::string, size_t> last;
+    for (size_t k = 0; k < count && kEachLastRead; ++k) last[reads_[k].name] = k;
+    for (const auto& [name, k] : last) sample.insert(k);
+    sample.insert(count - 1);
+    for (const size_t k : sample) {
+        const Read& read = reads_[k];
+        const std::string what = std::string(GetParam()) + ": design read " + std::to_string(k + 1) + " of " +
+                                 std::to_string(count) + " in the load (" + read.name + ", its read " +
+                                 std::to_string(read.rank) + ") fails once";
+        const uint32_t from = runtime_.journalSize();
+        StartedApplet injected(plugin_);
+        ASSERT_TRUE(injected.started());
+        void* runtimeHandle = latestHandle_();
+        const Outcome outcome = loadFailing(injected, runtimeHandle, {read});
+        ASSERT_EQ(outcome.failed, 1u) << what << ": the load made other reads than a clean one";
+        if (outcome.status == 0) {
+            const std::string differences = fromClean(injected, runtimeHandle, from);
+            EXPECT_TRUE(differences.empty()) << what << "; answered 0 in another state than a clean load's:"
+                                             << differences;
+        } else {
+            EXPECT_EQ(outcome.status, FG_ERR_CONFIG_REJECTED) << what;
+            EXPECT_EQ(outcome.lastError, FG_ERR_CONFIG_REJECTED) << what;
+        }
+    }
+}
+
+TEST_P(LoadReadFailure, AReadThatKeepsFailingRefuses) {
+    // Each parameter the load reads, then all of them at once.
+    std::vector<std::vector<Read>> cases;
+    std::vector<Read> every;
+    for (const Read& read : reads_)
+        if (read.rank == 1) {
+            cases.push_back({{read.name, 0}});
+            every.push_back({read.name, 0});
+        }
+    cases.push_back(every);
+    for (const std::vector<Read>& failing : cases) {
+        const std::string what = std::string(GetParam()) + ": " +
+                                 (failing.size() == 1 ? "every read of " + failing[0].name : "every design read") +
+                                 " fails";
+        StartedApplet injected(plugin_);
+        ASSERT_TRUE(injected.started());
+        const Outcome outcome = loadFailing(injected, latestHandle_(), failing);
+        ASSERT_GT(outcome.failed, 0u) << what;
+        EXPECT_EQ(outcome.status, FG_ERR_CONFIG_REJECTED) << what;
+        EXPECT_EQ(outcome.lastError, FG_ERR_CONFIG_REJECTED) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, LoadReadFailure, ::testing::Values("Tovika", "Korvid"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace veko::test::load_failures

@@ -3,7 +3,8 @@
 // then a save, a fresh start of the same plug-in, a load, and a comparison of every getter,
 // every design parameter the runtime holds and a second save. The saved start and a loaded one
 // then take the same later sets and must still agree; a file mixed line by line from two saved
-// files loads into a state that a save and a load bring back. VEKO_ROUNDTRIP_SEQUENCES raises
+// files loads, into a fresh start or one that sets have moved, into a state that a save and a
+// load bring back and whose read values set back. VEKO_ROUNDTRIP_SEQUENCES raises
 // the sequences per deliverable, VEKO_ROUNDTRIP_SEED moves the seeds.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/InfoNodes.h"
 #include "support/ParameterFixture.h"
 
 namespace veko::test::roundtrip {
@@ -44,29 +46,6 @@ std::vector<std::string> sectionKeys(const std::string& file) {
         if (equals != std::string::npos) keys.push_back(line.substr(0, equals));
     }
     return keys;
-}
-
-// The nodes of a port's tree by id.
-std::map<int32_t, const ParameterInfoNode*> nodesById(const ParameterInfoNode* root) {
-    std::map<int32_t, const ParameterInfoNode*> nodes;
-    std::vector<const ParameterInfoNode*> pending;
-    for (; root != nullptr; root = root->next) pending.push_back(root);
-    while (!pending.empty()) {
-        const ParameterInfoNode* node = pending.back();
-        pending.pop_back();
-        if (node->type != PARAMETER_INFO_CATEGORY) {
-            nodes.emplace(node->id, node);
-            continue;
-        }
-        for (int32_t i = 0; i < node->u.category.childCount; ++i)
-            if (node->u.category.children[i] != nullptr) pending.push_back(node->u.category.children[i]);
-    }
-    return nodes;
-}
-
-bool numeric(const ParameterInfoNode& node) {
-    return node.type == PARAMETER_INFO_INT || node.type == PARAMETER_INFO_SIGNED_INT ||
-           node.type == PARAMETER_INFO_ENUM || node.type == PARAMETER_INFO_DOUBLE;
 }
 
 // A value as a set takes it and a get writes it: the 4 bytes of an integer or the 8 of a double.
@@ -259,6 +238,14 @@ protected:
         return text.str();
     }
 
+    // The keys of the file that a load sets.
+    Keys settableKeys(StartedApplet& applet) {
+        Keys settable;
+        for (const std::string& key : sectionKeys(saved(applet, "keys.qvh")))
+            if (!exempt(key)) settable.emplace_back(key, api().Fg_getParameterIdByName(applet.handle(), key.c_str()));
+        return settable;
+    }
+
     // A set of a random key on a random port, its value drawn inside the limits `applet`
     // publishes there now; false where the key takes no number or is read-only there.
     bool drawSet(StartedApplet& applet, int32_t portCount, const Keys& keys, std::mt19937& random, Step* step,
@@ -347,10 +334,7 @@ protected:
         if (!first.started()) return false;
         void* firstHandle = latestHandle_();
         const int32_t portCount = ports(first);
-        const std::vector<std::string> keys = sectionKeys(saved(first, "keys.qvh"));
-        Keys settable;
-        for (const std::string& key : keys)
-            if (!exempt(key)) settable.emplace_back(key, api().Fg_getParameterIdByName(first.handle(), key.c_str()));
+        const Keys settable = settableKeys(first);
 
         std::vector<Step> steps;
         for (size_t n = 0; n < length; ++n) {
@@ -374,15 +358,20 @@ protected:
                    "after the load", context))
             return false;
 
-        // A value read inside the limits published now sets back, on a port where none is kept
-        // past a bound lowered later (its setter checks the others against it).
+        if (!readValuesSetBack(second, portCount, settable, context)) return false;
+        return !later || continuation(first, firstHandle, seed, settable, context);
+    }
+
+    // A value read inside the limits published now sets back, on a port where none is kept
+    // past a bound lowered later (its setter checks the others against it).
+    bool readValuesSetBack(StartedApplet& applet, int32_t portCount, const Keys& settable, const std::string& context) {
         for (int32_t port = 0; port < portCount; ++port) {
-            const auto nodes = nodesById(api().Fg_getParameterInfo(second.handle(), port));
+            const auto nodes = nodesById(api().Fg_getParameterInfo(applet.handle(), port));
             const bool keptPastBound = std::any_of(settable.begin(), settable.end(), [&](const auto& key) {
                 const auto found = nodes.find(key.second);
                 if (found == nodes.end() || !numeric(*found->second) || (found->second->access & 2) == 0) return false;
                 int32_t status = 0;
-                const Value value = read(second, key.second, port, &status);
+                const Value value = read(applet, key.second, port, &status);
                 return status == 0 && !published(*found->second, value);
             });
             if (keptPastBound) continue;
@@ -390,15 +379,15 @@ protected:
                 const auto found = nodes.find(id);
                 if (found == nodes.end() || !numeric(*found->second) || (found->second->access & 2) == 0) continue;
                 int32_t status = 0;
-                const Value value = read(second, id, port, &status);
+                const Value value = read(applet, id, port, &status);
                 if (status != 0 || !published(*found->second, value)) continue;
-                status = write(second, id, value, port);
+                status = write(applet, id, value, port);
                 EXPECT_EQ(status, 0) << name << "=" << value.text() << " read on port " << port
                                      << " does not set back; " << context;
                 if (status != 0) return false;
             }
         }
-        return !later || continuation(first, firstHandle, seed, settable, context);
+        return true;
     }
 
     // The saved start and another start loaded with its file take the same later sets, half of
@@ -460,6 +449,46 @@ protected:
                      saved(second, "again.qvh"), "in a start loaded with its save", context);
     }
 
+    // A file mixed from two saved files loaded into a start that random sets have moved: a
+    // value it refuses gets back its value before the load whole (cell, getter and board), so
+    // that no pair the setters refuse stays and a fresh start loaded with the start's own save
+    // agrees with it, whatever the load answered.
+    bool mixedIntoMoved(uint32_t seed, const std::string& a, const std::string& b) {
+        std::mt19937 random(seed ^ 0xC2B2AE35u);
+        const std::string text = mixed(a, b, random);
+        std::ofstream(dir_.file("mixed-moved.qvh"), std::ios::binary) << text;
+        runtime_.clearJournal();
+        StartedApplet moved(*plugin_);
+        if (!moved.started()) return false;
+        void* movedHandle = latestHandle_();
+        const int32_t portCount = ports(moved);
+        const Keys settable = settableKeys(moved);
+        const size_t length = std::uniform_int_distribution<size_t>(10, 40)(random);
+        std::vector<Step> steps;
+        for (size_t n = 0; n < length; ++n) {
+            Step step;
+            int32_t id = 0;
+            if (!drawSet(moved, portCount, settable, random, &step, &id)) continue;
+            step.status = write(moved, id, step.value, step.port);
+            steps.push_back(step);
+        }
+        const std::string context = std::string(GetParam()) + " seed " + std::to_string(seed) + ": the sets" +
+                                    describe(steps) + "\n then a load of a file with these lines:" +
+                                    difference(saved(moved, "moved.qvh"), text);
+        const int32_t status = load(moved, "mixed-moved.qvh");
+        EXPECT_TRUE(status == 0 || status == FG_ERR_CONFIG_REJECTED) << status << "; " << context;
+        if (status != 0 && status != FG_ERR_CONFIG_REJECTED) return false;
+        const std::string own = saved(moved, "moved-saved.qvh");
+        StartedApplet fresh(*plugin_);
+        if (!fresh.started()) return false;
+        void* freshHandle = latestHandle_();
+        EXPECT_EQ(load(fresh, "moved-saved.qvh"), 0) << context;
+        const std::string when = "in the moved start after the load (" + std::to_string(status) + ")";
+        return agree(moved, movedHandle, own, when.c_str(), fresh, freshHandle, saved(fresh, "moved-again.qvh"),
+                     "in a fresh start loaded with its save", context) &&
+               readValuesSetBack(moved, portCount, settable, context);
+    }
+
     Runtime runtime_;
     std::unique_ptr<Plugin> plugin_;
     TempDir dir_;
@@ -491,6 +520,7 @@ TEST_P(RoundTrip, SavedStateComesBackAndReadValuesSetBack) {
         if (!sequence(seed, length, further)) ++failures;
         if (!further || lastFile_.empty()) continue;
         if (!previous.empty() && !mixedFile(seed, previous, lastFile_)) ++failures;
+        if (!previous.empty() && !mixedIntoMoved(seed, previous, lastFile_)) ++failures;
         previous = lastFile_;
     }
 }
