@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/ParameterFixture.h"
+#include "tornel5.h"
 #include "unit/info/TreeWalk.h"
 
 namespace veko::test::simulator_tests {
