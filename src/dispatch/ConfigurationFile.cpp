@@ -217,7 +217,15 @@ public:
         for (LoadedKey& loaded : keys_) store(loaded);
         setFromFile();
         judgeStoredKeys();
-        for (size_t round = 0; restoreRefused() && round <= keys_.size(); ++round) {
+        // A round runs while it has a refusal to put back, or while the values before the load
+        // that did not go back on the board become fewer: a setter that checks a partner on the
+        // board may take its value only once the partner's is back.
+        size_t stuck = keys_.size() + 1;
+        for (size_t round = 0; round <= keys_.size(); ++round) {
+            const bool restored = restoreRefused();
+            const size_t nowStuck = notBack();
+            if (!restored && (nowStuck == 0 || nowStuck >= stuck)) break;
+            stuck = nowStuck;
             setFromCells();
             judgeStoredKeys();
         }
@@ -289,16 +297,14 @@ private:
                 if (held && !set(loaded, loaded.read.value)) refused.push_back(&loaded);
                 continue;
             }
-            if (loaded.cell == nullptr) continue;
-            // A refused setter that drives other keys would drive them from its old value.
-            if (!held && hookOf(*loaded.key) != nullptr && hookOf(*loaded.key)->drivesOtherKeys) continue;
+            if (!runsFromCell(loaded)) continue;
             handlers::SavedCell text;  // a text is handed over as a copy, not from the cell it replaces
             SetValue value = handlers::cellValue(infoOf(loaded), loaded.cell);
             if (infoOf(loaded).storage == CellStorage::Text) {
                 handlers::saveCell(infoOf(loaded), loaded.cell, text);
                 value.text = text.text.c_str();
             }
-            if (!set(loaded, value) && held && loaded.cell != nullptr) refused.push_back(&loaded);
+            if (!set(loaded, value) && held) refused.push_back(&loaded);
         }
         if (fromCells)
             for (LoadedKey* loaded : refused) handlers::restoreCell(infoOf(*loaded), loaded->cell, loaded->before);
@@ -429,6 +435,20 @@ private:
             changed = true;
         }
         return changed;
+    }
+
+    // Whether a settle round runs the key's setter from its cell. A refused setter that drives
+    // other keys would drive them from its old value: it is left as it is.
+    static bool runsFromCell(const LoadedKey& loaded) {
+        if (!loaded.setter() || loaded.cell == nullptr) return false;
+        return loaded.holds() || hookOf(*loaded.key) == nullptr || !hookOf(*loaded.key)->drivesOtherKeys;
+    }
+
+    // The refused keys a settle round runs whose setter last refused their value before the load.
+    size_t notBack() const {
+        return static_cast<size_t>(std::count_if(keys_.begin(), keys_.end(), [](const LoadedKey& loaded) {
+            return !loaded.holds() && loaded.lastRefused && runsFromCell(loaded);
+        }));
     }
 
     // answer: every refusal said; a runtime failure that still stood fails the load. A key that
