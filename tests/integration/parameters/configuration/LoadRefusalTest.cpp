@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/ParameterFixture.h"
+#include "tornel5.h"
 
 namespace veko::test::load_refusal {
 namespace {
@@ -52,6 +53,35 @@ protected:
     std::vector<uint32_t> designs(const std::vector<std::string>& suffixes) const {
         std::vector<uint32_t> values;
         for (const std::string& suffix : suffixes) values.push_back(design(suffix));
+        return values;
+    }
+    // The id and type of each design parameter ending in one of `suffixes`, from the journal's
+    // writes on port 0: the same in every start of the deliverable.
+    std::vector<std::pair<int32_t, int32_t>> designCells(const std::vector<std::string>& suffixes) const {
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        for (const std::string& suffix : suffixes)
+            for (uint32_t i = 0; i < runtime.journalSize(); ++i) {
+                const T5SimCall call = runtime.entry(i);
+                const std::string name = call.name != nullptr ? call.name : "";
+                if (std::string(call.function) == "Fg_setParameterWithType" && call.port == 0 &&
+                    name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                    cells.emplace_back(call.id, call.type);
+                    break;
+                }
+            }
+        EXPECT_EQ(cells.size(), suffixes.size());
+        return cells;
+    }
+    // What those design parameters hold now in the latest start's runtime.
+    static std::vector<uint64_t> held(const std::vector<std::pair<int32_t, int32_t>>& cells) {
+        const auto get = runtimeControl<decltype(&::Fg_getParameterWithType)>("Fg_getParameterWithType");
+        void* handle = runtimeControl<decltype(&t5sim_latestHandle)>("t5sim_latestHandle")();
+        std::vector<uint64_t> values;
+        for (const auto& [id, type] : cells) {
+            uint64_t value = 0;
+            EXPECT_EQ(get(handle, id, &value, 0, type), 0) << id;
+            values.push_back(value);
+        }
         return values;
     }
     bool saidRefused(const std::string& key) const {
@@ -109,8 +139,11 @@ TEST_F(LoadRefusal, RefusedBoundsComeBackAfterTheKeysTheyBound) {
     }
 }
 
-// A trigger mode whose switch is refused part way (the file's frequency does not fit the file's
-// pulse width) leaves the trigger block on the levels of the mode it kept.
+// A file whose frequency does not fit its own pulse width, with a mode that starts the
+// generator: the mode's switch is refused part way (the frequency it applies again does not
+// fit) and keeps the mode before the load, and the trigger block holds that mode's levels, as
+// a fresh start loading the object's own save has them, not the queue switches the refused
+// switch had moved.
 TEST_F(LoadRefusal, ATriggerModeRefusedPartWayLeavesTheBlockOnTheKeptMode) {
     start("Tovika");
     const int32_t fps = idOf("FG_TRIGGER_FRAMESPERSECOND");
@@ -123,17 +156,21 @@ TEST_F(LoadRefusal, ATriggerModeRefusedPartWayLeavesTheBlockOnTheKeptMode) {
     ASSERT_EQ(setNamed("FG_AREATRIGGERMODE", 2), 0);
     ASSERT_EQ(setNamed("FG_TRIGGERSTATE", 0), 0);
     const std::string slow = saved("slow.qvh");
-    const std::vector<std::string> block = {
-        "TriggerCam0_Generators_ClearQueuePulse_Mode", "TriggerCam0_Generators_EnableQueue_Select",
-        "TriggerCam0_PulseFormGenerators_Enable_Select", "TriggerCam0_TriggerMode_SelectExternal_Select",
-        "TriggerCam0_PulseFormGenerators_Clear_Mode"};
-    const std::vector<uint32_t> external = designs(block);
 
     EXPECT_EQ(loadText(withValue(withValue(slow, "FG_AREATRIGGERMODE", "1"), "FG_TRIGGER_FRAMESPERSECOND", fast)), 0);
     EXPECT_TRUE(saidRefused("FG_AREATRIGGERMODE"));
     EXPECT_EQ(get(idOf("FG_AREATRIGGERMODE")), 2);
-    EXPECT_EQ(designs(block), external);
     EXPECT_EQ(saved("after.qvh"), slow);
+    const std::vector<std::string> block = {
+        "TriggerCam0_Generators_ClearQueuePulse_Mode", "TriggerCam0_Generators_EnableQueue_Select",
+        "TriggerCam0_PulseFormGenerators_Enable_Select", "TriggerCam0_TriggerMode_SelectExternal_Select",
+        "TriggerCam0_PulseFormGenerators_Clear_Mode", "TriggerCam0_Generators_Generator_MinimumPeriod_Number"};
+    const auto cells = designCells(block);
+    const std::vector<uint64_t> loaded = held(cells);
+
+    start("Tovika");
+    ASSERT_EQ(load(dir.file("after.qvh")), 0);
+    EXPECT_EQ(held(cells), loaded);
 }
 
 // A load ends a value at ';': a text holding one is not saved, and the previous file stays.
