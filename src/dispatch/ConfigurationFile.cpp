@@ -11,9 +11,11 @@
 //            where it does not act it keeps the file's value, whatever the applying setter
 //            left in its cell
 //   settle   every refusal gets its value before the load back, in the cell and on the board:
-//            while that changes a cell or a refused setter had moved the board, set again from
-//            the cells and judge again. A bound refused as set last is pinned: the keys it
-//            bounds then meet its value and are refused where they do not fit it
+//            while that changes a cell or a refused setter had moved the board, or while fewer
+//            values before the load stay off the board than after the round before, set again
+//            from the cells and judge again; a value refused in a round is tried once more after
+//            the others refused in it are back. A bound refused as set last is pinned: the keys
+//            it bounds then meet its value and are refused where they do not fit it
 //   answer   every refusal said at level 2; a failed runtime access that still stood fails
 //            the load
 //
