@@ -164,11 +164,9 @@ constexpr int kTries = 3;
 template <typename Attempt>
 int32_t tried(const AppletContext& runtime, int32_t& runtimeCode, Attempt&& attempt) {
     for (int attemptNumber = 1;; ++attemptNumber) {
-        const uint64_t failures = runtime.runtimeFailures.load(std::memory_order_relaxed);
+        const uint64_t mark = runtime.failureMark();
         const int32_t code = attempt();
-        runtimeCode = runtime.runtimeFailures.load(std::memory_order_relaxed) != failures
-                          ? runtime.lastRuntimeFailure.load(std::memory_order_relaxed)
-                          : 0;
+        runtimeCode = runtime.failedSince(mark);
         if (runtimeCode == 0) return code;
         if (attemptNumber == kTries) return code != 0 ? code : runtimeCode;
     }
@@ -244,18 +242,18 @@ private:
         if (loaded.cell != nullptr) handlers::saveCell(infoOf(loaded), loaded.cell, loaded.before);
         loaded.held = loaded.before;
         int32_t& code = loaded.read.code;
-        if (code == 0 && loaded.cell != nullptr) {
-            const CellInfo& info = infoOf(loaded);
-            loaded.sameAsBefore = info.storage == CellStorage::Text
-                                      ? loaded.read.ownText == loaded.before.text
-                                      : savedNumber(info, loaded.read.value).bits == loaded.before.bits;
-        }
         const handlers::LoadHook* hook = entry.row->load;
         if (code == 0 && hook != nullptr && hook->accept != nullptr) {
             int32_t runtimeCode = 0;
             code = tried(context_.runtime, runtimeCode,
                          [&] { return hook->accept(context_, loaded.read.value) ? 0 : int32_t{FG_ERR_VALUE}; });
             loaded.runtimeCode = runtimeCode;
+        }
+        if (code == 0 && loaded.cell != nullptr) {
+            const CellInfo& info = infoOf(loaded);
+            loaded.sameAsBefore = info.storage == CellStorage::Text
+                                      ? loaded.read.ownText == loaded.before.text
+                                      : savedNumber(info, loaded.read.value).bits == loaded.before.bits;
         }
         // A stored-only key is checked where it acts (judge); elsewhere it is a value kept,
         // which its setter may have left outside the range a caller sets (a frame rate in
@@ -330,11 +328,8 @@ private:
     // need not fit another bound's value that is not loosest.
     bool lifted(const LoadedKey& loaded) const {
         if (!loaded.setLast() || loaded.pinned) return false;
-        for (parameters::SdkId id : hookOf(*loaded.key)->boundedBy)
-            for (const LoadedKey& bound : keys_)
-                if (bound.setLast() && bound.key->entry->row->idOf(bound.key->entry->index) == static_cast<int32_t>(id) &&
-                    !lifted(bound))
-                    return false;
+        for (int16_t bound : loaded.key->boundReads)
+            if (!lifted(keys_[static_cast<size_t>(bound)])) return false;
         return true;
     }
 
@@ -551,6 +546,12 @@ void deriveRoles(ConfigurationKeys& keys) {
         }
     }
     if (!ranked) keys.faults.emplace_back("the declared bounds bound each other in a circle");
+    for (ConfigurationKey& key : all) {
+        if (!key.bound) continue;
+        for (parameters::SdkId id : hookOf(key)->boundedBy)
+            if (const ConfigurationKey* bound = find(id); bound != nullptr && bound->bound)
+                key.boundReads.push_back(bound->readIndex);
+    }
     for (ConfigurationKey& key : all) {
         const handlers::LoadHook* hook = hookOf(key);
         unfit(key.config == keypass::First && key.applier < 0, key,

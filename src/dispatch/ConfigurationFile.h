@@ -31,6 +31,7 @@ struct ConfigurationKey {
     bool bound = false;          // a loaded key declares it a bound: held loosest, set last
     uint8_t boundRank = 0;       // bounds set last in rank order: one bounded by another first
     bool savedFromCell = false;  // saved as its cell holds it, not as it reads
+    std::vector<int16_t> boundReads{};  // a bound's own declared bounds, by readIndex
 };
 
 // The deliverable's keys of its family's key table, built once per object.

@@ -79,6 +79,11 @@ struct AppletContext {
     // counts them around a call tells a failure of the runtime from a refusal of its own.
     mutable std::atomic<uint64_t> runtimeFailures{0};
     mutable std::atomic<int32_t> lastRuntimeFailure{0};
+    // A mark to count from, and the last failure's answer since that mark (0: none failed).
+    uint64_t failureMark() const { return runtimeFailures.load(std::memory_order_relaxed); }
+    int32_t failedSince(uint64_t mark) const {
+        return failureMark() != mark ? lastRuntimeFailure.load(std::memory_order_relaxed) : 0;
+    }
 
 private:
     int32_t noted(int32_t status) const {

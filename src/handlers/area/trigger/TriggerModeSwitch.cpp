@@ -237,15 +237,14 @@ Steps transitionSteps(uint32_t oldMode, uint32_t oldState, uint32_t newMode, uin
 void switchTriggerMode(handlers::CameraContext& context, uint32_t oldMode, uint32_t oldState, uint32_t newMode,
                        uint32_t newState) {
     const Steps todo = transitionSteps(oldMode, oldState, newMode, newState);
-    const uint64_t failures = context.runtime.runtimeFailures.load(std::memory_order_relaxed);
+    const uint64_t mark = context.runtime.failureMark();
     try {
         for (uint8_t i = 0; i < todo.count; ++i) run(context, todo.steps[i]);
     } catch (int) {
         // A step refused (the frequency no longer feasible): the pair stays the old one, and so
         // do the block's levels. A write the runtime failed leaves the earlier ones, as any
         // setter's failing write does.
-        if (context.runtime.runtimeFailures.load(std::memory_order_relaxed) == failures)
-            putLevels(context, oldMode, oldState);
+        if (context.runtime.failedSince(mark) == 0) putLevels(context, oldMode, oldState);
         throw;
     }
     updateAccessFlags(context, newMode == 2);

@@ -43,18 +43,6 @@ protected:
         log.clear();
         return load(path);
     }
-    // What the design parameter ending in `suffix` holds on port 0: its last write.
-    uint32_t design(const std::string& suffix) const {
-        uint32_t value = 0xdeadbeef;
-        for (const auto& [port, written] : writes(suffix))
-            if (port == 0) value = written;
-        return value;
-    }
-    std::vector<uint32_t> designs(const std::vector<std::string>& suffixes) const {
-        std::vector<uint32_t> values;
-        for (const std::string& suffix : suffixes) values.push_back(design(suffix));
-        return values;
-    }
     // The id and type of each design parameter ending in one of `suffixes`, from the journal's
     // writes on port 0: the same in every start of the deliverable.
     std::vector<std::pair<int32_t, int32_t>> designCells(const std::vector<std::string>& suffixes) const {
@@ -107,14 +95,14 @@ TEST_F(LoadRefusal, ABoundRefusedAsSetLastStaysOnTheBoardAndTheKeyThatDoesNotFit
     ASSERT_EQ(setNamed("FG_YOFFSET", 0), 0);
     ASSERT_EQ(setNamed("FG_VANTAGEPOINT", 3), 0);
     const std::string a = saved("a.qvh");
-    const std::vector<std::string> mirrors = {"Buffer_0_XMirror", "Buffer_0_YMirror"};
-    const std::vector<uint32_t> mirrored = designs(mirrors);
-    ASSERT_EQ(mirrored, (std::vector<uint32_t>{1, 1}));
+    const auto mirrors = designCells({"Buffer_0_XMirror", "Buffer_0_YMirror"});
+    const std::vector<uint64_t> mirrored = held(mirrors);
+    ASSERT_EQ(mirrored, (std::vector<uint64_t>{1, 1}));
 
     EXPECT_EQ(loadText(withValue(a, "FG_YOFFSET", offset)), 0);
     EXPECT_EQ(get(idOf("FG_VANTAGEPOINT")), 3);
     EXPECT_EQ(get(idOf("FG_YOFFSET")), 0);
-    EXPECT_EQ(designs(mirrors), mirrored);
+    EXPECT_EQ(held(mirrors), mirrored);
     EXPECT_TRUE(saidRefused("FG_YOFFSET"));
     EXPECT_FALSE(saidRefused("FG_VANTAGEPOINT")) << "it holds the file's value";
     EXPECT_EQ(saved("after.qvh"), a);
@@ -131,7 +119,7 @@ TEST_F(LoadRefusal, RefusedBoundsComeBackAfterTheKeysTheyBound) {
         const std::string before = saved("before.qvh");
         EXPECT_EQ(loadText(withValue(withValue(before, "FG_PIXELFORMAT", "99999"), "FG_VANTAGEPOINT", "4")), 0);
         EXPECT_EQ(get(idOf("FG_SENSORWIDTH")), 65536);
-        EXPECT_EQ(design("Buffer_0_SensorWidth"), 65536u);
+        EXPECT_EQ(held(designCells({"Buffer_0_SensorWidth"})), std::vector<uint64_t>{65536});
         EXPECT_TRUE(saidRefused("FG_PIXELFORMAT"));
         EXPECT_TRUE(saidRefused("FG_VANTAGEPOINT"));
         EXPECT_FALSE(saidRefused("FG_SENSORWIDTH"));
