@@ -152,6 +152,16 @@ void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entr
                                           : ", the value before the load kept"));
 }
 
+// A setting that did not reach the board because the runtime kept failing.
+void logUnreached(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
+                  int32_t runtimeCode) {
+    if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
+    tools::logging::logMessage(logger, kRefusalLevel,
+                               std::string("configuration load: ") + entry.name + " in " +
+                                   Fg_ConfigFileParser::portSectionName(port) +
+                                   " did not reach the board: the runtime answered " + std::to_string(runtimeCode));
+}
+
 const handlers::LoadHook* hookOf(const ConfigurationKey& key) { return key.entry->row->load; }
 
 // A step of a load that met a failed runtime access is tried again at once, this often in all:
@@ -458,12 +468,7 @@ private:
         for (const LoadedKey& loaded : keys_) {
             if (loaded.holds() || loaded.runtimeCode == 0) continue;
             written = false;
-            if (logger_ != nullptr && logger_->isEnabled(kRefusalLevel))
-                tools::logging::logMessage(logger_, kRefusalLevel,
-                                           std::string("configuration load: ") + loaded.key->entry->name + " in " +
-                                               Fg_ConfigFileParser::portSectionName(port_) +
-                                               " did not reach the board: the runtime answered " +
-                                               std::to_string(loaded.runtimeCode));
+            logUnreached(logger_, *loaded.key->entry, port_, loaded.runtimeCode);
         }
         return written;
     }
