@@ -37,6 +37,8 @@ inline constexpr RealRange kSimulatorRate{0.1, 10000000.0};  // the setters clam
 inline constexpr Range kTriggerInDownscale{1, 2147483647};
 inline constexpr Range kMultiplyPulses{1, 65535};
 inline constexpr Range kQueueFillLevelThreshold{2, 2047};
+// Input debounce, microseconds: the clock's step rounds it to counts (TriggerDebounce.h).
+inline constexpr RealRange kTriggerInDebounce{0.048, 1.512};
 // Microseconds; the generator's 32-bit count of clock periods can hold less.
 inline constexpr RealRange kPulseDelay{0.0, 3.4e7};
 inline constexpr RealRange kPulseWidth{1.0, 6.8e7};

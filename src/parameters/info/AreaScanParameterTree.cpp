@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "parameters/TriggerDebounce.h"
 #include "parameters/info/ParameterTree.h"
 #include "parameters/info/SharedTreeRows.h"
 
@@ -37,7 +38,8 @@ static_assert(std::size(kAreaScanCategories) == cat::Count);
 
 // Limits that come from the deliverable's trigger clock rather than from the row.
 enum class Ref : uint8_t {
-    None, TriggerClock, TriggerStep, FramesPerSecondMin, FramesPerSecondMax, PulseDelayMax, PulseWidthMax
+    None, TriggerClock, TriggerStep, FramesPerSecondMin, FramesPerSecondMax, PulseDelayMax, PulseWidthMax,
+    DebounceMin, DebounceMax, DebounceStep
 };
 
 // The longest pulse delay and width in microseconds: the row's own bound, or less where the
@@ -55,6 +57,9 @@ RowNumber resolve(uint8_t ref, const VariantDescriptor& variant) {
         case Ref::FramesPerSecondMax: return realNumber(1.0 / ((10 * period) * 1e-9));
         case Ref::PulseDelayMax: return realNumber(pulseTimeMax(limits::kPulseDelay.maximum, period));
         case Ref::PulseWidthMax: return realNumber(pulseTimeMax(limits::kPulseWidth.maximum, period));
+        case Ref::DebounceMin: return realNumber(debounceLimits(period).minimum);
+        case Ref::DebounceMax: return realNumber(debounceLimits(period).maximum);
+        case Ref::DebounceStep: return realNumber(debounceLimits(period).step);
     }
     return integerNumber(0);
 }
@@ -64,8 +69,8 @@ constexpr RowNumber R(Ref r) { return referenceNumber(static_cast<uint8_t>(r)); 
 // The area trigger's rows in creation order, between the shared frame and image rows;
 // categories are created right before their first child.
 constexpr TreeRow kAreaScanRows[] = {
-    real(cat::External, "Input Debounce", FG_TRIGGERIN_DEBOUNCE, Full, Basic, D(0.048), D(1.512), D(0.024),
-         kMicroseconds),
+    real(cat::External, "Input Debounce", FG_TRIGGERIN_DEBOUNCE, Full, Basic, R(Ref::DebounceMin),
+         R(Ref::DebounceMax), R(Ref::DebounceStep), kMicroseconds),
     integer(cat::External, "Digital Input at GPI", FG_GPI, ReadOnly, Basic, I(0), I(255), I(1)),
     integer(cat::External, "Digital Input at Front GPI", FG_FRONT_GPI, ReadOnly, Basic, I(0), I(15), I(1)),
     enumeration(cat::External, "Source", FG_TRIGGERIN_SRC, Full, V::TriggerInputSource),

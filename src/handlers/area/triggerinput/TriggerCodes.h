@@ -3,9 +3,12 @@
 // camera process; a camera-dependent function takes the camera number.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+
+#include "parameters/TriggerDebounce.h"
 
 namespace veko::handlers::area {
 
@@ -15,30 +18,16 @@ constexpr uint32_t triggerInputSelectValue(int32_t source) {
     return static_cast<uint32_t>(source >= 16 && source <= 19 ? source - 8 : source);
 }
 
-// Debounce: microseconds in steps of three trigger-clock periods.
-inline constexpr double kDebounceMinimum = 0.048;
-inline constexpr double kDebounceMaximum = 1.512;
+using parameters::debounceCount;
+using parameters::debounceMicroseconds;
 
-// The prescaler count of a debounce time (truncated after adding one half).
-constexpr uint32_t debounceCount(double microseconds, double triggerPeriodNs) {
-    return static_cast<uint32_t>(microseconds * 1000.0 / (3.0 * triggerPeriodNs) + 0.5);
-}
-
-// What a read reports for a prescaler count, computed in the reader's order.
-constexpr double debounceMicroseconds(uint32_t count, double triggerPeriodNs) {
-    return static_cast<double>(count) * triggerPeriodNs * 3.0 / 1000.0;
-}
-
-// The range, and besides it every value a read can report for a count the range gives,
-// so that a saved debounce loads back (1.51875 in the 6.25 ns deliverables).
+// The published limits, and the range itself that a file or a program may still hold: both
+// round to counts between the range's ends.
 inline bool isDebounceAccepted(double microseconds, double triggerPeriodNs) {
-    if (!std::isfinite(microseconds)) return false;
-    if (microseconds >= kDebounceMinimum && microseconds <= kDebounceMaximum) return true;
-    if (microseconds < 0.0 || microseconds > 2.0 * kDebounceMaximum) return false;
-    const uint32_t count = debounceCount(microseconds, triggerPeriodNs);
-    return count >= debounceCount(kDebounceMinimum, triggerPeriodNs) &&
-           count <= debounceCount(kDebounceMaximum, triggerPeriodNs) &&
-           debounceMicroseconds(count, triggerPeriodNs) == microseconds;
+    const parameters::DebounceLimits published = parameters::debounceLimits(triggerPeriodNs);
+    const parameters::limits::RealRange& range = parameters::limits::kTriggerInDebounce;
+    return std::isfinite(microseconds) && microseconds >= std::min(range.minimum, published.minimum) &&
+           microseconds <= std::max(range.maximum, published.maximum);
 }
 
 // Output sources. Board codes of the pulse-form generators of camera A..D, direct and

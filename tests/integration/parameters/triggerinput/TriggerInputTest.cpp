@@ -191,13 +191,14 @@ TEST_F(TriggerInputs, DebounceCountsStepsOfThreeTriggerClockPeriods) {
         const char* name;
         int32_t cameras;
         std::vector<Case> cases;
+        std::vector<double> above;  // refused just above the published maximum
     };
     const Clock clocks[] = {
         {"Tovika", 4, {{0.048, 3, 0.05625}, {1.0, 53, 0.99375}, {1.512, 81, 1.51875}, {0.5, 27, 0.50625},
-                       {1.509375, 81, 1.51875}, {1.51875, 81, 1.51875}}},
-        {"Melrun", 4, {{0.048, 2, 0.048}, {1.0, 42, 1.008}, {1.512, 63, 1.512}}},
-        {"Ostavin", 2, {{1.0, 42, 1.008}}},
-        {"Yarrowin", 1, {{0.048, 2, 0.048}, {1.0, 42, 1.008}}},
+                       {1.509375, 81, 1.51875}, {1.5187, 81, 1.51875}, {1.51875, 81, 1.51875}}, {1.5188}},
+        {"Melrun", 4, {{0.048, 2, 0.048}, {1.0, 42, 1.008}, {1.512, 63, 1.512}}, {1.513, 1.5187}},
+        {"Ostavin", 2, {{1.0, 42, 1.008}}, {1.513}},
+        {"Yarrowin", 1, {{0.048, 2, 0.048}, {1.0, 42, 1.008}}, {1.513}},
     };
     for (const Clock& clock : clocks) {
         start(clock.name, 1);
@@ -215,12 +216,14 @@ TEST_F(TriggerInputs, DebounceCountsStepsOfThreeTriggerClockPeriods) {
             EXPECT_EQ(writes(period), (Writes{{0, c.count}}));
         }
         runtime.clearJournal();
-        for (double bad : {0.047, 1.513, 1.5187, -1.0, 0.0, std::numeric_limits<double>::quiet_NaN(),
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
-            EXPECT_EQ(setDouble(kDebounce, bad, 0), -6000) << bad;
+        std::vector<double> refused = {0.047, -1.0, 0.0, std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity(),
+                                       -std::numeric_limits<double>::infinity()};
+        refused.insert(refused.end(), clock.above.begin(), clock.above.end());
+        for (double bad : refused) EXPECT_EQ(setDouble(kDebounce, bad, 0), -6000) << bad;
         EXPECT_EQ(runtime.journalSize(), 0u);
     }
-    // Above the range only what a read reports: 1.51875 is the top count at 24 ns steps too high.
+    // Tovika's top reading lies above the maximum of the 24 ns steps.
     start("Melrun", 1);
     EXPECT_EQ(setDouble(kDebounce, 1.51875, 0), -6000);
 }
@@ -241,6 +244,39 @@ TEST_F(TriggerInputs, DebounceIsOneParameterForTheBoard) {
     ASSERT_EQ(failAccess(period, T5SIM_ACCESS_GET, -42), 0);
     double value = 0.0;
     EXPECT_EQ(api().Fg_getParameterWithType(applet_->handle(), kDebounce, &value, 0, FG_VALUE_TYPE_DOUBLE), -42);
+}
+
+// Every deliverable with the debounce publishes what its setter keeps: the limits and steps
+// between set and read back exactly, and whatever a set takes reads back on a step inside them.
+TEST_F(TriggerInputs, DebounceKeepsWhatItPublishes) {
+    for (const char* name : kAreaScanDeliverables) {
+        SCOPED_TRACE(name);
+        start(name, 1);
+        const ParameterInfoNode* published = node(0, "FG_TRIGGERIN_DEBOUNCE");
+        ASSERT_NE(published, nullptr);
+        const double minimum = published->u.floating.minimum, maximum = published->u.floating.maximum;
+        const double step = published->u.floating.increment;
+        const double steps = std::round((maximum - minimum) / step);
+        ASSERT_GT(steps, 4.0);
+        EXPECT_DOUBLE_EQ(minimum + steps * step, maximum);
+        EXPECT_EQ(setDouble(kDebounce, minimum), 0);
+        EXPECT_EQ(getDouble(kDebounce), minimum);
+        EXPECT_EQ(setDouble(kDebounce, maximum), 0);
+        EXPECT_EQ(getDouble(kDebounce), maximum);
+        for (double k : {1.0, 2.0, std::floor(steps / 2), steps - 1}) {
+            EXPECT_EQ(setDouble(kDebounce, minimum + k * step), 0) << k;
+            EXPECT_DOUBLE_EQ(getDouble(kDebounce), minimum + k * step) << k;
+        }
+        // Between steps, at the range every deliverable shares, and just outside the limits.
+        for (double value : {minimum + step / 3, maximum - step / 3, 0.048, 1.512, std::nextafter(minimum, 0.0),
+                             std::nextafter(maximum, 2.0)}) {
+            if (setDouble(kDebounce, value) != 0) continue;
+            const double read = getDouble(kDebounce);
+            EXPECT_GE(read, minimum) << value;
+            EXPECT_LE(read, maximum) << value;
+            EXPECT_DOUBLE_EQ(minimum + std::round((read - minimum) / step) * step, read) << value;
+        }
+    }
 }
 
 TEST_F(TriggerInputs, DownscalerPairKeepsThePhaseBelowTheDownscale) {

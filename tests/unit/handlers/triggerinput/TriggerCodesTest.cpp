@@ -47,23 +47,50 @@ TEST(Debounce, ReadsBackAsCountTimesThreePeriods) {
     EXPECT_EQ(debounceMicroseconds(0, kTovikaPeriod), 0.0);
 }
 
-TEST(Debounce, AcceptsTheRangeAndEveryValueAReadReports) {
-    for (double period : {kTovikaPeriod, kEightNsPeriod}) {
-        SCOPED_TRACE(period);
-        for (double ok : {0.048, 0.5, 1.0, 1.512}) EXPECT_TRUE(isDebounceAccepted(ok, period)) << ok;
-        for (double bad : {0.047, 1.513, -1.0, 0.0, 100.0, std::numeric_limits<double>::quiet_NaN(),
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
-            EXPECT_FALSE(isDebounceAccepted(bad, period)) << bad;
-        // Every count the range gives reads back as a value that is accepted again, with the same count.
-        for (uint32_t n = debounceCount(kDebounceMinimum, period); n <= debounceCount(kDebounceMaximum, period); ++n) {
-            const double reported = debounceMicroseconds(n, period);
-            EXPECT_TRUE(isDebounceAccepted(reported, period)) << n;
-            EXPECT_EQ(debounceCount(reported, period), n);
-        }
+// The published limits are readings of counts: exact, and the same numbers as the range
+// where the clock's step divides it.
+TEST(Debounce, LimitsAreReadingsOfTheRangesEndCounts) {
+    struct Case {
+        double period;
+        parameters::DebounceLimits limits;
+    };
+    const Case cases[] = {{kTovikaPeriod, {0.05625, 1.51875, 0.01875}}, {kEightNsPeriod, {0.048, 1.512, 0.024}}};
+    for (const Case& c : cases) {
+        const parameters::DebounceLimits limits = parameters::debounceLimits(c.period);
+        EXPECT_EQ(limits.minimum, c.limits.minimum) << c.period;
+        EXPECT_EQ(limits.maximum, c.limits.maximum) << c.period;
+        EXPECT_EQ(limits.step, c.limits.step) << c.period;
     }
-    // Above the range only the exact reading of the top count.
-    EXPECT_TRUE(isDebounceAccepted(1.51875, kTovikaPeriod));
-    EXPECT_FALSE(isDebounceAccepted(1.5187, kTovikaPeriod));
+}
+
+TEST(Debounce, AcceptsTheRangeAndThePublishedLimits) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double period, lowest, highest;  // the accepted ends
+    };
+    for (const Case& c : {Case{kTovikaPeriod, 0.048, 1.51875}, Case{kEightNsPeriod, 0.048, 1.512}}) {
+        SCOPED_TRACE(c.period);
+        for (double ok : {c.lowest, 0.05625, 0.5, 1.0, 1.512, c.highest})
+            EXPECT_TRUE(isDebounceAccepted(ok, c.period)) << ok;
+        for (double bad : {std::nextafter(c.lowest, 0.0), std::nextafter(c.highest, kInf), 0.047, 1.5188, -1.0, 0.0,
+                           100.0, std::numeric_limits<double>::quiet_NaN(), kInf, -kInf})
+            EXPECT_FALSE(isDebounceAccepted(bad, c.period)) << bad;
+        // Every count the range gives reads back as a value that is accepted again, with the same count.
+        const parameters::limits::RealRange& range = parameters::limits::kTriggerInDebounce;
+        for (uint32_t n = debounceCount(range.minimum, c.period); n <= debounceCount(range.maximum, c.period); ++n) {
+            const double reported = debounceMicroseconds(n, c.period);
+            EXPECT_TRUE(isDebounceAccepted(reported, c.period)) << n;
+            EXPECT_EQ(debounceCount(reported, c.period), n);
+        }
+        // The accepted ends round to the end counts.
+        EXPECT_EQ(debounceMicroseconds(debounceCount(c.lowest, c.period), c.period),
+                  parameters::debounceLimits(c.period).minimum);
+        EXPECT_EQ(debounceMicroseconds(debounceCount(c.highest, c.period), c.period),
+                  parameters::debounceLimits(c.period).maximum);
+    }
+    // Between the range and the published maximum only where the clock's maximum lies above.
+    EXPECT_TRUE(isDebounceAccepted(1.5187, kTovikaPeriod));
+    EXPECT_FALSE(isDebounceAccepted(1.513, kEightNsPeriod));
     EXPECT_FALSE(isDebounceAccepted(1.51875, kEightNsPeriod));
 }
 
