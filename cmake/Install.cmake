@@ -11,6 +11,9 @@ install(TARGETS ${VEKO_VARIANTS} LIBRARY DESTINATION ${VEKO_INSTALL_APPLETDIR} C
 install(TARGETS tornel5 ravena doravel LIBRARY DESTINATION ${VEKO_INSTALL_APPLETDIR} COMPONENT simulated_board)
 # The plug-ins look for the dispatcher in exactly this folder below the installation root.
 install(TARGETS lumivrel LIBRARY DESTINATION bin COMPONENT simulated_board)
+# Its client and control headers side by side, as a host that reads its records includes them.
+install(FILES ${PROJECT_SOURCE_DIR}/runtime/include/lumivrel.h ${PROJECT_SOURCE_DIR}/runtime/lumivrel/include/lvsim.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vsim COMPONENT simulated_board)
 install(TARGETS veko_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 
 file(GLOB _public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/veko/*.h)

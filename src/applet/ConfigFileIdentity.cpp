@@ -2,6 +2,7 @@
 // the file, then the object's own port sections (writeConfiguration, applyConfiguration).
 // Both hold the wrapper lock, so no set or get interleaves with them; the process locale is
 // left alone: the parser converts numbers in the "C" locale itself.
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -25,12 +26,38 @@ auto noKey(const char* key) {
     return [key] { return std::string("no key '") + key + "'"; };
 }
 
+// Why the file to load was not read: the name, or what the system answered for it.
+std::string unread(const char* fileName, SafeFileResult read) {
+    if (fileName == nullptr || std::strstr(fileName, ".qvh") == nullptr) return "its name does not contain \".qvh\"";
+    if (read.missing()) return "it does not exist";
+    switch (read.status) {
+        case SafeFileStatus::NotRegularFile: return "it is not a regular file (a folder, device or pipe)";
+        case SafeFileStatus::TooLarge: return "it is larger than any configuration file";
+        default: return std::string("it cannot be read: ") + std::strerror(read.error);
+    }
+}
+
+// A save that wrote nothing, said at level 2 with the system's reason; the code for the caller.
+int32_t unsaved(tools::logging::Logger* logger, const char* fileName, int error) {
+    if (logger != nullptr && logger->isEnabled(2)) {
+        const bool named = fileName != nullptr && std::strstr(fileName, ".qvh") != nullptr;
+        tools::logging::logMessage(logger, 2,
+                                   std::string("configuration file '") + (fileName ? fileName : "") +
+                                       "' not saved: " +
+                                       (!named ? "its name does not contain \".qvh\""
+                                        : error != 0 ? std::strerror(error)
+                                                     : "it cannot be written"));
+    }
+    return FG_ERR_CONFIG_IO;
+}
+
 }  // namespace
 
 int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
     const templates::platform::CriticalSectionGuard lock(wrapperLock);
     Fg_ConfigFileParser parser(nullptr, nullptr, false);
-    if (!parser.setSaveFile(fileName)) return setLastError(FG_ERR_CONFIG_IO);
+    errno = 0;
+    if (!parser.setSaveFile(fileName)) return setLastError(unsaved(getLogger(), fileName, errno));
     parser.writeConfigFileHeader();
     parser.writeConfigFile("Hersteller", getVendorName());
     parser.writeConfigFile("Typ", getAppletName());
@@ -43,7 +70,8 @@ int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
         return setLastError(code);  // the parser discards the save: the previous file stays
     }
     // The previous file is replaced only now, and only when every line reached the disk.
-    if (!parser.commitSaveFile()) return setLastError(FG_ERR_CONFIG_IO);
+    errno = 0;
+    if (!parser.commitSaveFile()) return setLastError(unsaved(getLogger(), fileName, errno));
     return setLastError(0);
 }
 
@@ -53,6 +81,7 @@ int32_t FgZoWrapper::loadConfig(void* /*runtimeHandle*/, const char* fileName) {
     // FIFO or device renamed into place is refused at that one open instead of blocking.
     Fg_ConfigFileParser parser(nullptr, fileName, true);
     if (!parser.hasFile() || !parser.checkFileType(fileName)) {
+        refused(getLogger(), fileName != nullptr ? fileName : "", [&] { return unread(fileName, parser.fileStatus()); });
         setLastError(FG_ERR_CONFIG_REJECTED);
         return FG_ERR_FILE;
     }

@@ -15,7 +15,7 @@ const dispatch::ConfigurationKeys& FgZoWrapperImpl::configurationKeys() {
 void FgZoWrapperImpl::writeConfiguration(Fg_ConfigFileParser& parser) {
     const int32_t status = dispatch::writeConfigurationSections(
         parser, configurationKeys().inFileOrder, cameras,
-        [this](CameraProcess& camera) { return routing_.cameraContext(camera); });
+        [this](CameraProcess& camera) { return routing_.cameraContext(camera); }, getLogger());
     // The save turns the code into its result and keeps the previous file.
     if (status != 0) throw static_cast<int>(status);
 }

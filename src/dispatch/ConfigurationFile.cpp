@@ -37,6 +37,7 @@
 #include "handlers/SdkParameterCache.h"
 #include "logging/Logger.h"
 #include "services/ConfigFileParser.h"
+#include "veko/fg_value_record.h"
 
 namespace veko::dispatch {
 namespace {
@@ -52,14 +53,10 @@ constexpr bool reads(uint8_t config) { return (config & (keypass::Pass1 | keypas
 // The longest text a file carries: as long as the design's own texts can be.
 constexpr size_t kTextLimit = size_t{1} << 20;
 
-// What a text line can carry: the value runs up to the next quote, equals sign or ';' (where
-// every reader of the file ends it), a line ends at the first line feed or NUL, and the load
-// reads at most kTextLimit characters.
+// What a text line can carry, as the record header says it to the readers of the level-2 lines.
 bool writableText(std::string_view text) {
-    if (text.size() > kTextLimit) return false;
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        return c == '\'' || c == '=' || c == ';' || c == '\n' || c == '\r' || c == '\0';
-    });
+    static_assert(kTextLimit == record::kFileTextLimit, "the load reads what a save may write");
+    return record::fileCarries(text);
 }
 
 // A value of the file for one key, in the row's form; `code` is 0 when the text is the
@@ -138,28 +135,34 @@ bool refuseMissingKey(tools::logging::Logger* logger, const handlers::TableEntry
     return false;
 }
 
-// The warning of a value the load did not apply: key, section, value, code, and whether the
-// value before the load is whole again or the setter's writes before its failing one stay.
+// The level-2 lines about one value, written by the record header's formatter so that a
+// host reads them back with its parser.
 constexpr uint32_t kRefusalLevel = 2;
+void logRecord(tools::logging::Logger* logger, const record::ValueRecord& said) {
+    if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
+    tools::logging::logMessage(logger, kRefusalLevel, record::format(said));
+}
+
+// A value the load did not apply: key, section, the file's value, code, and whether the value
+// before the load is whole again or the setter's writes before its failing one stay.
 void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
                 std::string_view text, int32_t code, bool apart) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    tools::logging::logMessage(logger, kRefusalLevel,
-                               std::string("configuration load: ") + entry.name + "=" + std::string(text) + " in " +
-                                   Fg_ConfigFileParser::portSectionName(port) + " refused with " +
-                                   std::to_string(code) +
-                                   (apart ? ", the setter's earlier writes stay on the board"
-                                          : ", the value before the load kept"));
+    logRecord(logger, {record::Kind::Refused, entry.name, port, std::string(text), code, apart});
 }
 
 // A setting that did not reach the board because the runtime kept failing.
 void logUnreached(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
                   int32_t runtimeCode) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    tools::logging::logMessage(logger, kRefusalLevel,
-                               std::string("configuration load: ") + entry.name + " in " +
-                                   Fg_ConfigFileParser::portSectionName(port) +
-                                   " did not reach the board: the runtime answered " + std::to_string(runtimeCode));
+    logRecord(logger, {record::Kind::Unreached, entry.name, port, {}, runtimeCode, false});
+}
+
+// A board-wide value of a section that a later section's value replaced.
+[[maybe_unused]] void logOverridden(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
+                                    std::string_view fileText) {
+    if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
+    logRecord(logger, {record::Kind::Overridden, entry.name, port, std::string(fileText), 0, false});
 }
 
 const handlers::LoadHook* hookOf(const ConfigurationKey& key) { return key.entry->row->load; }
@@ -593,18 +596,34 @@ ConfigurationKeys configurationKeys(const VariantDescriptor& variant, const hand
 
 namespace {
 
+// A text a file cannot carry fails the save; for a key a load reads, a level-2 line says which
+// character (none: the text is too long).
+void writeText(Fg_ConfigFileParser& parser, const ConfigurationKey& key, int32_t port, std::string_view text,
+               tools::logging::Logger* logger) {
+    if (writableText(text)) {
+        parser.writeConfigFile(key.entry->name, text);
+        return;
+    }
+    if (reads(key.config) && logger != nullptr && logger->isEnabled(kRefusalLevel)) {
+        const size_t at = record::uncarriedAt(text);
+        logRecord(logger, {record::Kind::Unsaved, key.entry->name, port,
+                           at == std::string_view::npos ? std::string() : std::string(1, text[at]), 0, false});
+    }
+    throw static_cast<int>(FG_ERR_CONFIG_IO);
+}
+
 // A key another applies is saved as its cell holds it: the value kept for when it acts.
-void writeCell(Fg_ConfigFileParser& parser, const CameraContext& context, const handlers::TableEntry& entry) {
+void writeCell(Fg_ConfigFileParser& parser, const CameraContext& context, const ConfigurationKey& key, int32_t port,
+               tools::logging::Logger* logger) {
+    const handlers::TableEntry& entry = *key.entry;
     const CellInfo& info = cellInfo(entry.row->cell);
     const SetValue value = handlers::cellValue(info, cellAddress(context.camera.cache, entry.row->cell, entry.index));
     switch (info.storage) {
         case CellStorage::Double: parser.wrtiteConfigFileDoubleKey(entry.name, value.real); break;
-        case CellStorage::Text: {
-            const std::string_view text = value.text != nullptr ? std::string_view(value.text) : std::string_view();
-            if (!writableText(text)) throw static_cast<int>(FG_ERR_CONFIG_IO);
-            parser.writeConfigFile(entry.name, text);
+        case CellStorage::Text:
+            writeText(parser, key, port, value.text != nullptr ? std::string_view(value.text) : std::string_view(),
+                      logger);
             break;
-        }
         case CellStorage::Int32: parser.writeConfigFileIntKey(entry.name, value.integer); break;
         default: throw static_cast<int>(FG_ERR_CONFIG_IO);
     }
@@ -613,7 +632,10 @@ void writeCell(Fg_ConfigFileParser& parser, const CameraContext& context, const 
 }  // namespace
 
 int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const ConfigurationKey> keys,
-                                   std::span<CameraProcess> cameras, const ContextOf& contextOf) {
+                                   std::span<CameraProcess> cameras, const ContextOf& contextOf,
+                                   tools::logging::Logger* logger) {
+    // Every key is tried, so that each text the file cannot carry is said.
+    int32_t status = 0;
     for (CameraProcess& camera : cameras) {
         CameraContext context = contextOf(camera);
         parser.writeConfigFilePortSection(camera.index);
@@ -621,7 +643,7 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
             const handlers::TableEntry& entry = *key.entry;
             try {
                 if (key.savedFromCell) {
-                    writeCell(parser, context, entry);
+                    writeCell(parser, context, key, camera.index, logger);
                     continue;
                 }
                 switch (entry.row->form) {
@@ -638,12 +660,10 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
                         parser.writeConfigFileUInt64Key(entry.name, value);
                         break;
                     }
-                    case ValueForm::Text: {
-                        const std::string_view text = handlers::getText(context, *entry.row, entry.index);
-                        if (!writableText(text)) throw static_cast<int>(FG_ERR_CONFIG_IO);
-                        parser.writeConfigFile(entry.name, text);
+                    case ValueForm::Text:
+                        writeText(parser, key, camera.index, handlers::getText(context, *entry.row, entry.index),
+                                  logger);
                         break;
-                    }
                     default: {
                         int32_t value = 0;
                         handlers::runGetter(context, *entry.row, entry.index, &value, FG_VALUE_TYPE_INT32);
@@ -653,11 +673,11 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
                 }
             } catch (int) {
                 // A file without a key the load reads would be refused by that load.
-                if (reads(key.config)) return FG_ERR_CONFIG_IO;
+                if (reads(key.config)) status = FG_ERR_CONFIG_IO;
             }
         }
     }
-    return 0;
+    return status;
 }
 
 bool applyConfigurationSections(Fg_ConfigFileParser& parser, const ConfigurationKeys& keys,

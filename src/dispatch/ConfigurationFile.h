@@ -53,10 +53,11 @@ using handlers::ContextOf;
 
 // Writes one section per camera; a key another applies is written as its cell holds it. 0, or
 // FG_ERR_CONFIG_IO when a key that a load reads cannot be written (its getter failed, or its
-// text cannot stand on a line): such a file would not load, so the caller keeps the previous
-// one. A key that no load reads is left out then.
+// text cannot stand on a line, each such text said at level 2): such a file would not load, so
+// the caller keeps the previous one. A key that no load reads is left out then.
 int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const ConfigurationKey> keys,
-                                   std::span<CameraProcess> cameras, const ContextOf& contextOf);
+                                   std::span<CameraProcess> cameras, const ContextOf& contextOf,
+                                   tools::logging::Logger* logger = nullptr);
 
 // Loads the sections of the cameras, port after port (the steps are drawn at the top of
 // ConfigurationFile.cpp): the file's values that pass their parameter's check are stored (a

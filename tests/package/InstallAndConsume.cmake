@@ -90,6 +90,13 @@ else()
   message(STATUS "pkg-config not found: the pkg-config build is skipped")
 endif()
 
+# The headers a host needs to read the plug-ins' value records, and the dispatcher's own.
+foreach(header veko/fg_value_record.h vsim/lumivrel.h vsim/lvsim.h)
+  if(NOT EXISTS ${prefix}/include/${header})
+    message(FATAL_ERROR "${header} is not installed")
+  endif()
+endforeach()
+
 # The installed tool finds the installed plug-ins, and they the installed dispatcher.
 run(out ${CMAKE_COMMAND} -E env VSIM_LUMIVREL_LEVEL=6 ${prefix}/bin/veko_demo Tovika set FG_WIDTH=512)
 expect("${out}" "logging dispatcher loaded from [^\n]*/prefix/bin/liblumivrel.so")

@@ -96,7 +96,7 @@ expect("${out}" "^set FG_WIDTH to 512, reads back 512\nconfiguration loaded from
 run(0 out ${TOOL} Korvid save ${WORK}/korvid.qvh)
 with_value(${WORK}/korvid.qvh ${WORK}/period.qvh "[Port B]" FG_LINEPERIODE -5)
 run(0 out ${shown} ${TOOL} Korvid load ${WORK}/period.qvh)
-expect("${out}" "level 2: thread-id=[0-9]+\\|configuration load: FG_LINEPERIODE=-5 in \\[Port B\\] refused with -6000")
+expect("${out}" "level 2: thread-id=[0-9]+\\|configuration load: FG_LINEPERIODE=\"-5\" in \\[Port B\\] refused with -6000")
 expect("${out}" "configuration loaded from [^\n]*/period.qvh\nport 1: FG_LINEPERIODE=-5 refused \\(-6000 FG_ERR_VALUE\\), keeps 200\n")
 if(out MATCHES "port [023]: ")
   message(FATAL_ERROR "a value named that the file does not change:\n${out}")

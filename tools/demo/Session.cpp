@@ -1,12 +1,15 @@
 #include "Session.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -14,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "LoadLog.h"
+#include "RecordCapture.h"
 #include "veko/fg_parameters.h"
 
 namespace veko::demo {
@@ -27,9 +30,18 @@ constexpr int32_t kMaxArrayElements = 1 << 20;
 // Array values shown by list and get; the rest is counted.
 constexpr size_t kShownElements = 8;
 
-std::string number(double value) {
+// A double as it reads back exactly: what a comparison with a file's value needs.
+std::string exactNumber(double value) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// A double as a reader expects it: 15 significant digits, where a value computed from decimal
+// steps (0.00020999999999999998) shows as the decimal it stands for (0.00021).
+std::string number(double value) {
+    char text[40];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
     return std::string(text, result.ptr);
 }
 
@@ -156,6 +168,27 @@ bool parseInteger(const std::string& text, T minimum, T maximum, T& value) {
     return value >= minimum;
 }
 
+// Whether text is written as an integer (decimal or 0x-hexadecimal, '-' allowed), whatever its size.
+bool integerLike(const std::string& text) {
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const bool hex = text.size() > i + 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
+    if (hex) i += 2;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (hex ? !std::isxdigit(c) : !std::isdigit(c)) return false;
+    }
+    return true;
+}
+
+// Why an integer is no value of a parameter: the range of its form, and its own limits.
+std::string outOfRange(const ParameterInfoNode* node, const std::string& parameter, const std::string& text,
+                       const char* form, const std::string& range) {
+    const std::string limits = limitsOf(node);
+    return text + " is out of range: " + parameter + " is a " + form + " (" + range + ")" +
+           (limits.empty() ? "" : "; its limits: " + limits);
+}
+
 // Why a text is no value of a parameter: its own symbolic values, or that it takes numbers.
 std::string notAValue(const ParameterInfoNode* node, const std::string& parameter, const std::string& text) {
     std::string message = "'" + text + "' is neither a number nor a symbolic name of " + parameter;
@@ -164,9 +197,90 @@ std::string notAValue(const ParameterInfoNode* node, const std::string& paramete
     return message + "; it takes numbers" + (limits.empty() ? "" : " (" + limits + ")");
 }
 
+// A value as a reader expects it: an entry with its symbol, a double to 15 digits, a text quoted
+// in UTF-8; raw is the value as a file holds it.
+std::string shown(const ParameterInfoNode* node, const std::string& raw) {
+    switch (formOf(node)) {
+        case Form::Int32: {
+            int32_t value = 0;
+            const auto result = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+            const char* symbol = node->type == PARAMETER_INFO_ENUM && result.ec == std::errc() &&
+                                         result.ptr == raw.data() + raw.size()
+                                     ? entryOf(node, value)
+                                     : nullptr;
+            return symbol != nullptr ? raw + " (" + utf8(symbol) + ")" : raw;
+        }
+        case Form::Double: {
+            double value = 0.0;
+            const auto result = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+            return result.ec == std::errc() && result.ptr == raw.data() + raw.size() ? number(value) : raw;
+        }
+        case Form::Text: return "\"" + utf8(raw.c_str()) + "\"";
+        default: return raw;
+    }
+}
+
 // The plug-in refuses a configuration file whose name lacks ".qvh" with a code that does not say so.
 std::string qvhRule(const std::string& file) {
     return file.find(".qvh") == std::string::npos ? "a configuration file's name must contain \".qvh\"" : "";
+}
+
+// The name of a character a configuration file cannot carry.
+std::string characterName(char c) {
+    switch (c) {
+        case '\n': return "a line feed";
+        case '\r': return "a carriage return";
+        case '\0': return "a NUL character";
+        case '\'': return "a quote (')";
+        default: return std::string("'") + c + "'";
+    }
+}
+
+// What a save refused: a text of a key that a file cannot carry (character empty: too long).
+std::string uncarried(const std::string& key, int32_t port, const std::string& character) {
+    const std::string where = key + " on port " + std::to_string(port) + " holds ";
+    if (character.empty()) return where + "a text longer than a configuration file carries";
+    return where + characterName(character[0]) + ", which a configuration file cannot carry";
+}
+
+// A regular file's text; false for anything else (a pipe is not waited on) or a file past any
+// configuration file's size.
+bool readRegular(const std::string& path, std::string& text) {
+    constexpr off_t kLimit = off_t{64} << 20;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLimit) return false;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return false;
+    text.assign(static_cast<size_t>(info.st_size), '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), in));
+    std::fclose(in);
+    return true;
+}
+
+// Why a file to load is not one, as the system tells it; empty when it is a readable file.
+std::string unreadable(const std::string& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0)
+        return errno == ENOENT ? file + " does not exist" : "cannot read " + file + ": " + std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return file + " is a folder";
+    if (!S_ISREG(info.st_mode)) return file + " is not a regular file";
+    if (access(file.c_str(), R_OK) != 0) return "cannot read " + file + ": " + std::strerror(errno);
+    return "";
+}
+
+// Why a file cannot be saved where it is named, as the system tells it (as for the XML);
+// empty when the folder takes it.
+std::string unwritable(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    struct stat info {};
+    int error = 0;
+    if (stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+    else if (stat(folder.c_str(), &info) != 0) error = errno;
+    else if (!S_ISDIR(info.st_mode)) error = ENOTDIR;
+    else if (access(folder.c_str(), W_OK | X_OK) != 0) error = errno;
+    else if (access(file.c_str(), F_OK) == 0 && access(file.c_str(), W_OK) != 0) error = errno;
+    return error == 0 ? "" : "cannot write " + file + ": " + std::strerror(error);
 }
 
 // A leaf of the tree whose SDK name is name: the walk of veko_findParameterInfo, by name.
@@ -285,16 +399,20 @@ Session::Session(const std::string& folder, const std::string& name) : name_(nam
 }
 
 Session::~Session() {
+    if (!scratch_.empty()) {
+        std::remove((scratch_ + "/state.qvh").c_str());
+        rmdir(scratch_.c_str());
+    }
     if (object_ != nullptr) api_.Fg_FreeGrabber(handle());
     veko_unloadApplet(&api_);
     if (preloaded_ != nullptr) dlclose(preloaded_);
 }
 
-std::string Session::failure(const std::string& what, int32_t code, const std::string& hint) {
+std::string Session::failure(const std::string& what, int32_t code, const std::string& hint, bool pointToLog) {
     std::string message = what + ": " + describeStatus(code);
     const int32_t last = api_.Fg_getLastErrorNumber(handle());
     if (last != code && last != 0) message += "; last error " + describeStatus(last);
-    if (message.find("see the log") != std::string::npos && !dispatcherShows(2))
+    if (pointToLog && message.find("see the log") != std::string::npos && !dispatcherShows(2))
         message += "; VSIM_LUMIVREL_LEVEL=2 shows the log on standard error";
     if (!hint.empty()) message += "; " + hint;
     return message;
@@ -313,15 +431,18 @@ void Session::selectPort(int32_t port) {
     port_ = port;
 }
 
-int32_t Session::idOf(const std::string& parameter) {
+int32_t Session::idOf(const std::string& parameter, const std::string& what) {
     int32_t id = 0;
     if (parseInteger(parameter, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), id))
         return id;
     id = api_.Fg_getParameterIdByName(handle(), parameter.c_str());
     if (id >= 0) return id;
     const int32_t inTree = idInTree(parameter.c_str());
-    if (inTree < 0) fail("unknown parameter " + parameter, id);
-    return inTree;
+    if (inTree >= 0) return inTree;
+    // The plug-in's -2070 does not tell a misspelling from a parameter of the other sensor family.
+    const bool design = parameter.rfind("DZOA_", 0) == 0 && std::getenv("VEKO_ENABLE_DZOA") == nullptr;
+    throw Failure(what + ": " + name_ + " has no parameter " + parameter +
+                  (design ? "; VEKO_ENABLE_DZOA=1 offers the design parameters" : ""));
 }
 
 int32_t Session::idInTree(const char* name) {
@@ -351,7 +472,9 @@ const ParameterInfoNode* Session::nodeOf(int32_t id) {
     return veko_findParameterInfo(api_.Fg_getParameterInfo(handle(), port_), id);
 }
 
-std::string Session::read(int32_t id, const ParameterInfoNode* node) {
+std::string Session::read(int32_t id, const ParameterInfoNode* node) { return shown(node, readRaw(id, node)); }
+
+std::string Session::readRaw(int32_t id, const ParameterInfoNode* node) {
     const Form form = formOf(node);
     const std::string what = "get " + std::to_string(id) + " on port " + std::to_string(port_);
     // A cell wider than every scalar form, so that a plug-in that writes more than its node
@@ -371,8 +494,7 @@ std::string Session::read(int32_t id, const ParameterInfoNode* node) {
             if (status != 0) fail(what, status);
             int32_t value = 0;
             std::memcpy(&value, cell, sizeof value);
-            const char* symbol = node->type == PARAMETER_INFO_ENUM ? entryOf(node, value) : nullptr;
-            return std::to_string(value) + (symbol != nullptr ? " (" + utf8(symbol) + ")" : "");
+            return std::to_string(value);
         }
         case Form::Runtime: {
             // The runtime answers in the width the type asks for; the applet's own answer for
@@ -396,15 +518,15 @@ std::string Session::read(int32_t id, const ParameterInfoNode* node) {
             if (status != 0) fail(what, status);
             double value = 0.0;
             std::memcpy(&value, cell, sizeof value);
-            return number(value);
+            return exactNumber(value);
         }
         case Form::Text: {
             status = api_.Fg_getParameterWithType(handle(), id, cell, port_, FG_VALUE_TYPE_HANDED_OUT_STRING);
             if (status != 0) fail(what, status);
             char* text = nullptr;
             std::memcpy(&text, cell, sizeof text);
-            if (text == nullptr) return "\"\"";
-            std::string value = std::string("\"") + text + "\"";
+            if (text == nullptr) return "";
+            std::string value = text;
             api_.Fg_freeParameterStringWithType(handle(), id, text, port_, FG_VALUE_TYPE_HANDED_OUT_STRING);
             return value;
         }
@@ -483,7 +605,7 @@ void Session::list() {
 }
 
 void Session::get(const std::string& parameter) {
-    const int32_t id = idOf(parameter);
+    const int32_t id = idOf(parameter, "get " + parameter);
     const std::string value = read(id, nodeOf(id));
     std::printf("%s%s = %s\n", portPrefix().c_str(), shownName(parameter, id).c_str(), value.c_str());
 }
@@ -494,7 +616,7 @@ void Session::set(const std::string& assignment) {
     const std::string parameter = assignment.substr(0, equals);
     const std::string text = assignment.substr(equals + 1);
     const std::string what = "set " + assignment + " on port " + std::to_string(port_);
-    const int32_t id = idOf(parameter);
+    const int32_t id = idOf(parameter, what);
     const ParameterInfoNode* node = nodeOf(id);
     alignas(8) unsigned char cell[16] = {};
     const void* value = cell;
@@ -502,11 +624,16 @@ void Session::set(const std::string& assignment) {
     switch (formOf(node)) {
         case Form::UInt32:
         case Form::Int32: {
+            const bool isUnsigned = formOf(node) == Form::UInt32;
+            const int64_t low = isUnsigned ? 0 : std::numeric_limits<int32_t>::min();
+            const int64_t high = isUnsigned ? std::numeric_limits<uint32_t>::max() : std::numeric_limits<int32_t>::max();
             int64_t wide = 0;
             int32_t number = 0;
-            if (parseInteger<int64_t>(text, std::numeric_limits<int32_t>::min(),
-                                      std::numeric_limits<uint32_t>::max(), wide)) {
+            if (parseInteger<int64_t>(text, low, high, wide)) {
                 number = static_cast<int32_t>(static_cast<uint32_t>(wide));
+            } else if (integerLike(text)) {
+                throw Failure(what + ": " + outOfRange(node, parameter, text, formName(formOf(node)),
+                                                       std::to_string(low) + ".." + std::to_string(high)));
             } else if (!entryValue(node, text, number)) {
                 // Only the parameter's own entries: a name of another parameter whose number
                 // happens to be allowed here would set what nobody asked for.
@@ -519,14 +646,25 @@ void Session::set(const std::string& assignment) {
         case Form::Int64:
         case Form::UInt64:
         case Form::Runtime: {
+            // The runtime's own numbers have no node to tell their sign: either is taken.
+            const Form form = formOf(node);
             int64_t number = 0;
             uint64_t unsignedNumber = 0;
-            if (parseInteger(text, std::numeric_limits<uint64_t>::min(), std::numeric_limits<uint64_t>::max(),
-                             unsignedNumber)) {
+            if (form != Form::Int64 && parseInteger(text, std::numeric_limits<uint64_t>::min(),
+                                                    std::numeric_limits<uint64_t>::max(), unsignedNumber)) {
                 std::memcpy(cell, &unsignedNumber, sizeof unsignedNumber);
-            } else if (parseInteger(text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
-                                    number)) {
+            } else if (form != Form::UInt64 && parseInteger(text, std::numeric_limits<int64_t>::min(),
+                                                            std::numeric_limits<int64_t>::max(), number)) {
                 std::memcpy(cell, &number, sizeof number);
+            } else if (integerLike(text)) {
+                const std::string range =
+                    form == Form::UInt64 ? "0.." + std::to_string(std::numeric_limits<uint64_t>::max())
+                    : form == Form::Int64
+                        ? std::to_string(std::numeric_limits<int64_t>::min()) + ".." +
+                              std::to_string(std::numeric_limits<int64_t>::max())
+                        : std::to_string(std::numeric_limits<int64_t>::min()) + ".." +
+                              std::to_string(std::numeric_limits<uint64_t>::max());
+                throw Failure(what + ": " + outOfRange(node, parameter, text, node ? formName(form) : "64-bit number", range));
             } else {
                 throw Failure(what + ": '" + text + "' is not a 64-bit integer");
             }
@@ -567,7 +705,7 @@ void Session::set(const std::string& assignment) {
 }
 
 void Session::describe(const std::string& parameter) {
-    const int32_t id = idOf(parameter);
+    const int32_t id = idOf(parameter, "describe " + parameter);
     std::string name = nameOf(id);
     if (name.empty()) name = parameter;
     // The request carries the name and receives the address of a handed-out copy.
@@ -618,72 +756,176 @@ void Session::writeXml(const std::string& path) {
 }
 
 void Session::save(const std::string& file) {
+    RecordCapture capture("veko.wrapper." + name_);
+    const bool recorded = capture.active();
     const int32_t status = api_.Fg_saveConfig(handle(), file.c_str());
-    if (status != 0) fail("save " + file, status, qvhRule(file));
-    std::printf("configuration saved to %s\n", file.c_str());
+    const std::vector<std::string> lines = capture.lines();
+    if (status == 0) {
+        std::printf("configuration saved to %s\n", file.c_str());
+        return;
+    }
+    // Taken before the reads of the texts set another last error.
+    std::string message = failure("save " + file, status);
+    std::string why = qvhRule(file);
+    if (why.empty()) why = recorded ? uncarriedTexts(lines) : uncarriedTexts();
+    if (why.empty()) why = unwritable(file);
+    throw Failure(message + (why.empty() ? "" : "; " + why));
 }
 
 void Session::load(const std::string& file) {
-    // A load answers 0 while refusing values; the plug-in says which only at level 2.
-    LoadLogCapture capture("veko.wrapper." + name_);
-    const bool capturing = capture.active();
+    // The tool's own reading of the file, for what the load kept of it.
+    std::string text;
+    const bool readable = readRegular(file, text);
+    const Sections loaded = readable ? readSections(text, processes_) : Sections{};
+    const Sections before = readable ? state(loaded) : Sections{};
+    RecordCapture capture("veko.wrapper." + name_);
     const int32_t status = api_.Fg_loadConfig(handle(), file.c_str());
     const std::vector<std::string> lines = capture.lines();
-    // Taken before the reads of the refused keys set another last error.
-    const std::string failed = status != 0 ? failure("load " + file, status, qvhRule(file)) : "";
+    // A file the plug-in did not read is told by what the system says of it, not by the log.
+    const std::string unread = status == FG_ERR_FILE ? unreadable(file) : "";
+    const std::string why = !qvhRule(file).empty() ? qvhRule(file) : unread;
+    // Taken before the saves that compare set another last error.
+    const std::string failed = status != 0 ? failure("load " + file, status, why, why.empty()) : "";
+    std::vector<record::ValueRecord> records;
+    std::vector<std::string> others;
+    for (const std::string& line : lines) {
+        if (std::optional<record::ValueRecord> said = record::parse(line)) records.push_back(std::move(*said));
+        else others.push_back(line);
+    }
     if (status == 0) std::printf("configuration loaded from %s\n", file.c_str());
-    showLoadLines(lines);
+    // The plug-in's other lines, unless the dispatcher writes them itself or the tool said why.
+    if (!dispatcherShows(2) && why.empty())
+        for (const std::string& line : others) std::printf("log: %s\n", utf8(line.c_str()).c_str());
+    if (readable && status != FG_ERR_FILE) {
+        const Sections after = state(loaded);
+        // A file refused whole changed nothing: its values are no refusals of their own.
+        const bool applied = status == 0 || !records.empty() || !sameState(before, after);
+        if (applied)
+            for (const Finding& finding : compareLoad(loaded, before, after, records))
+                std::printf("%s\n", told(finding).c_str());
+    }
     if (status != 0) throw Failure(failed);
-    if (!capturing) std::printf("(no logging dispatcher: the values the plug-in refused, if any, are not known)\n");
 }
 
-std::string Session::readKey(int32_t port, const std::string& key) {
-    if (port < 0 || port >= processes_) return "";
+std::string Session::scratchFile() {
+    if (scratch_.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/veko_demo.XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr) return "";
+        scratch_ = folder;
+    }
+    return scratch_ + "/state.qvh";
+}
+
+Sections Session::state(const Sections& keys) {
+    const std::string path = scratchFile();
+    std::string text;
+    if (!path.empty() && api_.Fg_saveConfig(handle(), path.c_str()) == 0 && readRegular(path, text))
+        return readSections(text, processes_);
+    // A state the plug-in cannot save (a text a file cannot carry) is read key by key.
+    Sections sections(static_cast<size_t>(processes_));
     const int32_t current = port_;
-    port_ = port;
-    std::string value;
-    try {
-        int32_t id = api_.Fg_getParameterIdByName(handle(), key.c_str());
-        if (id < 0) id = idInTree(key.c_str());
-        if (id >= 0) value = read(id, nodeOf(id));
-    } catch (const Failure&) {
-        value.clear();
+    for (int32_t port = 0; port < processes_ && static_cast<size_t>(port) < keys.size(); ++port) {
+        port_ = port;
+        for (const std::string& key : keys[static_cast<size_t>(port)].keys) {
+            try {
+                const int32_t id = idOf(key, key);
+                sections[static_cast<size_t>(port)].add(key, readRaw(id, nodeOf(id)));
+            } catch (const Failure&) {
+                // A key without a getter has no value to compare.
+            }
+        }
     }
     port_ = current;
-    return value;
+    return sections;
 }
 
-void Session::showLoadLines(const std::vector<std::string>& lines) {
-    for (const std::string& text : lines) {
-        const LoadLine line = parseLoadLine(text);
-        const char* codeName = veko_statusName(line.code);
-        const std::string code =
-            std::to_string(line.code) + (codeName != nullptr ? std::string(" ") + codeName : ", the runtime's code");
-        const std::string port = "port " + std::to_string(line.port) + ": ";
-        const std::string now = readKey(line.port, line.key);
-        std::string shown;
-        switch (line.kind) {
-            case LoadLine::Kind::Refused:
-                shown = port + line.key + "=" + utf8(line.value.c_str()) + " refused (" + code + ")";
-                if (line.remark == "the value before the load kept") {
-                    shown += now.empty() ? ", " + line.remark : ", keeps " + now;
-                } else {
-                    if (!now.empty()) shown += ", reads " + now;
-                    if (!line.remark.empty()) shown += ", " + line.remark;
-                }
-                break;
-            case LoadLine::Kind::NotWritten:
-                shown = port + line.key + " did not reach the board (the runtime answered " + std::to_string(line.code) +
-                        ")" + (now.empty() ? "" : ", reads " + now);
-                break;
-            case LoadLine::Kind::Other:
-                // Shown unless the dispatcher writes it itself.
-                if (dispatcherShows(2)) continue;
-                shown = "log: " + utf8(line.text.c_str());
-                break;
+bool Session::sameState(const Sections& a, const Sections& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t port = 0; port < a.size(); ++port)
+        for (const std::string& key : a[port].keys) {
+            const std::string* other = b[port].find(key);
+            if (other == nullptr || !sameValue(*a[port].find(key), *other)) return false;
         }
-        std::printf("%s\n", shown.c_str());
+    return true;
+}
+
+std::string Session::shownAs(int32_t port, const std::string& key, const std::string& raw, bool withSymbol) {
+    const int32_t current = port_;
+    port_ = port;
+    int32_t id = api_.Fg_getParameterIdByName(handle(), key.c_str());
+    if (id < 0) id = idInTree(key.c_str());
+    const ParameterInfoNode* node = id >= 0 ? nodeOf(id) : nullptr;
+    port_ = current;
+    if (node == nullptr) return raw;
+    if (formOf(node) == Form::Text) return "\"" + utf8(raw.c_str()) + "\"";
+    return withSymbol ? shown(node, raw) : raw;
+}
+
+std::string Session::told(const Finding& finding) {
+    const std::string port = "port " + std::to_string(finding.port) + ": ";
+    const std::string kept = finding.kept.empty() ? "" : shownAs(finding.port, finding.key, finding.kept, true);
+    std::string code;
+    if (finding.code) {
+        const char* name = veko_statusName(*finding.code);
+        code = std::to_string(*finding.code) + (name != nullptr ? std::string(" ") + name : ", the runtime's code");
     }
+    if (finding.verdict == Finding::Verdict::Unreached)
+        return port + finding.key + " did not reach the board (the runtime answered " +
+               std::to_string(finding.code.value_or(0)) + ")" + (kept.empty() ? "" : ", reads " + kept);
+    std::string line =
+        port + finding.key + "=" + shownAs(finding.port, finding.key, finding.fileValue, false);
+    switch (finding.verdict) {
+        case Finding::Verdict::Refused:
+            line += " refused" + (code.empty() ? "" : " (" + code + ")");
+            if (finding.apart) line += (kept.empty() ? "" : ", reads " + kept) + "; the setter's earlier writes stay on the board";
+            else line += kept.empty() ? ", the value before the load kept" : ", keeps " + kept;
+            break;
+        case Finding::Verdict::Adjusted: line += " adjusted to " + kept; break;
+        case Finding::Verdict::Overridden:
+            line += " not taken: a later section's value of this board-wide setting replaced it" +
+                    (kept.empty() ? "" : ", reads " + kept);
+            break;
+        case Finding::Verdict::Unreached: break;
+    }
+    return line;
+}
+
+std::string Session::uncarriedTexts(const std::vector<std::string>& lines) {
+    std::string why;
+    for (const std::string& line : lines) {
+        const std::optional<record::ValueRecord> said = record::parse(line);
+        if (!said || said->kind != record::Kind::Unsaved) continue;
+        why += (why.empty() ? "" : "; ") + uncarried(said->key, said->port, said->value);
+    }
+    return why;
+}
+
+std::string Session::uncarriedTexts() {
+    std::string why;
+    const int32_t current = port_;
+    const int32_t count = api_.Fg_getNrOfParameter(handle());
+    for (int32_t port = 0; port < processes_; ++port) {
+        port_ = port;
+        for (int32_t i = 0; i < count; ++i) {
+            const char* name = api_.Fg_getParameterName(handle(), i);
+            const int32_t id = api_.Fg_getParameterId(handle(), i);
+            const ParameterInfoNode* node = id >= 0 ? nodeOf(id) : nullptr;
+            if (name == nullptr || formOf(node) != Form::Text || (node->access & 1) == 0) continue;
+            std::string text;
+            try {
+                text = readRaw(id, node);
+            } catch (const Failure&) {
+                continue;
+            }
+            if (record::fileCarries(text)) continue;
+            const size_t at = record::uncarriedAt(text);
+            why += (why.empty() ? "" : "; ") +
+                   uncarried(name, port, at == std::string::npos ? std::string() : std::string(1, text[at]));
+        }
+    }
+    port_ = current;
+    return why;
 }
 
 }  // namespace veko::demo

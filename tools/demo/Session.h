@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadReport.h"
 #include "veko/fg_loader.h"
 
 namespace veko::demo {
@@ -47,16 +48,19 @@ public:
     void set(const std::string& assignment);
     void describe(const std::string& parameter);
     void writeXml(const std::string& path);
+    // Saves a configuration file; a refused save names the text a file cannot carry, or the
+    // system's reason.
     void save(const std::string& file);
-    // Loads a configuration file and names every value the plug-in refused, on every port.
+    // Loads a configuration file and names every value of it the object does not hold after,
+    // port by port: refused or adjusted, and the value kept.
     void load(const std::string& file);
 
 private:
     void* handle() { return &object_; }
     // "port N: " before a line about a value when the port is not 0.
     std::string portPrefix() const;
-    // The id of a name or a number; throws for an unknown name.
-    int32_t idOf(const std::string& parameter);
+    // The id of a name or a number; throws, after what, for a name the deliverable lacks.
+    int32_t idOf(const std::string& parameter, const std::string& what);
     // The id of a listed name the plug-in's name lookup does not know (the DZOA_ design
     // parameters), from the port's information tree; negative when the tree lacks it too.
     int32_t idInTree(const char* name);
@@ -65,15 +69,27 @@ private:
     // A parameter given by id as "FG_WIDTH (100)"; a name as given.
     std::string shownName(const std::string& parameter, int32_t id);
     const ParameterInfoNode* nodeOf(int32_t id);
-    // The value in the node's form as text; throws Failure with the code when the read fails.
+    // The value as shown to a reader (an entry with its symbol, a text quoted); throws Failure
+    // with the code when the read fails.
     std::string read(int32_t id, const ParameterInfoNode* node);
-    // The value of a key on a port, as the load's lines show it; empty when it cannot be read.
-    std::string readKey(int32_t port, const std::string& key);
-    // The load's level-2 lines, one line per refused value.
-    void showLoadLines(const std::vector<std::string>& lines);
+    // The value as a configuration file holds it.
+    std::string readRaw(int32_t id, const ParameterInfoNode* node);
+    // A file in a scratch folder of the session's own; empty when none can be made.
+    std::string scratchFile();
+    // The object's state as its own save holds it, or read by the getters for the keys given
+    // where the save is refused.
+    Sections state(const Sections& keys);
+    static bool sameState(const Sections& a, const Sections& b);
+    // A file's value of a key on a port as a reader expects it; withSymbol adds an entry's symbol.
+    std::string shownAs(int32_t port, const std::string& key, const std::string& raw, bool withSymbol);
+    // The line of a load's finding.
+    std::string told(const Finding& finding);
+    // The texts a save refused, from its records, or else from the texts the object holds.
+    static std::string uncarriedTexts(const std::vector<std::string>& lines);
+    std::string uncarriedTexts();
     // What failed with the code, the last error when it differs, how to see the log when the
-    // message points to it, and a hint.
-    std::string failure(const std::string& what, int32_t code, const std::string& hint = "");
+    // message points to it (and pointToLog), and a hint.
+    std::string failure(const std::string& what, int32_t code, const std::string& hint = "", bool pointToLog = true);
     // Throws the failure.
     [[noreturn]] void fail(const std::string& what, int32_t code, const std::string& hint = "");
 
@@ -83,6 +99,7 @@ private:
     void* object_ = nullptr;
     int32_t processes_ = 0;
     int32_t port_ = 0;
+    std::string scratch_;
 };
 
 }  // namespace veko::demo

@@ -19,8 +19,8 @@ namespace {
 using veko::demo::Failure;
 using veko::demo::Session;
 
+constexpr const char* kSynopsis = "usage: veko_demo [--applets DIR] DELIVERABLE [COMMAND ...]\n";
 constexpr const char* kUsage =
-    "usage: veko_demo [--applets DIR] DELIVERABLE [COMMAND ...]\n"
     "\n"
     "Starts DELIVERABLE (Tovika, Korvid, ...; or the path of a plug-in) on the simulated board and\n"
     "runs the commands in order; without a command it shows what the deliverable is.\n"
@@ -34,8 +34,9 @@ constexpr const char* kUsage =
     "  xml PATH            the port's GenApi XML into the file PATH, or into\n"
     "                      PATH/<DELIVERABLE>_port<N>.xml when PATH is a folder\n"
     "  save FILE           a configuration file (its name must contain .qvh)\n"
-    "  load FILE           a configuration file; names every value the plug-in refused (port,\n"
-    "                      key, the file's value, the code) with the value kept\n"
+    "  load FILE           a configuration file; names every value of it the deliverable does\n"
+    "                      not hold after (port, key, the file's value, refused or adjusted)\n"
+    "                      with the value kept, and the code where the simulated dispatcher runs\n"
     "  port N              the following commands act on camera process N (0 at first)\n"
     "\n"
     "  --applets DIR       the folder of the plug-ins (default: the installation's, or the build's)\n"
@@ -143,12 +144,17 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fprintf(stderr, "%sveko_demo: run 'veko_demo --help' for the commands and options\n", kSynopsis);
+        return 2;
+    }
     std::string folder;
     std::string deliverable;
     std::vector<Command> commands;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
+            std::fputs(kSynopsis, stdout);
             std::fputs(kUsage, stdout);
             return 0;
         }

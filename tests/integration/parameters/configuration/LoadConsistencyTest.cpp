@@ -275,7 +275,7 @@ TEST_F(LoadConsistency, ARefusedDigitalOutputLeavesTheSourcesTheFileSet) {
         EXPECT_EQ(get(idOf("FG_TRIGGEROUT_GPO_3_SOURCE"), port), kVcc) << port;
         EXPECT_EQ(get(idOf("FG_TRIGGEROUT_GPO_7_SOURCE"), port), kGnd) << port;
     }
-    EXPECT_TRUE(warnings.has("FG_DIGIO_OUTPUT", "[Port D]", "=1", "-6000"));
+    EXPECT_TRUE(warnings.has("FG_DIGIO_OUTPUT", "[Port D]", "=\"1\"", "-6000"));
     // The board drives GPO 3 as VCC: its inverted ground.
     const auto inverts = writes("SelectGPO_Select3_Polarity_Invert");
     ASSERT_FALSE(inverts.empty());

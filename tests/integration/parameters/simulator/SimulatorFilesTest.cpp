@@ -316,7 +316,7 @@ TEST_F(SimulatorFiles, AStoredValueItsSetterRefusesGetsTheValueBeforeTheLoad) {
         for (const Set& step : c.before) ASSERT_EQ(apply(step, 0), 0) << step.name;
         ASSERT_EQ(load(file), 0);
         EXPECT_EQ(get(idOf("FG_CAMERASIMULATOR_SELECT_MODE")), c.fileMode);
-        EXPECT_EQ(warned({c.key, std::string("=") + c.value + " in [Port A]", "-6000"}), c.refused);
+        EXPECT_EQ(warned({c.key, std::string("=\"") + c.value + "\" in [Port A]", "-6000"}), c.refused);
         ASSERT_EQ(set(idOf("FG_CAMERASIMULATOR_SELECT_MODE"), c.modeAfter), 0);
         EXPECT_EQ(read(c.key, 0), c.expected);
     }

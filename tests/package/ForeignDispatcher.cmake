@@ -1,0 +1,50 @@
+# The tool beside a logging dispatcher that has the client interface alone (no records, no
+# control calls): a load still names the values it refused and adjusted, and a refused save the
+# text a file cannot carry, from the plug-in's own answers; only the codes are missing.
+#   cmake -DTOOL=... -DLIB_DIR=<the plug-ins' folder> -DDISPATCHER=<its liblumivrel.so>
+#         -DWORK=<scratch folder> -P ForeignDispatcher.cmake
+file(REMOVE_RECURSE ${WORK})
+set(root ${WORK}/root)
+file(MAKE_DIRECTORY ${root}/bin ${root}/lib)
+# Copies, not links: a plug-in finds the dispatcher below the root its own resolved path names.
+file(COPY ${LIB_DIR}/Zumbrel.so ${LIB_DIR}/libtornel5.so ${LIB_DIR}/libravena.so ${LIB_DIR}/libdoravel.so
+     DESTINATION ${root}/lib)
+file(COPY ${DISPATCHER} DESTINATION ${root}/bin)
+
+# The tool's output (standard output and error) without the dispatcher's own lines, which go
+# into <foreign_var>.
+function(run expected_status out_var foreign_var)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=VSIM_LUMIVREL_LEVEL ${TOOL} --applets ${root}/lib ${ARGN}
+                  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status STREQUAL expected_status)
+    message(FATAL_ERROR "${ARGN}: exit status ${status}, expected ${expected_status}:\n${out}")
+  endif()
+  string(REGEX MATCHALL "foreign dispatcher: [^\n]*\n" foreign "${out}")
+  string(REGEX REPLACE "foreign dispatcher: [^\n]*\n" "" out "${out}")
+  set(${out_var} "${out}" PARENT_SCOPE)
+  set(${foreign_var} "${foreign}" PARENT_SCOPE)
+endfunction()
+
+function(expect out regex)
+  if(NOT out MATCHES "${regex}")
+    message(FATAL_ERROR "output does not match '${regex}':\n${out}")
+  endif()
+endfunction()
+
+# A width the plug-in refuses and a pulse delay it takes to its step, on both ports.
+run(0 out foreign Zumbrel save e.qvh)
+file(READ ${WORK}/e.qvh text)
+string(REPLACE "\nFG_WIDTH=1024;" "\nFG_WIDTH=1022;" text "${text}")
+string(REPLACE "\nFG_TRIGGER_PULSEFORMGEN0_DELAY=0.008;" "\nFG_TRIGGER_PULSEFORMGEN0_DELAY=0.013;" text "${text}")
+file(WRITE ${WORK}/e.qvh "${text}")
+run(0 out foreign Zumbrel set FG_WIDTH=512 load e.qvh)
+expect("${out}" "^set FG_WIDTH to 512, reads back 512\nconfiguration loaded from e.qvh\nport 0: FG_WIDTH=1022 refused, keeps 512\nport 0: FG_TRIGGER_PULSEFORMGEN0_DELAY=0.013 adjusted to 0.016\nport 1: FG_WIDTH=1022 refused, keeps 1024\nport 1: FG_TRIGGER_PULSEFORMGEN0_DELAY=0.013 adjusted to 0.016\n$")
+# The plug-in's lines reached this dispatcher; the tool had no way to read them.
+expect("${foreign}" "configuration load: FG_WIDTH=\"1022\" in \\[Port B\\] refused with -7080")
+
+# A text the file cannot carry: the save is refused and names it.
+run(1 out foreign Zumbrel port 1 set FG_DEBUGFILE=a=b.raw save d.qvh)
+expect("${out}" "\nveko_demo: save d.qvh: -5001 FG_ERR_CONFIG_IO \\(file cannot be written or parsed\\). FG_DEBUGFILE on port 1 holds '=', which a configuration file cannot carry\n$")
+if(EXISTS ${WORK}/d.qvh)
+  message(FATAL_ERROR "a refused save wrote d.qvh")
+endif()

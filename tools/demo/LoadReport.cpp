@@ -1,0 +1,149 @@
+#include "LoadReport.h"
+
+#include <charconv>
+
+namespace veko::demo {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+template <typename T>
+bool whole(std::string_view text, T& value) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool delimiter(char c) { return c == '=' || c == ';' || c == '\''; }
+
+// The value of a key line after its '=': delimiters skipped, then the run up to the next one;
+// a run that starts at the line's end is empty.
+std::string_view valueAfterEquals(std::string_view rest) {
+    size_t start = 0;
+    while (start < rest.size() && delimiter(rest[start])) ++start;
+    size_t end = start;
+    while (end < rest.size() && !delimiter(rest[end])) ++end;
+    const std::string_view run = rest.substr(start, end - start);
+    if (run.empty() || run.front() == '\r' || run.front() == '\n') return {};
+    return run.back() == '\n' ? run.substr(0, run.size() - 1) : run;
+}
+
+// Where the section's key lines start, npos when the text has no such section.
+size_t sectionStart(std::string_view text, std::string_view name) {
+    for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        const size_t lineStart = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+        if (text.substr(lineStart, at - lineStart).find_first_of(std::string_view("=\0", 2)) != std::string_view::npos)
+            continue;
+        const size_t feed = text.find('\n', at + name.size());
+        return feed == std::string_view::npos ? text.size() : feed + 1;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+const std::string* Section::find(const std::string& key) const {
+    const auto at = values.find(key);
+    return at == values.end() ? nullptr : &at->second;
+}
+
+void Section::add(const std::string& key, std::string value) {
+    if (values.emplace(key, std::move(value)).second) keys.push_back(key);
+}
+
+Sections readSections(std::string_view original, int32_t ports) {
+    std::string text;
+    text.reserve(original.size());
+    for (size_t i = 0; i < original.size(); ++i)
+        if (!(original[i] == '\r' && i + 1 < original.size() && original[i + 1] == '\n')) text += original[i];
+    Sections sections(ports > 0 ? static_cast<size_t>(ports) : 0);
+    for (int32_t port = 0; port < ports; ++port) {
+        const std::string name = std::string("[Port ") + static_cast<char>('A' + port) + "]";
+        size_t pos = sectionStart(text, name);
+        if (pos == std::string_view::npos || pos >= text.size() || text[pos] == '[') continue;
+        const size_t next = text.find("\n[", pos);
+        const size_t end = next == std::string::npos ? text.size() : next + 1;
+        while (pos < end) {
+            const size_t feed = text.find('\n', pos);
+            const size_t lineEnd = feed == std::string::npos ? text.size() : feed + 1;
+            std::string_view line = std::string_view(text).substr(pos, lineEnd - pos);
+            line = line.substr(0, line.find('\0'));  // the line's text ends at a NUL
+            pos = lineEnd;
+            const size_t equals = line.find('=');
+            if (equals == std::string_view::npos) continue;
+            sections[static_cast<size_t>(port)].add(std::string(line.substr(0, equals)),
+                                                    std::string(valueAfterEquals(line.substr(equals + 1))));
+        }
+    }
+    return sections;
+}
+
+bool sameValue(std::string_view a, std::string_view b) {
+    a = trimmed(a);
+    b = trimmed(b);
+    if (a == b) return true;
+    int64_t x = 0;
+    int64_t y = 0;
+    if (whole(a, x) && whole(b, y)) return x == y;
+    double u = 0.0;
+    double v = 0.0;
+    return whole(a, u) && whole(b, v) && u == v;
+}
+
+std::vector<Finding> compareLoad(const Sections& file, const Sections& before, const Sections& after,
+                                 const std::vector<record::ValueRecord>& records) {
+    std::vector<Finding> findings;
+    std::vector<bool> told(records.size(), false);
+    const auto recordOf = [&](int32_t port, const std::string& key) -> const record::ValueRecord* {
+        for (size_t i = 0; i < records.size(); ++i) {
+            const record::ValueRecord& r = records[i];
+            if (told[i] || r.kind == record::Kind::Unsaved || r.port != port || r.key != key) continue;
+            told[i] = true;
+            return &r;
+        }
+        return nullptr;
+    };
+    const auto fill = [](Finding& finding, const record::ValueRecord& r) {
+        switch (r.kind) {
+            case record::Kind::Refused: finding.verdict = Finding::Verdict::Refused; break;
+            case record::Kind::Overridden: finding.verdict = Finding::Verdict::Overridden; break;
+            default: finding.verdict = Finding::Verdict::Unreached; break;
+        }
+        if (r.kind != record::Kind::Overridden) finding.code = r.code;
+        finding.apart = r.apart;
+    };
+    for (size_t port = 0; port < after.size() && port < file.size(); ++port) {
+        const int32_t number = static_cast<int32_t>(port);
+        for (const std::string& key : after[port].keys) {
+            const std::string* fileValue = file[port].find(key);
+            if (fileValue == nullptr) continue;  // a key the file lacks is no value it set
+            const std::string& kept = *after[port].find(key);
+            const record::ValueRecord* r = recordOf(number, key);
+            if (r == nullptr && sameValue(*fileValue, kept)) continue;
+            Finding finding{Finding::Verdict::Adjusted, number, key, *fileValue, kept, std::nullopt, false};
+            if (r != nullptr) {
+                fill(finding, *r);
+            } else {
+                const std::string* old = port < before.size() ? before[port].find(key) : nullptr;
+                if (old != nullptr && sameValue(*old, kept)) finding.verdict = Finding::Verdict::Refused;
+            }
+            findings.push_back(std::move(finding));
+        }
+    }
+    // Records of keys neither the file nor the object's save holds are told as they are.
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (told[i] || records[i].kind == record::Kind::Unsaved) continue;
+        Finding finding{Finding::Verdict::Refused, records[i].port, records[i].key, records[i].value, "", std::nullopt,
+                        false};
+        fill(finding, records[i]);
+        findings.push_back(std::move(finding));
+    }
+    return findings;
+}
+
+}  // namespace veko::demo
