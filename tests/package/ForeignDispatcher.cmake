@@ -42,9 +42,9 @@ expect("${out}" "^set FG_WIDTH to 512, reads back 512\nconfiguration loaded from
 # The plug-in's lines reached this dispatcher; the tool had no way to read them.
 expect("${foreign}" "configuration load: FG_WIDTH=\"1022\" in \\[Port B\\] refused with -7080")
 
-# A text the file cannot carry: the save is refused and names it.
-run(1 out foreign Zumbrel port 1 set FG_DEBUGFILE=a=b.raw save d.qvh)
-expect("${out}" "\nveko_demo: save d.qvh: -5001 FG_ERR_CONFIG_IO \\(file cannot be written or parsed\\). FG_DEBUGFILE on port 1 holds '=', which a configuration file cannot carry\n$")
+# Texts the file cannot carry: the save is refused and names each, read from the object.
+run(1 out foreign Zumbrel set FG_LUT_CUSTOM_FILE=x=y.lut port 1 set FG_DEBUGFILE=a=b.raw save d.qvh)
+expect("${out}" "\nveko_demo: save d.qvh: -5001 FG_ERR_CONFIG_IO \\(file cannot be written or parsed\\). FG_LUT_CUSTOM_FILE on port 0 holds '=', which a configuration file cannot carry. FG_DEBUGFILE on port 1 holds '=', which a configuration file cannot carry\n$")
 if(EXISTS ${WORK}/d.qvh)
   message(FATAL_ERROR "a refused save wrote d.qvh")
 endif()

@@ -2,7 +2,8 @@
 # with VSIM_LUMIVREL_LEVEL=2 the dispatcher shows the applet's level-2 line saying why, and
 # without it the tool shows that line and names the switch. A file whose values the applet
 # refuses one by one loads with 0, and the tool names each refused value with the value kept,
-# whether the dispatcher shows the log or not.
+# whether the dispatcher shows the log or not. A file that cannot be read or saved is said at
+# level 2 with the system's reason.
 #   cmake -DTOOL=... -DWORK=<scratch folder> -P RefusedConfiguration.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/ReadmeBlock.cmake)
 
@@ -39,6 +40,12 @@ if(out MATCHES "level 2")
   message(FATAL_ERROR "a log line shown without VSIM_LUMIVREL_LEVEL:\n${out}")
 endif()
 expect("${out}" "^log: configuration file '[^']*/melrun.qvh' refused: it belongs to 'Melrun', not to 'Tovika'\nveko_demo: load [^\n]*\\(see the log\\)\\). VSIM_LUMIVREL_LEVEL=2 shows the log on standard error\n$")
+
+# A file that cannot be read or written: the plug-in says why at level 2, as the system answered.
+run(1 out ${shown} ${TOOL} Tovika load ${WORK}/nonexist.qvh)
+expect("${out}" "level 2: thread-id=[0-9]+\\|configuration file '[^']*/nonexist.qvh' refused: it does not exist\n")
+run(1 out ${shown} ${TOOL} Tovika save ${WORK}/nodir/a.qvh)
+expect("${out}" "level 2: thread-id=[0-9]+\\|configuration file '[^']*/nodir/a.qvh' not saved: No such file or directory\n")
 
 # The same deliverable's file without the width of port 0.
 run(0 out ${TOOL} Tovika save ${WORK}/tovika.qvh)
