@@ -46,10 +46,11 @@
  *   any other name with -5001 and writes nothing, Fg_loadConfig refuses it with -2076.
  *   Fg_saveConfig writes every saved parameter of every port, and fails with -5001, keeping the
  *   previous file, when a text holds what a load could not read back whole (a quote, '=', ';' or
- *   a line break). Fg_loadConfig refuses (-5000; -2076 for a missing file) a file of another
- *   deliverable or one that lacks a key, and logs at level 2 which. It answers 0 when it refused
- *   values (each back at its value before the load, a level-2 line each), and -5000 when an
- *   access to the runtime kept failing.
+ *   a line break; a level-2 line names the key, the port and the character). Fg_loadConfig
+ *   refuses (-5000; -2076 for a missing file) a file of another deliverable or one that lacks a
+ *   key, and logs at level 2 which. It answers 0 when it refused values (each back at its value
+ *   before the load, a level-2 line each), and -5000 when an access to the runtime kept failing.
+ *   The level-2 lines about single values are the records of veko/fg_value_record.h (C++).
  */
 #ifndef VEKO_FG_APPLET_H
 #define VEKO_FG_APPLET_H
