@@ -7,7 +7,7 @@ namespace veko::design {
 int32_t ContextDesignRuntime::parameterIdByName(const char* name) const { return context_.parameterIdByName(name); }
 
 int32_t ContextDesignRuntime::setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const {
-    return context_.setParameterWithType(id, value, port, type);
+    return context_.setDesignParameter(id, value, port, type);
 }
 
 int32_t ContextDesignRuntime::getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const {

@@ -22,6 +22,10 @@ public:
     // Return the runtime's result; -12 when the runtime lacks the function.
     virtual int32_t setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const = 0;
     virtual int32_t getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const = 0;
+    // A command's pulse, which leaves no setting behind to be put back.
+    virtual int32_t pulseParameter(int32_t id, const void* value, uint32_t port, int32_t type) const {
+        return setParameterWithType(id, value, port, type);
+    }
     // Whether a level-4 line would pass; asked before a line is built.
     virtual bool warningEnabled() const = 0;
     // Logs the message at level 4 behind "thread-id=<tid>|".
@@ -38,6 +42,9 @@ public:
     int32_t parameterIdByName(const char* name) const override;
     int32_t setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const override;
     int32_t getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const override;
+    int32_t pulseParameter(int32_t id, const void* value, uint32_t port, int32_t type) const override {
+        return context_.pulseParameter(id, value, port, type);
+    }
     bool warningEnabled() const override;
     void warn(std::string_view message) const override;
 

@@ -9,6 +9,8 @@ namespace veko::design {
 void DesignState::prepare(const VariantDescriptor& variant) {
     parameters_ = &designParameters(variant.id);
     zoParameterIds.assign(parameters_->size(), 0);
+    pulses_.assign(parameters_->size(), false);
+    for (size_t cell = 0; cell < parameters_->size(); ++cell) pulses_[cell] = parameters_->name(cell).ends_with("_Mode");
     const auto processes = static_cast<size_t>(variant.cameraProcesses > 0 ? variant.cameraProcesses : 0);
     debugModules.assign(processes, DebugModules{});
     outputFormatInputs.assign(processes, OutputFormatInputs{});
@@ -51,8 +53,13 @@ int32_t DesignState::access(int32_t cell, ZoDirection direction, void* value, ui
     if ((has & static_cast<uint8_t>(direction)) == 0) return FG_ERR_INVALID;
     if (runtime_ == nullptr) return FG_ERR_RUNTIME_FUNCTION_MISSING;
     const int32_t id = zoParameterIds[static_cast<size_t>(cell)];
-    return direction == ZoDirection::Write ? runtime_->setParameterWithType(id, value, port, type)
-                                           : runtime_->getParameterWithType(id, value, port, type);
+    if (direction == ZoDirection::Read) return runtime_->getParameterWithType(id, value, port, type);
+    // A mode register written 2 fires its command and keeps its level.
+    if (static_cast<size_t>(cell) < pulses_.size() && pulses_[static_cast<size_t>(cell)] &&
+        (type == FG_VALUE_TYPE_UINT32 || type == FG_VALUE_TYPE_INT32) &&
+        *static_cast<const uint32_t*>(value) == kPulse)
+        return runtime_->pulseParameter(id, value, port, type);
+    return runtime_->setParameterWithType(id, value, port, type);
 }
 
 void DesignState::writeZo(int32_t cell, const void* value, uint32_t port, int32_t type, bool throwOnError) const {

@@ -1,31 +1,34 @@
 // A port section's load:
 //
-//   prepare  each key's cell and its value before the load; the row's load step and check
-//            judge the file's value
-//   store    the values that hold into the cells of the keys pass 1 reads
-//   set      the setters in file order with the file's values while every declared bound
-//            holds its loosest value; a setter that refused once more; then the bounds, each
-//            with the value it holds for the load (a refused one its value before the load)
-//   judge    a stored-only key: would its own setter take it in the loaded state (its range
-//            counts where the key that applies it makes it act: a select mode, a table type);
-//            where it does not act it keeps the file's value, whatever the applying setter
-//            left in its cell
-//   settle   every refusal gets its value before the load back, in the cell and on the board:
-//            while that changes a cell or a refused setter had moved the board, or while fewer
-//            values before the load stay off the board than after the round before, set again
-//            from the cells and judge again; a value refused in a round is tried once more after
-//            the others refused in it are back. A bound refused as set last is pinned: the keys
-//            it bounds then meet its value and are refused where they do not fit it
-//   answer   every refusal said at level 2; a failed runtime access that still stood fails
-//            the load
+//   prepare  each key's cell and its value before the section (a board-wide key's as the board
+//            holds it); the row's load step and check judge the file's value alone: a value
+//            that fails is refused before any pass
+//   mark     the port, the board-wide cells and the runtime's writes from here on are kept
+//            (handlers::PortMark), so that the port can be put back whole
+//   pass     one load of the section in which every refused key holds its value before it:
+//              store     the pass's values into the cells of the keys pass 1 reads
+//              clusters  a cluster's master sees every member's value and sets them as one
+//              set       the setters in file order, every declared bound held loosest; a
+//                        setter that refused is tried once more when the others are in; then
+//                        the bounds, each after the bounds it bounds
+//              judge     a stored-only key: would its own setter take it in the loaded state
+//                        (its range counts where the key that applies it makes it act)
+//   replay   a pass that refuses file values refuses them, puts the port back to the mark and
+//            runs again. A pass that refuses a value a key held before refuses the keys a
+//            declared bound ties to it; where none is left, it refuses every value that would
+//            change and the port stays as at the mark. Each replay refuses one key more at
+//            least, so the passes end.
+//   answer   every refused value that differs from its value before the section said at level
+//            2; a failed runtime access that still stood fails the load
 //
 // A step that meets a failed runtime access, a read as well as a write, is tried again at once
 // (kTries in all); only one that keeps failing counts, and then never as a refusal of the value.
-// The bounds, the stored-only keys and who applies them come from the rows' load
+// The bounds, the clusters, the stored-only keys and who applies them come from the rows' load
 // declarations (handlers::LoadHook), resolved once per object by configurationKeys().
 #include "dispatch/ConfigurationFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -34,6 +37,7 @@
 #include <string_view>
 
 #include "handlers/ParameterProcedure.h"
+#include "handlers/PortMark.h"
 #include "handlers/SdkParameterCache.h"
 #include "logging/Logger.h"
 #include "services/ConfigFileParser.h"
@@ -190,22 +194,19 @@ struct LoadedKey {
     const ConfigurationKey* key = nullptr;
     FileValue read;
     void* cell = nullptr;        // the key's cell, when it has one
-    handlers::SavedCell before;  // what the cell held before the load
-    handlers::SavedCell held;    // what it holds for the load: the file's value, or `before` once refused
-    int32_t code = 0;            // the refusal in force, 0 while the file's value holds
+    handlers::SavedCell before;  // its value before the section (a board-wide key's as the board holds it)
+    int32_t code = 0;            // its refusal: by the file's value alone, or by the pass that found it
+    int32_t passCode = 0;        // the refusal of the latest pass, 0 where it took the pass's value
     int32_t runtimeCode = 0;     // a failed runtime access that still stood after its tries
-    bool restored = false;       // `before` is back in the cell
-    bool moved = false;          // its setter ran with the file's value or was refused: the board moved
-    bool pinned = false;         // a bound refused as set last: keeps its value while the others run
-    bool apart = false;          // the last run of its setter failed on the runtime part way
-    bool lastRefused = false;    // the last run of its setter was refused
-    bool sameAsBefore = false;   // the file's value is the one its cell held before the load
+    bool refused = false;        // the passes run it from `before`
+    bool sameAsBefore = false;   // the file's value is its value before the section
 
-    bool holds() const { return code == 0; }
     bool setter() const { return (key->config & keypass::Pass2) != 0; }
-    // A declared bound is set after the keys it bounds, which meanwhile see it loosest unless
-    // it is pinned: then they are judged against its value, and refused where they do not fit.
+    // A declared bound is set after the keys it bounds, which meanwhile see it loosest.
     bool setLast() const { return key->bound && cell != nullptr; }
+    // A value the pass gives the key that it held before the section: a refusal of it is not
+    // put right by refusing the key.
+    bool asBefore() const { return refused || sameAsBefore; }
 };
 
 // A number as its cell keeps it.
@@ -218,6 +219,33 @@ handlers::SavedCell savedNumber(const CellInfo& info, const SetValue& value) {
 
 const CellInfo& infoOf(const LoadedKey& loaded) { return cellInfo(loaded.key->entry->row->cell); }
 
+// A value kept as a cell keeps it, as a setter takes it (a text points into `saved`).
+SetValue valueOf(const LoadedKey& loaded, const handlers::SavedCell& saved) {
+    SetValue value;
+    value.type = loaded.read.value.type;
+    if (infoOf(loaded).storage == CellStorage::Text) value.text = saved.text.c_str();
+    else if (infoOf(loaded).storage == CellStorage::Double) std::memcpy(&value.real, &saved.bits, sizeof(double));
+    else value.integer = static_cast<int32_t>(saved.bits);
+    return value;
+}
+
+// The value a pass gives the key: the file's, or its value before the section once refused.
+SetValue passValue(const LoadedKey& loaded) {
+    return loaded.refused && loaded.cell != nullptr ? valueOf(loaded, loaded.before) : loaded.read.value;
+}
+
+// Whether the two keys are tied by a bound one declares on the other.
+bool tiedByBound(const LoadedKey& a, const LoadedKey& b) {
+    const auto declares = [](const LoadedKey& bounded, const LoadedKey& bound) {
+        const handlers::LoadHook* hook = hookOf(*bounded.key);
+        if (hook == nullptr) return false;
+        const int32_t id = bound.key->entry->row->idOf(bound.key->entry->index);
+        return std::any_of(hook->boundedBy.begin(), hook->boundedBy.end(),
+                           [id](parameters::SdkId declared) { return static_cast<int32_t>(declared) == id; });
+    };
+    return declares(a, b) || declares(b, a);
+}
+
 // One port's load, as drawn at the top of this file.
 class PortLoad {
 public:
@@ -227,35 +255,39 @@ public:
     // True unless a runtime failure still stood at the end.
     bool run() {
         for (LoadedKey& loaded : keys_) prepare(loaded);
-        for (LoadedKey& loaded : keys_) store(loaded);
-        setFromFile();
-        judgeStoredKeys();
-        // A round runs while it has a refusal to put back, or while the values before the load
-        // that did not go back on the board become fewer: a setter that checks a partner on the
-        // board may take its value only once the partner's is back.
-        size_t stuck = keys_.size() + 1;
-        for (size_t round = 0; round <= keys_.size(); ++round) {
-            const bool restored = restoreRefused();
-            const size_t nowStuck = notBack();
-            if (!restored && (nowStuck == 0 || nowStuck >= stuck)) break;
-            stuck = nowStuck;
-            setFromCells();
-            judgeStoredKeys();
+        handlers::PortMark mark;
+        mark.take(context_);
+        int32_t putBackFailure = 0;
+        for (;;) {
+            pass();
+            const Verdict verdict = judgePass();
+            if (verdict == Verdict::Stands) break;
+            putBackFailure = mark.putBack(context_);
+            if (putBackFailure != 0 || verdict == Verdict::AsBefore) break;
         }
-        return answer();
+        mark.release(context_);
+        // A value that did not reach the board is not claimed by its cell.
+        for (LoadedKey& loaded : keys_)
+            if (loaded.runtimeCode != 0 && loaded.cell != nullptr)
+                handlers::restoreCell(infoOf(loaded), loaded.cell, loaded.before);
+        return answer(putBackFailure);
     }
 
 private:
-    // prepare: the cell and its value before the load; the row's load step and its check
-    // judge the file's value.
+    // prepare: the cell and its value before the section; the row's load step and its check
+    // judge the file's value alone.
     void prepare(LoadedKey& loaded) {
         const handlers::TableEntry& entry = *loaded.key->entry;
-        if (entry.row->cell != Cell::None && cellInfo(entry.row->cell).storage != CellStorage::Lut)
-            loaded.cell = cellAddress(context_.camera.cache, entry.row->cell, entry.index);
+        const ParameterRow& row = *entry.row;
+        if (row.cell != Cell::None && cellInfo(row.cell).storage != CellStorage::Lut)
+            loaded.cell = cellAddress(context_.camera.cache, row.cell, entry.index);
         if (loaded.cell != nullptr) handlers::saveCell(infoOf(loaded), loaded.cell, loaded.before);
-        loaded.held = loaded.before;
+        // A board-wide key is what the board holds, whichever port set it last.
+        if (row.get == handlers::Get::BoardCell)
+            if (const uint32_t* shared = context_.board.cell(row.boardArray, row.boardFirst + entry.index))
+                loaded.before.bits = *shared;
         int32_t& code = loaded.read.code;
-        const handlers::LoadHook* hook = entry.row->load;
+        const handlers::LoadHook* hook = row.load;
         if (code == 0 && hook != nullptr && hook->accept != nullptr) {
             int32_t runtimeCode = 0;
             code = tried(context_.runtime, runtimeCode,
@@ -271,114 +303,108 @@ private:
         // A stored-only key is checked where it acts (judge); elsewhere it is a value kept,
         // which its setter may have left outside the range a caller sets (a frame rate in
         // effect below the floor).
-        if (code == 0 && loaded.key->applier < 0) code = handlers::validate(context_, *entry.row, loaded.read.value);
-        else if (code == 0 && entry.row->form == ValueForm::Double && !std::isfinite(loaded.read.value.real))
+        if (code == 0 && loaded.key->applier < 0) code = handlers::validate(context_, row, loaded.read.value);
+        else if (code == 0 && row.form == ValueForm::Double && !std::isfinite(loaded.read.value.real))
             code = FG_ERR_VALUE;
         loaded.code = code;
+        loaded.refused = code != 0 && loaded.runtimeCode == 0;
     }
 
-    // store: pass 1 puts the file's value into the cell of every key it reads that holds.
-    void store(LoadedKey& loaded) {
-        if ((loaded.key->config & keypass::Pass1) == 0) return;
-        if (loaded.cell == nullptr || !loaded.holds()) {
-            logLine(logger_, "kept the cached value of", *loaded.key->entry, port_);
-            return;
-        }
-        const CellInfo& info = infoOf(loaded);
-        if (info.storage == CellStorage::Text) loaded.held.text = loaded.read.ownText;
-        else loaded.held = savedNumber(info, loaded.read.value);
-        handlers::restoreCell(info, loaded.cell, loaded.held);
-    }
-
-    // set: the setters in file order with the file's values, the bounds held loosest; a
-    // setter that refused is tried once more when the others are in; the bounds last.
-    void setFromFile() { setRound(false); }
-
-    // settle: the setters again from their cells, as in set, after a cell got its value before
-    // the load. A value refused now is tried once more as in set, after every value refused in
-    // this round is back to its value before the load: the value that does not fit stays
-    // refused, the values it blocked are taken.
-    void setFromCells() { setRound(true); }
-
-    void setRound(bool fromCells) {
-        liftBounds();
-        std::vector<LoadedKey*> refused;
+    // One pass over the section with every refused key at its value before the section.
+    void pass() {
         for (LoadedKey& loaded : keys_) {
-            if (!loaded.setter() || loaded.setLast()) continue;
-            const bool held = loaded.holds();
-            if (!fromCells) {
-                if (held && !set(loaded, loaded.read.value)) refused.push_back(&loaded);
-                continue;
-            }
-            if (!runsFromCell(loaded)) continue;
-            handlers::SavedCell text;  // a text is handed over as a copy, not from the cell it replaces
-            SetValue value = handlers::cellValue(infoOf(loaded), loaded.cell);
-            if (infoOf(loaded).storage == CellStorage::Text) {
-                handlers::saveCell(infoOf(loaded), loaded.cell, text);
-                value.text = text.text.c_str();
-            }
-            if (!set(loaded, value) && held) refused.push_back(&loaded);
+            loaded.passCode = 0;
+            store(loaded);
         }
-        if (fromCells)
-            for (LoadedKey* loaded : refused) handlers::restoreCell(infoOf(*loaded), loaded->cell, loaded->before);
-        for (LoadedKey* loaded : refused) {
-            loaded->code = 0;  // a runtime failure it met stays on record unless this try takes the value
-            if (!set(*loaded, loaded->read.value)) logLine(logger_, "the setter refused", *loaded->key->entry, port_);
+        liftBounds();
+        setClusters();
+        std::vector<LoadedKey*> again;
+        for (LoadedKey& loaded : keys_)
+            if (inFileOrder(loaded) && !set(loaded, passValue(loaded))) again.push_back(&loaded);
+        for (LoadedKey* loaded : again) {
+            loaded->passCode = 0;
+            if (!set(*loaded, passValue(*loaded))) logLine(logger_, "the setter refused", *loaded->key->entry, port_);
         }
         setBounds();
+        judgeStoredKeys();
     }
 
-    // The bounds not pinned keep their loosest value while the other setters run: a refused one
-    // too, so that its value before the load is set after the keys as a caller's sets reached it.
+    // store: pass 1 puts the pass's value into the cell of every key it reads.
+    void store(LoadedKey& loaded) {
+        if ((loaded.key->config & keypass::Pass1) == 0) return;
+        if (loaded.cell == nullptr || loaded.refused) logLine(logger_, "kept the cached value of", *loaded.key->entry, port_);
+        if (loaded.cell == nullptr) return;
+        handlers::SavedCell held = loaded.before;
+        if (!loaded.refused) {
+            if (infoOf(loaded).storage == CellStorage::Text) held.text = loaded.read.ownText;
+            else held = savedNumber(infoOf(loaded), loaded.read.value);
+        }
+        handlers::restoreCell(infoOf(loaded), loaded.cell, held);
+    }
+
+    // set: the setters in file order; a cluster's are set as one before them, a bound's after.
+    bool inFileOrder(const LoadedKey& loaded) const {
+        if (!loaded.setter() || loaded.setLast() || loaded.key->clusterMaster >= 0) return false;
+        if (hookOf(*loaded.key) != nullptr && hookOf(*loaded.key)->setCluster != nullptr) return false;
+        // A refused key without a cell keeps what it held by not being set.
+        return !(loaded.refused && loaded.cell == nullptr);
+    }
+
+    // The bounds keep their loosest value while the other setters run.
     void liftBounds() {
         for (LoadedKey& loaded : keys_)
-            if (lifted(loaded))
+            if (loaded.setLast())
                 handlers::restoreCell(infoOf(loaded), loaded.cell,
                                       savedNumber(infoOf(loaded), hookOf(*loaded.key)->loosest(context_)));
     }
 
-    // A bound is held loosest unless it, or a bound of its own, is pinned: a loosest value
-    // need not fit another bound's value that is not loosest.
-    bool lifted(const LoadedKey& loaded) const {
-        if (!loaded.setLast() || loaded.pinned) return false;
-        for (int16_t bound : loaded.key->boundReads)
-            if (!lifted(keys_[static_cast<size_t>(bound)])) return false;
-        return true;
-    }
-
-    // The bounds with the values they hold for the load, each after the bounds it bounds.
+    // The bounds with their pass values, each after the bounds it bounds.
     void setBounds() {
         uint8_t last = 0;
         for (const LoadedKey& loaded : keys_) last = std::max(last, loaded.key->boundRank);
         for (uint8_t rank = 0; rank <= last; ++rank)
-            for (LoadedKey& loaded : keys_) {
-                if (!loaded.setLast() || loaded.key->boundRank != rank) continue;
-                handlers::restoreCell(infoOf(loaded), loaded.cell, loaded.held);
-                set(loaded, handlers::cellValue(infoOf(loaded), loaded.cell));
-            }
+            for (LoadedKey& loaded : keys_)
+                if (loaded.setLast() && loaded.key->boundRank == rank) set(loaded, passValue(loaded));
     }
 
-    // Runs the key's setter; a refusal of a value that held becomes the key's.
+    // A cluster's master sees every member's pass value and sets them as one: the members'
+    // refusals are its answer.
+    void setClusters() {
+        for (LoadedKey& master : keys_) {
+            const handlers::LoadHook* hook = hookOf(*master.key);
+            if (hook == nullptr || hook->setCluster == nullptr || master.key->clusterReads.empty()) continue;
+            std::array<SetValue, handlers::kClusterRoom> values{}, before{};
+            std::array<int32_t, handlers::kClusterRoom> codes{};
+            const size_t n = master.key->clusterReads.size() + 1;
+            const auto member = [&](size_t k) -> LoadedKey& {
+                return k == 0 ? master : keys_[static_cast<size_t>(master.key->clusterReads[k - 1])];
+            };
+            for (size_t k = 0; k < n; ++k) {
+                values[k] = passValue(member(k));
+                before[k] = valueOf(member(k), member(k).before);
+            }
+            int32_t runtimeCode = 0;
+            tried(context_.runtime, runtimeCode, [&] {
+                std::fill(codes.begin(), codes.end(), 0);
+                hook->setCluster(context_, std::span(values.data(), n), std::span(before.data(), n),
+                                 std::span(codes.data(), n));
+                return *std::max_element(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(n),
+                                         [](int32_t a, int32_t b) { return (a != 0) < (b != 0); });
+            });
+            if (runtimeCode != 0) master.runtimeCode = runtimeCode;
+            for (size_t k = 0; k < n; ++k) member(k).passCode = codes[k];
+        }
+    }
+
+    // Runs the key's setter; false when it refused (the refusal kept for the pass).
     bool set(LoadedKey& loaded, const SetValue& value) {
         int32_t runtimeCode = 0;
         const int32_t code = runSetter(loaded, value, runtimeCode);
-        loaded.moved |= code != 0 || loaded.holds();
-        loaded.apart = code != 0 && runtimeCode != 0;
-        loaded.lastRefused = code != 0;
         applyStoredKeys(loaded);
-        if (code == 0) return true;
         if (runtimeCode != 0) loaded.runtimeCode = runtimeCode;
-        // A bound refused as set last is pinned: the keys it bounds are judged against it next.
-        if (loaded.setLast()) loaded.pinned = true;
-        // Run from its value before the load and refused again, a setter leaves the keys it
-        // applies unapplied: they get their values before the load too.
-        if (!loaded.holds()) {
-            for (LoadedKey& stored : keys_)
-                if (stored.key->applier == loaded.key->readIndex && stored.holds()) stored.code = code;
-            return false;
-        }
-        loaded.code = code;
-        return false;
+        else if (code == 0) loaded.runtimeCode = 0;
+        loaded.passCode = code;
+        return code == 0;
     }
 
     int32_t runSetter(const LoadedKey& loaded, const SetValue& value, int32_t& runtimeCode) {
@@ -392,15 +418,12 @@ private:
         });
     }
 
-    // The keys a setter applies that do not act in the state it left keep the file's value
-    // (the frame rate kept for frame-rate mode, which a line-rate run rewrites); a refused one
-    // keeps what the setter left.
+    // The keys a setter applies that do not act in the state it left keep their pass value
+    // (the frame rate kept for frame-rate mode, which a line-rate run rewrites).
     void applyStoredKeys(const LoadedKey& applier) {
         if (hookOf(*applier.key) == nullptr || hookOf(*applier.key)->applies.empty()) return;
         for (LoadedKey& stored : keys_)
-            if (stored.key->applier == applier.key->readIndex && stored.cell != nullptr && stored.holds() &&
-                !actsNow(stored))
-                handlers::restoreCell(infoOf(stored), stored.cell, stored.held);
+            if (stored.key->applier == applier.key->readIndex && stored.cell != nullptr && !actsNow(stored)) store(stored);
     }
 
     bool actsNow(const LoadedKey& stored) const {
@@ -413,10 +436,10 @@ private:
     // a setter is.
     void judgeStoredKeys() {
         for (LoadedKey& stored : keys_) {
-            if (stored.key->applier < 0 || !stored.holds()) continue;
+            if (stored.key->applier < 0 || stored.refused) continue;
             const handlers::LoadHook* hook = hookOf(*stored.key);
             int32_t runtimeCode = 0;
-            stored.code = tried(context_.runtime, runtimeCode, [&] {
+            stored.passCode = tried(context_.runtime, runtimeCode, [&] {
                 int32_t code = 0;
                 if (actsNow(stored)) code = handlers::validate(context_, *stored.key->entry->row, stored.read.value);
                 if (code == 0 && hook != nullptr && hook->judge != nullptr) code = hook->judge(context_, stored.read.value);
@@ -426,50 +449,56 @@ private:
         }
     }
 
-    // settle: every refusal not yet settled gets its value before the load back; true when a
-    // setter must run again for it (its cell changed, or its setter moved the board).
-    bool restoreRefused() {
-        bool changed = false;
+    // What a pass leaves: it stands (it refused nothing new), or it refused values of the file
+    // (they are refused, and the pass runs again from the mark), or it refused values the keys
+    // held before the section: the keys a declared bound ties to them are refused (and the pass
+    // runs again), or where none is left, every value that would change, and the mark stays.
+    enum class Verdict { Stands, Again, AsBefore };
+    Verdict judgePass() {
+        bool fresh = false, stuck = false;
         for (LoadedKey& loaded : keys_) {
-            if (loaded.holds() || loaded.restored) continue;
-            loaded.restored = true;
-            loaded.held = loaded.before;
-            // What it applies was stored for the refused value: it applies it from its own.
-            if (hookOf(*loaded.key) != nullptr && !hookOf(*loaded.key)->applies.empty()) changed = true;
-            if (loaded.moved && loaded.setter()) changed = true;
-            if (loaded.cell == nullptr) continue;
-            handlers::SavedCell now;
-            handlers::saveCell(infoOf(loaded), loaded.cell, now);
-            if (now.bits == loaded.before.bits && now.text == loaded.before.text) continue;
-            handlers::restoreCell(infoOf(loaded), loaded.cell, loaded.before);
-            changed = true;
+            if (loaded.passCode == 0 || loaded.runtimeCode != 0) continue;
+            if (loaded.asBefore()) {
+                stuck = true;
+                continue;
+            }
+            refuse(loaded, loaded.passCode);
+            fresh = true;
         }
-        return changed;
+        if (fresh) return Verdict::Again;
+        if (!stuck) return Verdict::Stands;
+        for (LoadedKey& loaded : keys_) {
+            if (loaded.passCode == 0 || loaded.runtimeCode != 0) continue;
+            for (LoadedKey& tied : keys_)
+                if (!tied.asBefore() && tiedByBound(loaded, tied)) {
+                    refuse(tied, loaded.passCode);
+                    fresh = true;
+                }
+        }
+        if (fresh) return Verdict::Again;
+        for (LoadedKey& loaded : keys_)
+            if (!loaded.asBefore()) refuse(loaded, FG_ERR_VALUE);
+        return Verdict::AsBefore;
     }
 
-    // Whether a settle round runs the key's setter from its cell. A refused setter that drives
-    // other keys would drive them from its old value: it is left as it is.
-    static bool runsFromCell(const LoadedKey& loaded) {
-        if (!loaded.setter() || loaded.cell == nullptr) return false;
-        return loaded.holds() || hookOf(*loaded.key) == nullptr || !hookOf(*loaded.key)->drivesOtherKeys;
+    static void refuse(LoadedKey& loaded, int32_t code) {
+        loaded.refused = true;
+        loaded.code = code;
     }
 
-    // The refused keys a settle round runs whose setter last refused their value before the load.
-    size_t notBack() const {
-        return static_cast<size_t>(std::count_if(keys_.begin(), keys_.end(), [](const LoadedKey& loaded) {
-            return !loaded.holds() && loaded.lastRefused && runsFromCell(loaded);
-        }));
-    }
-
-    // answer: every refusal said; a runtime failure that still stood fails the load. A key that
-    // only met a refusal on the way, and holds the file's value as it did before, is not one.
-    bool answer() const {
-        bool written = true;
-        for (const LoadedKey& loaded : keys_)
-            if (!loaded.holds() && !(loaded.sameAsBefore && !loaded.lastRefused && loaded.runtimeCode == 0))
-                logRefusal(logger_, *loaded.key->entry, port_, loaded.read.text, loaded.code, loaded.apart);
+    // answer: every refusal said; a runtime failure that still stood, or a put-back that did
+    // not reach the board, fails the load.
+    bool answer(int32_t putBackFailure) const {
+        bool written = putBackFailure == 0;
         for (const LoadedKey& loaded : keys_) {
-            if (loaded.holds() || loaded.runtimeCode == 0) continue;
+            // A setting the runtime kept failing is not taken either; its earlier writes stay.
+            if (loaded.runtimeCode != 0)
+                logRefusal(logger_, *loaded.key->entry, port_, loaded.read.text, loaded.runtimeCode, true);
+            else if (loaded.refused && !loaded.sameAsBefore)
+                logRefusal(logger_, *loaded.key->entry, port_, loaded.read.text, loaded.code, putBackFailure != 0);
+        }
+        for (const LoadedKey& loaded : keys_) {
+            if (loaded.runtimeCode == 0) continue;
             written = false;
             logUnreached(logger_, *loaded.key->entry, port_, loaded.runtimeCode);
         }
@@ -539,6 +568,25 @@ void deriveRoles(ConfigurationKeys& keys) {
             stored->savedFromCell = true;
         }
     }
+    for (ConfigurationKey& key : all) {
+        const handlers::LoadHook* hook = hookOf(key);
+        if (hook == nullptr || hook->cluster.empty()) continue;
+        std::vector<ConfigurationKey*> members;
+        for (parameters::SdkId id : hook->cluster)
+            if (ConfigurationKey* member = find(id); member != nullptr) members.push_back(member);
+        if (members.empty()) continue;  // a cluster the deliverable lacks
+        const bool whole = members.size() == hook->cluster.size() && members.size() < handlers::kClusterRoom;
+        if (unfit(!whole || hook->setCluster == nullptr, key, "has a cluster that is not whole") ||
+            unfit(key.config != keypass::Both, key, "masters a cluster and is not stored and set by a load"))
+            continue;
+        for (ConfigurationKey* member : members) {
+            if (unfit(member->config != keypass::Both || member->bound || member->clusterMaster >= 0, *member,
+                      "is a cluster member and not a key stored and set by a load alone"))
+                continue;
+            member->clusterMaster = key.readIndex;
+            key.clusterReads.push_back(member->readIndex);
+        }
+    }
     // A bound that another bounds is set before that one, with the other still loosest.
     bool ranked = false;
     for (size_t pass = 0; !ranked && pass <= all.size(); ++pass) {
@@ -569,8 +617,6 @@ void deriveRoles(ConfigurationKeys& keys) {
         unfit((hook->judge != nullptr || hook->appliedNow != nullptr) && key.applier < 0, key,
               "is judged as an applied key and no loaded key applies it");
         unfit(hook->accept != nullptr && !reads(key.config), key, "adjusts a value no load reads");
-        unfit(hook->drivesOtherKeys && (key.config & keypass::Pass2) == 0, key,
-              "drives other keys and its setter does not run in a load");
     }
 }
 

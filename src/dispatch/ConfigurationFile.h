@@ -1,5 +1,5 @@
 // The port sections of a configuration file: one key table per deliverable drives the
-// writer and both passes of the load.
+// writer and the load.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,8 @@ struct ConfigurationKey {
     uint8_t boundRank = 0;       // bounds set last in rank order: one bounded by another first
     bool savedFromCell = false;  // saved as its cell holds it, not as it reads
     std::vector<int16_t> boundReads{};  // a bound's own declared bounds, by readIndex
+    int16_t clusterMaster = -1;            // a cluster's member: its master's readIndex
+    std::vector<int16_t> clusterReads{};   // a cluster's master: its members, by readIndex
 };
 
 // The deliverable's keys of its family's key table, built once per object.
@@ -59,16 +61,12 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
                                    std::span<CameraProcess> cameras, const ContextOf& contextOf,
                                    tools::logging::Logger* logger = nullptr);
 
-// Loads the sections of the cameras, port after port (the steps are drawn at the top of
-// ConfigurationFile.cpp): the file's values that pass their parameter's check are stored (a
-// stored-only key's without its range), the setters run with them in file order, bounds held
-// loosest and set last, a refused setter tried once more; a stored-only key is judged by its
-// range where it acts and by its row's judge; a refused value gets its value before the load
-// back, in the cell and on the board, the setters running again from the cells; each refusal
-// is said at level 2 once the load has settled. A step that meets a failed runtime access is
-// tried again at once. False when a key of any section is missing or unreadable (nothing
-// applied then), or when a failed runtime access still stood after its tries (what was applied
-// stays, with a level-2 line per setting).
+// Loads the sections of the cameras, port after port, as drawn at the top of
+// ConfigurationFile.cpp. A section that refuses values leaves its port as a load of the section
+// would whose refused keys held their values before it; each refusal is said at level 2. False
+// when a key of any section is missing or unreadable (nothing applied then), or when a failed
+// runtime access still stood after its tries (what was applied stays, with a level-2 line per
+// setting).
 bool applyConfigurationSections(Fg_ConfigFileParser& parser, const ConfigurationKeys& keys,
                                 std::span<CameraProcess> cameras, const ContextOf& contextOf,
                                 tools::logging::Logger* logger);

@@ -173,7 +173,7 @@ int32_t processOfPort(const parameters::AppletSdkTables& sdk, int32_t port) {
 }
 
 int32_t setParameter(const RoutingContext& context, int32_t id, const void* value, uint32_t port, int32_t type) {
-    if (id > kDzoaIdBase) return context.runtime.setParameterWithType(id - kDzoaIdBase, value, port, type);
+    if (id > kDzoaIdBase) return context.runtime.setDesignParameter(id - kDzoaIdBase, value, port, type);
     if (isRegisterId(context, id)) return writeRegister(context, id, value);
     setSdkParameter(context, processOfPort(context.sdk, static_cast<int32_t>(port)), id, value, type);
     return 0;

@@ -69,15 +69,16 @@ using TextFunction = std::string_view (*)(CameraContext& context, uint32_t index
 // What a configuration load needs to know of a parameter beyond its key's passes. The load
 // derives its order from these declarations (dispatch/ConfigurationFile.cpp draws it); a
 // declaration that does not fit the key's passes is a fault the load's key table reports.
+// The most parameters a cluster holds, its master among them.
+constexpr size_t kClusterRoom = 16;
+
 struct LoadHook {
     // A value read from a file, before the parameter's own check: adjusts it (a limit written
     // rounded) or refuses it (false).
     bool (*accept)(const CameraContext& context, SetValue& value) = nullptr;
     // The parameters whose setters lower this one's limit and let its value stay past it (the
-    // line period under the exposure); each runs this parameter's updater (Updaters.cpp). In a
-    // load every declared bound holds its `loosest` value while the other setters run and is
-    // set last, a bound that another bounds before it; one refused there keeps its value before
-    // the load, and this parameter is then refused where it does not fit that value.
+    // line period under the exposure); each runs this parameter's updater (Updaters.cpp). A
+    // load holds them loosest and sets them last (dispatch/ConfigurationFile.cpp draws it).
     std::span<const parameters::SdkId> boundedBy{};
     // As a bound of others: the value of this parameter that bounds them least.
     SetValue (*loosest)(const CameraContext& context) = nullptr;
@@ -94,10 +95,13 @@ struct LoadHook {
     // a value that counts only where it acts asks that itself (the table's file name); a failed
     // runtime access in it is tried again as a setter's is.
     int32_t (*judge)(const CameraContext& context, const SetValue& value) = nullptr;
-    // The setter sets other keys' settings (the digital output drives two output sources): a
-    // refusal puts its own cell back and leaves those settings as the file set them, so once
-    // refused (after its second try) the load does not run it again from its cell.
-    bool drivesOtherKeys = false;
+    // The master of a cluster: the parameters whose values it judges with its own as one
+    // (the trigger frequency and the pulse-form generators' timing). A load stores them all and
+    // calls `setCluster` with the master's value first and the members' in this order; it
+    // writes each one's refusal (0: taken) into `codes` and sets them only where all are taken.
+    std::span<const parameters::SdkId> cluster{};
+    void (*setCluster)(CameraContext& context, std::span<const SetValue> values, std::span<const SetValue> before,
+                       std::span<int32_t> codes) = nullptr;
 };
 
 struct ParameterRow {

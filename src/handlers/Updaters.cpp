@@ -125,6 +125,18 @@ void writeNode(const CameraContext& context, const NodeEdit& edit) {
     ParameterInfoNode* node = nodeOf(context, edit.sdkId);
     ParameterInfoRegistry* registry = context.registry;
     if (node == nullptr || registry == nullptr) return;
+    if (std::vector<NodeEdit>* undo = context.camera.nodeUndo; undo != nullptr) {
+        // The field as it is, exactly: a maximum put back is not raised to the minimum again.
+        const auto lock = registry->readLock();
+        NodeEdit old{edit.sdkId, edit.field, false, 0, 0.0};
+        switch (edit.field) {
+            case NodeField::Access: old.integer = node->access; break;
+            case NodeField::IntMinimum: old.integer = static_cast<int32_t>(node->u.integer.minimum); break;
+            case NodeField::IntMaximum: old.integer = static_cast<int32_t>(node->u.integer.maximum); break;
+            case NodeField::DoubleMaximum: old.real = node->u.floating.maximum; break;
+        }
+        undo->push_back(old);
+    }
     switch (edit.field) {
         case NodeField::Access: registry->setAccess(node, edit.integer); break;
         case NodeField::IntMinimum: registry->setIntMinimum(node, edit.integer); break;
@@ -147,6 +159,10 @@ void writeField(const CameraContext& context, const NodeEdit& edit) {
 }
 
 }  // namespace
+
+void putNodesBack(const CameraContext& context, std::span<const NodeEdit> undo) {
+    for (size_t k = undo.size(); k-- > 0;) writeNode(context, undo[k]);
+}
 
 void applyNodeEdits(const CameraContext& context) {
     for (const NodeEdit& edit : context.camera.nodeEdits) writeNode(context, edit);

@@ -61,6 +61,8 @@ void writeAccess(const CameraContext& context, int32_t id, int32_t access);
 // The access flags the node of `id` on this camera's port reports now; `absent` without a node.
 // Builds the trees first where they are not yet.
 int32_t readAccess(const CameraContext& context, int32_t id, int32_t absent);
+// Writes back, the latest first, the fields kept while the camera's nodeUndo was set.
+void putNodesBack(const CameraContext& context, std::span<const NodeEdit> undo);
 // Hands the changes kept before the build to the camera's nodes, just resolved.
 void applyNodeEdits(const CameraContext& context);
 

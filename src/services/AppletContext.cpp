@@ -93,7 +93,24 @@ int32_t AppletContext::parameterIdByName(const char* name) const {
     return parameterIdByNameFunction(runtimeHandle, name);
 }
 
+int32_t AppletContext::write(int32_t id, const void* value, uint32_t port, int32_t type, bool anyPort) const {
+    auto f = functionTable->get<Fg_setParameterWithType_t>(RuntimeFunctionTable::SetParameterWithType);
+    if (f == nullptr) return noted(FG_ERR_RUNTIME_FUNCTION_MISSING);
+    journal.beforeWrite(*this, id, value, port, type, anyPort);
+    const int32_t status = f(runtimeHandle, id, value, port, type);
+    journal.afterWrite(id, value, port, type, status, anyPort);
+    return noted(status);
+}
+
+int32_t AppletContext::setDesignParameter(int32_t id, const void* value, uint32_t port, int32_t type) const {
+    return write(id, value, port, type, true);
+}
+
 int32_t AppletContext::setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const {
+    return write(id, value, port, type, false);
+}
+
+int32_t AppletContext::pulseParameter(int32_t id, const void* value, uint32_t port, int32_t type) const {
     auto f = functionTable->get<Fg_setParameterWithType_t>(RuntimeFunctionTable::SetParameterWithType);
     return noted(f != nullptr ? f(runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "services/RuntimeJournal.h"
 #include "tornel5.h"
 
 namespace veko {
@@ -60,7 +61,11 @@ struct AppletContext {
     // Forwarders into the runtime: never call an empty slot (-12, 0 for the id lookup, null for the tree).
     int32_t parameterIdByName(const char* name) const;
     int32_t setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const;
+    // A design parameter's write: one value whichever port writes it.
+    int32_t setDesignParameter(int32_t id, const void* value, uint32_t port, int32_t type) const;
     int32_t getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const;
+    // A command's pulse: a write that leaves no setting behind, so the journal keeps nothing of it.
+    int32_t pulseParameter(int32_t id, const void* value, uint32_t port, int32_t type) const;
     int32_t freeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) const;
     ParameterInfoNode* parameterInfo() const;
     int32_t lastErrorNumber() const;
@@ -75,6 +80,8 @@ struct AppletContext {
     Fg_getParameterIdByName_t parameterIdByNameFunction = nullptr;
     Fg_getLastErrorNumber_t lastErrorNumberFunction = nullptr;
     LastErrorCell lastError;
+    // The object's writes, kept so that a step can be undone on the board.
+    mutable RuntimeJournal journal;
     // The object's runtime accesses that failed, and the last one's answer: a caller that
     // counts them around a call tells a failure of the runtime from a refusal of its own.
     mutable std::atomic<uint64_t> runtimeFailures{0};
@@ -86,6 +93,7 @@ struct AppletContext {
     }
 
 private:
+    int32_t write(int32_t id, const void* value, uint32_t port, int32_t type, bool anyPort) const;
     int32_t noted(int32_t status) const {
         if (status != 0) {
             lastRuntimeFailure.store(status, std::memory_order_relaxed);

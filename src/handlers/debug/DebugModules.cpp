@@ -78,7 +78,7 @@ int32_t moduleParameterId(const CameraContext& context, const DebugModuleEntry& 
 void writeModule(const CameraContext& context, const DebugModuleEntry& module, std::string_view suffix,
                  const void* value, int32_t type) {
     const int32_t id = moduleParameterId(context, module, suffix);
-    if (context.runtime.setParameterWithType(id, value, portOf(context), type) != 0) throw kRuntimeFailure;
+    if (context.runtime.setDesignParameter(id, value, portOf(context), type) != 0) throw kRuntimeFailure;
 }
 
 uint32_t readModule(const CameraContext& context, const DebugModuleEntry& module, std::string_view suffix) {

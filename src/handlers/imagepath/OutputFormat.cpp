@@ -97,7 +97,7 @@ void applyOutputFormat(const CameraContext& context, int32_t format) {
         const design::OutputFormatInput& input = converters->inputs[i];
         if (!input.enabled) continue;
         const uint32_t discard = input.formatCode == format ? 0 : 1;
-        if (context.runtime.setParameterWithType(input.trashEnableId, &discard, switchPort, FG_VALUE_TYPE_UINT32) != 0)
+        if (context.runtime.setDesignParameter(input.trashEnableId, &discard, switchPort, FG_VALUE_TYPE_UINT32) != 0)
             throw kNoWidth;
     }
     writeShift(context, shift);

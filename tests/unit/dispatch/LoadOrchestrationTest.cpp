@@ -79,7 +79,6 @@ constexpr LoadHook kBounded{.boundedBy = kBoundsOfX};
 constexpr LoadHook kApplier{.applies = kAppliedByA};
 constexpr LoadHook kJudged{.judge = judgeM};
 constexpr LoadHook kKeptOnly{.appliedNow = actsNowK};
-constexpr LoadHook kDriver{.drivesOtherKeys = true};
 
 constexpr ParameterRow standInRow(SdkId id, Cell cell, handlers::ApplyFunction apply, const LoadHook* hook = nullptr) {
     return {.id = id, .cell = cell, .apply = Apply::Function, .applyFunction = apply, .load = hook};
@@ -122,7 +121,7 @@ constexpr ParameterRow kRows[] = {
     answeredBy4242(standInRow(SdkId::FG_IMG_SELECT_PERIOD, Cell::imgSelectPeriod, standIn<'P'>)),
     standInRow(SdkId::FG_IMG_SELECT, Cell::imgSelect, standIn<'Q'>),
     standInRow(SdkId::FG_BITALIGNMENT, Cell::bitAlignment, standIn<'F'>),
-    standInRow(SdkId::FG_CAMERASIMULATOR_TRIGGER_MODE, Cell::cameraSimulatorTriggerMode, standIn<'D'>, &kDriver),
+    standInRow(SdkId::FG_CAMERASIMULATOR_TRIGGER_MODE, Cell::cameraSimulatorTriggerMode, standIn<'D'>),
 };
 std::span<const ParameterRow> standInRows() { return kRows; }
 constexpr handlers::RowsFunction kTopics[] = {standInRows};
@@ -332,19 +331,6 @@ TEST_F(LoadOrchestration, AValueBeforeTheLoadThatFailsOnTheRuntimeFailsTheLoad) 
     EXPECT_FALSE(load({{'P', Both, "7"}, {'Q', Both, "4"}}));
     EXPECT_EQ(cell('P'), 1u);
     EXPECT_EQ(applied['Q'], 4);
-}
-
-// The driver D and P both refuse the file's values; only P runs again from its old value.
-TEST_F(LoadOrchestration, ARefusedDriverIsNotRunAgainInTheSettleRounds) {
-    behaviour = [](char name, const CameraContext&, const SetValue& value, std::string&) {
-        if ((name == 'D' && value.integer == 5) || (name == 'P' && value.integer == 7)) throw kRefused;
-    };
-    cell('D') = 0;
-    cell('P') = 1;
-    EXPECT_TRUE(load({{'D', Both, "5"}, {'P', Both, "7"}}));
-    EXPECT_EQ(journal, (Journal{"D=5!", "P=7!", "D=5!", "P=7!", "P=1"}));
-    EXPECT_EQ(cell('D'), 0u);
-    EXPECT_EQ(cell('P'), 1u);
 }
 
 // A key without a readable line refuses the file: no cell is stored, no setter runs.

@@ -3,6 +3,8 @@
 // pulse-form generators' delay and width, each over its downscale, must stay shorter than the
 // trigger period (strictly), whichever of the four is set.
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -99,23 +101,29 @@ void applyFrequency(CameraContext& context, const SetValue& value, uint32_t) {
     const double hz = value.real;
     const trigger::FrequencyLimits limits = trigger::frequencyLimits(period(context));
     if (!(hz >= limits.minimum && hz <= limits.maximum)) throw kValue;
-    if (!isTriggerFrequencyFeasible(context, hz)) throw kTiming;
+    // The rate as it reads back, which the pulse-form generators' setters check against too.
+    if (!isTriggerFrequencyFeasible(context, reportedFrequency(context))) throw kTiming;
     write(context, Zo::Trigger_TriggerCam_Generators_Generator_MinimumPeriod_Number,
           static_cast<uint32_t>(trigger::minimumPeriodTicks(hz, period(context))));
 }
 
+// The delay's ticks: the design counts at least one.
+uint32_t delayTicks(const CameraContext& context, double us) { return std::max<uint32_t>(ticksOf(context, us), 1); }
+
+double boardUs(const CameraContext& context, uint32_t ticks) { return trigger::ticksToMicroseconds(ticks, period(context)); }
+
+// A value is checked as the board will hold it, which is what a save writes and a load checks.
 void applyDelay(CameraContext& context, const SetValue& value, uint32_t g) {
-    const uint32_t ticks = ticksOf(context, value.real);
-    const double bound = trigger::timingBound(value.real, readWidthUs(context, g),
+    const uint32_t ticks = delayTicks(context, value.real);
+    const double bound = trigger::timingBound(boardUs(context, ticks), readWidthUs(context, g),
                                               context.camera.cache.pulseFormGeneratorDownscale[g]);
     if (!trigger::isFeasible(reportedFrequency(context), bound)) throw kTiming;
-    write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width,
-          ticks == 0 ? 1 : ticks, g);
+    write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width, ticks, g);
 }
 
 void applyWidth(CameraContext& context, const SetValue& value, uint32_t g) {
     const uint32_t ticks = ticksOf(context, value.real);
-    const double bound = trigger::timingBound(readDelayUs(context, g), value.real,
+    const double bound = trigger::timingBound(readDelayUs(context, g), boardUs(context, ticks),
                                               context.camera.cache.pulseFormGeneratorDownscale[g]);
     if (!trigger::isFeasible(reportedFrequency(context), bound)) throw kTiming;
     write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Width_Width, ticks, g);
@@ -234,7 +242,86 @@ bool acceptLoadedFrequency(const CameraContext& context, SetValue& value) {
     return value.real >= limits.minimum && value.real <= limits.maximum;
 }
 
-constexpr LoadHook kFrequencyLoad{.accept = acceptLoadedFrequency};
+// The frequency and each pulse-form generator's downscale, delay and width check one another,
+// so a load judges them as one over their loaded values and sets them in no order of sets: a
+// state the setters reached, in whatever order, comes back from its own file.
+constexpr SdkId kTiming0[] = {
+    SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, SdkId::FG_TRIGGER_PULSEFORMGEN0_DELAY, SdkId::FG_TRIGGER_PULSEFORMGEN0_WIDTH,
+    SdkId::FG_TRIGGER_PULSEFORMGEN1_DOWNSCALE, SdkId::FG_TRIGGER_PULSEFORMGEN1_DELAY, SdkId::FG_TRIGGER_PULSEFORMGEN1_WIDTH,
+    SdkId::FG_TRIGGER_PULSEFORMGEN2_DOWNSCALE, SdkId::FG_TRIGGER_PULSEFORMGEN2_DELAY, SdkId::FG_TRIGGER_PULSEFORMGEN2_WIDTH,
+    SdkId::FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE, SdkId::FG_TRIGGER_PULSEFORMGEN3_DELAY, SdkId::FG_TRIGGER_PULSEFORMGEN3_WIDTH,
+};
+constexpr size_t kDownscaleAt = 1, kDelayAt = 2, kWidthAt = 3;  // generator g's members follow 3 * g
+
+// The cells hold the loaded values (the frequency's and the phases' among them). Each value is
+// checked as its setter checks it; a generator that does not fit the frequency refuses what it
+// changed that its timing grew by (a longer delay or width, a smaller downscale), or the
+// frequency where it changed nothing.
+void setTiming(CameraContext& context, std::span<const SetValue> values, std::span<const SetValue> before,
+               std::span<int32_t> codes) {
+    const trigger::FrequencyLimits limits = trigger::frequencyLimits(period(context));
+    if (!(values[0].real >= limits.minimum && values[0].real <= limits.maximum)) codes[0] = kValue;
+    struct Generator {
+        uint32_t downscale, delay, width;  // the width and delay in ticks
+    };
+    std::array<Generator, 4> generators{};
+    bool refused = codes[0] != 0;
+    const auto checked = [&](size_t at, auto ticks) -> uint32_t {
+        try {
+            return ticks(values[at].real);
+        } catch (int code) {
+            codes[at] = code;
+            refused = true;
+            return 0;
+        }
+    };
+    for (uint32_t g = 0; g < 4; ++g) {
+        const size_t at = 3 * g;
+        Generator& generator = generators[g];
+        generator.downscale = static_cast<uint32_t>(values[at + kDownscaleAt].integer);
+        if (generator.downscale < context.camera.cache.pulseFormGeneratorDownscalePhase[g] + 1 ||
+            generator.downscale > kMaxDownscale) {
+            codes[at + kDownscaleAt] = kValue;
+            refused = true;
+        }
+        generator.delay = checked(at + kDelayAt, [&](double us) { return delayTicks(context, us); });
+        generator.width = checked(at + kWidthAt, [&](double us) { return ticksOf(context, us); });
+    }
+    if (refused) return;
+    const double hz = reportedFrequency(context);
+    for (uint32_t g = 0; g < 4; ++g) {
+        const size_t at = 3 * g;
+        const Generator& generator = generators[g];
+        const double bound = trigger::timingBound(boardUs(context, generator.delay), boardUs(context, generator.width),
+                                                  generator.downscale);
+        if (trigger::isFeasible(hz, bound)) continue;
+        refused = true;
+        bool grew = false;
+        const auto blame = [&](bool grows, size_t member, int32_t code) {
+            if (grows) codes[member] = code;
+            grew |= grows;
+        };
+        blame(values[at + kDelayAt].real > before[at + kDelayAt].real, at + kDelayAt, kTiming);
+        blame(values[at + kWidthAt].real > before[at + kWidthAt].real, at + kWidthAt, kTiming);
+        blame(values[at + kDownscaleAt].integer < before[at + kDownscaleAt].integer, at + kDownscaleAt,
+              kDownscaleTiming);
+        if (!grew) codes[0] = kTiming;
+    }
+    if (refused) return;
+    for (uint32_t g = 0; g < 4; ++g) {
+        const Generator& generator = generators[g];
+        write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Downscale_Downscale,
+              generator.downscale, g);
+        write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width, generator.delay, g);
+        write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Width_Width, generator.width, g);
+    }
+    write(context, Zo::Trigger_TriggerCam_Generators_Generator_MinimumPeriod_Number,
+          static_cast<uint32_t>(trigger::minimumPeriodTicks(values[0].real, period(context))));
+    runUpdatersAfter(context, static_cast<int32_t>(SdkId::FG_TRIGGER_FRAMESPERSECOND));
+    for (SdkId member : kTiming0) runUpdatersAfter(context, static_cast<int32_t>(member));
+}
+
+constexpr LoadHook kFrequencyLoad{.accept = acceptLoadedFrequency, .cluster = kTiming0, .setCluster = setTiming};
 
 // --- rows ------------------------------------------------------------------------------
 

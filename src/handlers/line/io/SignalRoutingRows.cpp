@@ -51,8 +51,6 @@ constexpr ParameterRow readingRow(SdkId id, uint8_t count = 1, ValueForm form = 
             .form = form, .get = Get::Function, .getFunction = getDesignValue<kKind, kType>, .presence = kLine};
 }
 
-// The digital output sets the GPO 3 and GPO 7 sources, which the file holds as keys too.
-constexpr LoadHook kDigitalOutputLoad{.drivesOtherKeys = true};
 
 constexpr ParameterRow kRows[] = {
     // The camera trigger is the process's own: its cells are its cache.
@@ -75,7 +73,7 @@ constexpr ParameterRow kRows[] = {
      .presence = kLine},
     inRange(limits::kDigitalOutput, {.id = SdkId::FG_DIGIO_OUTPUT, .cell = Cell::digioOutput,
      .apply = Apply::Function, .applyFunction = applyDigitalOutput, .get = Get::Function,
-     .getFunction = getDigitalOutput, .load = &kDigitalOutputLoad, .presence = kLine}),
+     .getFunction = getDigitalOutput, .presence = kLine}),
     readingRow<Zo::Trigger_Analyzer_Analyzer_PeriodCurrent, kDouble>(SdkId::FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT, 2,
                                                                      ValueForm::Double),
     readingRow<Zo::Trigger_Analyzer_Analyzer_PeriodMax, kDouble>(SdkId::FG_SIGNAL_ANALYZER_0_PERIOD_MAX, 2,

@@ -1,0 +1,35 @@
+// What one port of an object held at a mark, to be put back whole: its cells, the values it
+// last gave the design outside them, its published limits and accesses, its tables, the
+// board-wide cells, and what it wrote to the runtime since. A step that must leave nothing
+// behind when it refuses (a configuration load) takes a mark, and puts it back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "handlers/ParameterRow.h"
+
+namespace veko::handlers {
+
+class PortMark {
+public:
+    // Keeps the port's state as it is now; from now on its runtime writes and node fields keep
+    // what they replace. One mark at a time per object.
+    void take(CameraContext& context);
+    // Puts the port back as it was at take(); the mark stays taken. 0, or the runtime's answer
+    // to a write back that kept failing (or -2070 for a value the runtime would not give).
+    int32_t putBack(CameraContext& context);
+    // Stops keeping; the state stays as it is.
+    void release(CameraContext& context);
+
+private:
+    std::optional<SdkParameterCache> cache_;
+    std::optional<AppliedValues> applied_;
+    std::optional<BoardCells> board_;
+    lut::GammaCurve gammaCurve_;
+    std::vector<NodeEdit> nodeEdits_;  // the changes waiting for the trees
+    std::vector<NodeEdit> nodeUndo_;   // node fields written since take(), as they were
+};
+
+}  // namespace veko::handlers

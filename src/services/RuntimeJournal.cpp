@@ -1,0 +1,154 @@
+#include "services/RuntimeJournal.h"
+
+#include <cstring>
+#include <memory>
+
+#include "services/AppletContext.h"
+#include "veko/fg_types.h"
+
+namespace veko {
+namespace {
+
+// More numbers than any design and its runtime parameters give one object, twice over.
+constexpr size_t kShadowSlots = size_t{1} << 13;
+// The longest text a design parameter holds, and its NUL.
+constexpr size_t kTextRoom = (size_t{1} << 20) + 1;
+// A write back that meets a failed runtime access is tried again, this often in all.
+constexpr int kTries = 3;
+// The shadow's port of a design parameter, which is one value for every port.
+constexpr uint32_t kAnyPort = UINT32_MAX;
+
+size_t numberWidth(int32_t type) {
+    switch (type) {
+        case FG_VALUE_TYPE_INT32:
+        case FG_VALUE_TYPE_UINT32: return 4;
+        case FG_VALUE_TYPE_INT64:
+        case FG_VALUE_TYPE_UINT64:
+        case FG_VALUE_TYPE_DOUBLE: return 8;
+        default: return 0;
+    }
+}
+
+size_t elementWidth(int32_t elementType) { return elementType == 1 || elementType == 2 ? 4 : numberWidth(elementType); }
+
+}  // namespace
+
+RuntimeJournal::RuntimeJournal() : shadow_(kShadowSlots) {}
+
+RuntimeJournal::Slot* RuntimeJournal::slot(int32_t id, uint32_t port) {
+    size_t at = (static_cast<uint32_t>(id) * 2654435761u ^ port * 40503u) & (kShadowSlots - 1);
+    for (size_t probe = 0; probe < kShadowSlots; ++probe, at = (at + 1) & (kShadowSlots - 1)) {
+        Slot& s = shadow_[at];
+        if (!s.used || (s.id == id && s.port == port)) return &s;
+    }
+    return nullptr;
+}
+
+void RuntimeJournal::afterWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status,
+                                bool anyPort) {
+    const size_t width = numberWidth(type);
+    if (width == 0) return;
+    if (anyPort) port = kAnyPort;
+    Slot* s = slot(id, port);
+    if (s == nullptr) return;
+    if (status != 0) {
+        // What the runtime holds after a failed write is not known.
+        if (s->used) s->known = false;
+        return;
+    }
+    uint64_t bits = 0;
+    std::memcpy(&bits, value, width);
+    *s = {id, port, bits, true, true};
+}
+
+bool RuntimeJournal::keepReplaced(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort) {
+    entry.offset = bytes_.size();
+    const size_t width = numberWidth(entry.type);
+    if (width != 0) {
+        entry.size = width;
+        bytes_.resize(entry.offset + width);
+        if (Slot* s = slot(entry.id, anyPort ? kAnyPort : entry.port); s != nullptr && s->used && s->known) {
+            std::memcpy(bytes_.data() + entry.offset, &s->bits, width);
+            return true;
+        }
+        return runtime.getParameterWithType(entry.id, bytes_.data() + entry.offset, entry.port, entry.type) == 0;
+    }
+    switch (entry.type) {
+        case FG_VALUE_TYPE_ARRAY_ELEMENT: {
+            ArrayElementRecord record{0, static_cast<const ArrayElementRecord*>(value)->index};
+            entry.index = record.index;
+            entry.size = sizeof record.value;
+            bytes_.resize(entry.offset + entry.size);
+            const int32_t status = runtime.getParameterWithType(entry.id, &record, entry.port, entry.type);
+            std::memcpy(bytes_.data() + entry.offset, &record.value, entry.size);
+            return status == 0;
+        }
+        case FG_VALUE_TYPE_ARRAY_BLOCK: {
+            const auto& written = *static_cast<const ArrayBlockRecord*>(value);
+            entry.elementType = written.elementType;
+            entry.index = written.startIndex;
+            entry.count = written.count;
+            entry.size = size_t{written.count} * elementWidth(written.elementType);
+            bytes_.resize(entry.offset + entry.size);
+            ArrayBlockRecord record{written.elementType, written.startIndex, written.count, 0,
+                                    bytes_.data() + entry.offset};
+            return runtime.getParameterWithType(entry.id, &record, entry.port, entry.type) == 0;
+        }
+        case FG_VALUE_TYPE_STRING: {
+            const auto text = std::make_unique_for_overwrite<char[]>(kTextRoom);
+            text[0] = '\0';
+            const int32_t status = runtime.getParameterWithType(entry.id, text.get(), entry.port, entry.type);
+            text[kTextRoom - 1] = '\0';
+            entry.size = std::strlen(text.get()) + 1;
+            bytes_.insert(bytes_.end(), text.get(), text.get() + entry.size);
+            return status == 0;
+        }
+        default: return false;
+    }
+}
+
+void RuntimeJournal::beforeWrite(const AppletContext& runtime, int32_t id, const void* value, uint32_t port,
+                                 int32_t type, bool anyPort) {
+    if (!open_ || rolling_ || value == nullptr) return;
+    Entry entry{id, port, type, 0, 0, 0, 0, 0, anyPort};
+    if (!keepReplaced(runtime, entry, value, anyPort)) {
+        // Not known, so not written back: a roll-back says it could not put this one back.
+        ++unknown_;
+        bytes_.resize(entry.offset);
+        return;
+    }
+    entries_.push_back(entry);
+}
+
+int32_t RuntimeJournal::rollBack(const AppletContext& runtime) {
+    rolling_ = true;
+    int32_t failed = unknown_ != 0 ? int32_t{FG_ERR_INVALID} : 0;
+    for (size_t k = entries_.size(); k-- > 0;) {
+        const Entry& entry = entries_[k];
+        uint8_t* bytes = bytes_.data() + entry.offset;
+        ArrayElementRecord element{};
+        ArrayBlockRecord block{};
+        const void* value = bytes;
+        if (entry.type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
+            std::memcpy(&element.value, bytes, sizeof element.value);
+            element.index = entry.index;
+            value = &element;
+        } else if (entry.type == FG_VALUE_TYPE_ARRAY_BLOCK) {
+            block = {entry.elementType, entry.index, entry.count, 0, bytes};
+            value = &block;
+        }
+        int32_t status = 0;
+        for (int attempt = 0; attempt < kTries; ++attempt)
+            if ((status = entry.anyPort ? runtime.setDesignParameter(entry.id, value, entry.port, entry.type)
+                                        : runtime.setParameterWithType(entry.id, value, entry.port, entry.type)) == 0)
+                break;
+        if (status != 0 && failed == 0) failed = status;
+    }
+    entries_.clear();
+    bytes_.clear();
+    unknown_ = 0;
+    rolling_ = false;
+    return failed;
+}
+
+}  // namespace veko

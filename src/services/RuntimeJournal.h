@@ -1,0 +1,73 @@
+// What an applet object wrote to the runtime, so that a step can be undone on the board:
+// the last value of every number it wrote (a shadow, so that an open journal learns what a
+// write replaces without asking the runtime), and while a journal is open the value each
+// write replaced. Calls are serialised by the object's lock, as every runtime write is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace veko {
+
+struct AppletContext;
+
+class RuntimeJournal {
+public:
+    RuntimeJournal();
+
+    // Around each write of the object; `status` is the runtime's answer. A design parameter is
+    // one value whichever port writes it (`anyPort`); a runtime parameter is one per port.
+    void beforeWrite(const AppletContext& runtime, int32_t id, const void* value, uint32_t port, int32_t type,
+                     bool anyPort);
+    void afterWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status, bool anyPort);
+
+    // From now on every write keeps the value it replaced.
+    void open() {
+        entries_.clear();
+        bytes_.clear();
+        unknown_ = 0;
+        open_ = true;
+    }
+    bool isOpen() const { return open_; }
+    // Writes back what the writes since open() replaced, the latest first, and starts over from
+    // there (the journal stays open). 0, or the runtime's answer to a write back that kept
+    // failing, or -2070 when a replaced value could not be read.
+    int32_t rollBack(const AppletContext& runtime);
+    void close() { open_ = false; }
+
+    size_t entries() const { return entries_.size(); }
+
+private:
+    struct Slot {
+        int32_t id = 0;
+        uint32_t port = 0;
+        uint64_t bits = 0;
+        bool used = false;   // the slot is this id's and port's
+        bool known = false;  // bits are what the runtime holds
+    };
+    // One write since open(): where its replaced value sits in bytes_.
+    struct Entry {
+        int32_t id;
+        uint32_t port;
+        int32_t type;
+        int32_t elementType;  // array blocks
+        uint32_t index;       // array blocks and elements: the first position
+        uint32_t count;       // array blocks
+        size_t offset;
+        size_t size;
+        bool anyPort;
+    };
+
+    Slot* slot(int32_t id, uint32_t port);
+    bool keepReplaced(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort);
+
+    std::vector<Slot> shadow_;
+    std::vector<Entry> entries_;
+    std::vector<uint8_t> bytes_;
+    size_t unknown_ = 0;  // replaced values the runtime would not give
+    bool open_ = false;
+    bool rolling_ = false;
+};
+
+}  // namespace veko
