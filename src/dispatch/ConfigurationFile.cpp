@@ -163,7 +163,7 @@ void logUnreached(tools::logging::Logger* logger, const handlers::TableEntry& en
 }
 
 // A board-wide value of a section that a later section's value replaced.
-[[maybe_unused]] void logOverridden(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
+void logOverridden(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
                                     std::string_view fileText) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
     logRecord(logger, {record::Kind::Overridden, entry.name, port, std::string(fileText), 0, false});
@@ -726,6 +726,29 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
     return status;
 }
 
+namespace {
+
+// A board-wide value a section took and a later section replaced is said, once the load is done.
+void sayOverridden(std::span<const LoadedKey> loadedKeys, size_t perPort, const BoardCells& board,
+                   tools::logging::Logger* logger) {
+    if (perPort == 0 || logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
+    const size_t ports = loadedKeys.size() / perPort;
+    for (size_t k = 0; k < perPort; ++k) {
+        const handlers::TableEntry& entry = *loadedKeys[k].key->entry;
+        if (entry.row->get != handlers::Get::BoardCell) continue;
+        const uint32_t* shared = board.cell(entry.row->boardArray, entry.row->boardFirst + entry.index);
+        if (shared == nullptr) continue;
+        for (size_t c = 0; c + 1 < ports; ++c) {
+            const LoadedKey& loaded = loadedKeys[c * perPort + k];
+            if (loaded.refused || loaded.runtimeCode != 0 || loaded.read.code != 0) continue;
+            if (static_cast<uint32_t>(loaded.read.value.integer) != *shared)
+                logOverridden(logger, entry, static_cast<int32_t>(c), loaded.read.text);
+        }
+    }
+}
+
+}  // namespace
+
 bool applyConfigurationSections(Fg_ConfigFileParser& parser, const ConfigurationKeys& keys,
                                 std::span<CameraProcess> cameras, const ContextOf& contextOf,
                                 tools::logging::Logger* logger) {
@@ -759,6 +782,7 @@ bool applyConfigurationSections(Fg_ConfigFileParser& parser, const Configuration
     } catch (int) {
         return false;
     }
+    if (!cameras.empty()) sayOverridden(loadedKeys, perPort, contextOf(cameras.front()).board, logger);
     return written;
 }
 

@@ -2,6 +2,7 @@
 // design all hold the value before the load, and no pair of values its setters refuse stays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -125,6 +126,82 @@ TEST_F(LoadRefusal, RefusedBoundsComeBackAfterTheKeysTheyBound) {
         EXPECT_FALSE(saidRefused("FG_SENSORWIDTH"));
         EXPECT_EQ(saved("after.qvh"), before);
     }
+}
+
+// The trigger frequency and a generator's timing check one another: a state the setters reach
+// only in one order (the frequency first one way, last the other) comes back from its own file
+// over the other state, both ways, nothing refused.
+TEST_F(LoadRefusal, ATriggerTimingTheSettersReachComesBackInEitherDirection) {
+    struct Timing {
+        int32_t mode;
+        double frequency;
+        int32_t downscale;
+        double delay, width;
+    };
+    const Timing slow{4, 0.0291038304567337, 2, 34000000, 34359738.351999998};
+    const Timing fast{1, 8, 1, 0.008, 4};
+    const auto reach = [&](const Timing& t) {
+        // Frequency first where it falls, last where it rises: the order the setters take.
+        const bool falls = t.frequency < getDouble(idOf("FG_TRIGGER_FRAMESPERSECOND"));
+        if (falls) {
+            ASSERT_EQ(setDouble(idOf("FG_TRIGGER_FRAMESPERSECOND"), t.frequency), 0);
+        }
+        ASSERT_EQ(setNamed("FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE", std::max(t.downscale, 2)), 0);
+        ASSERT_EQ(setDouble(idOf("FG_TRIGGER_PULSEFORMGEN0_DELAY"), t.delay), 0);
+        ASSERT_EQ(setDouble(idOf("FG_TRIGGER_PULSEFORMGEN0_WIDTH"), t.width), 0);
+        ASSERT_EQ(setNamed("FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE", t.downscale), 0);
+        if (!falls) {
+            ASSERT_EQ(setDouble(idOf("FG_TRIGGER_FRAMESPERSECOND"), t.frequency), 0);
+        }
+        ASSERT_EQ(setNamed("FG_AREATRIGGERMODE", t.mode), 0);
+    };
+    for (const char* deliverable : {"Nobrath", "Yarrowin"}) {
+        for (const auto& [from, to] : {std::pair{fast, slow}, std::pair{slow, fast}}) {
+            SCOPED_TRACE(std::string(deliverable) + (from.mode == fast.mode ? ": fast to slow" : ": slow to fast"));
+            start(deliverable);
+            reach(to);
+            const std::string file = saved("to.qvh");
+            start(deliverable);
+            reach(from);
+            EXPECT_EQ(loadText(file), 0);
+            EXPECT_EQ(saved("after.qvh"), file);
+            for (const char* key : {"FG_TRIGGER_FRAMESPERSECOND", "FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE",
+                                    "FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH",
+                                    "FG_AREATRIGGERMODE"})
+                EXPECT_FALSE(saidRefused(key)) << key;
+        }
+    }
+}
+
+// A timing the frequency in the file does not fit: the generator's longer width is refused and
+// keeps its value before the load, which fits; the frequency is taken.
+TEST_F(LoadRefusal, AGeneratorThatDoesNotFitTheFileFrequencyRefusesWhatItLengthened) {
+    start("Nobrath");
+    ASSERT_EQ(setDouble(idOf("FG_TRIGGER_FRAMESPERSECOND"), 1000), 0);
+    std::string file = saved("fast.qvh");
+    file = withValue(file, "FG_TRIGGER_PULSEFORMGEN0_WIDTH", "5000");
+    ASSERT_EQ(setDouble(idOf("FG_TRIGGER_FRAMESPERSECOND"), 8), 0);
+    ASSERT_EQ(setDouble(idOf("FG_TRIGGER_PULSEFORMGEN0_WIDTH"), 100), 0);
+    EXPECT_EQ(loadText(file), 0);
+    EXPECT_EQ(getDouble(idOf("FG_TRIGGER_FRAMESPERSECOND")), 1000);
+    EXPECT_EQ(getDouble(idOf("FG_TRIGGER_PULSEFORMGEN0_WIDTH")), 100);
+    EXPECT_TRUE(saidRefused("FG_TRIGGER_PULSEFORMGEN0_WIDTH"));
+    EXPECT_FALSE(saidRefused("FG_TRIGGER_FRAMESPERSECOND"));
+}
+
+// A board-wide select set through two ports holds the last one's value; a section that refuses
+// it keeps that value, as the getters read it, not a port's older cell.
+TEST_F(LoadRefusal, ARefusedBoardWideKeyKeepsWhatTheBoardHolds) {
+    start("Zumbrel");
+    ASSERT_EQ(set(idOf("FG_TRIGGEROUT_SELECT_GPO_5"), 16, 1), 0);
+    ASSERT_EQ(set(idOf("FG_TRIGGEROUT_SELECT_GPO_5"), 24, 0), 0);
+    std::string file = saved("both.qvh");
+    const size_t portB = file.find("[Port B]");
+    const size_t at = file.find("\nFG_TRIGGEROUT_SELECT_GPO_5=", portB);
+    file.replace(at + 1, file.find('\n', at + 1) - at - 1, "FG_TRIGGEROUT_SELECT_GPO_5=1e3;");
+    EXPECT_EQ(loadText(file), 0);
+    for (int32_t port = 0; port < 2; ++port) EXPECT_EQ(get(idOf("FG_TRIGGEROUT_SELECT_GPO_5"), port), 24) << port;
+    EXPECT_TRUE(saidRefused("FG_TRIGGEROUT_SELECT_GPO_5"));
 }
 
 // A file whose frequency does not fit its own pulse width, with a mode that starts the
