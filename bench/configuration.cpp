@@ -214,7 +214,8 @@ public:
         durableTemporary_ = folder() + "/." + name + ".durable.tmp";
         if (!save()) return;
         bytes_ = readFile(file_);
-        ready_ = recordLoad();
+        refusedFile_ = folder() + "/" + name + ".refused.qvh";
+        ready_ = writeRefused() && recordLoad();
     }
 
     bool ready() const { return ready_; }
@@ -222,6 +223,9 @@ public:
 
     bool save() { return exports_.save(a_.handle(), file_.c_str()) == 0; }
     bool load() { return exports_.load(a_.handle(), file_.c_str()) == 0; }
+    // The same file with port A's width one pixel off its step: the setter refuses it, and the
+    // section is put back and loaded again without it.
+    bool loadRefused() { return exports_.load(a_.handle(), refusedFile_.c_str()) == 0; }
 
     // The floor of a save: the same bytes to a new file beside the target, synced and renamed over it.
     bool durableWrite() {
@@ -264,6 +268,19 @@ private:
         bench::RecordedCall recorded;
     };
 
+    bool writeRefused() {
+        std::string text = bytes_;
+        const size_t at = text.find("\nFG_WIDTH=", text.find("[Port A]"));
+        if (at == std::string::npos) return false;
+        const size_t end = text.find(';', at);
+        const long width = std::strtol(text.c_str() + at + 10, nullptr, 10);
+        text.replace(at + 10, end - at - 10, std::to_string(width - 1));
+        std::FILE* file = std::fopen(refusedFile_.c_str(), "wb");
+        if (file == nullptr) return false;
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        return std::fclose(file) == 0 && written;
+    }
+
     bool recordLoad() {
         t5sim_clearJournal();
         t5sim_setJournal(1);
@@ -283,7 +300,7 @@ private:
 
     bench::StartedApplet& a_;
     Exports exports_;
-    std::string file_, bytes_, durableTarget_, durableTemporary_;
+    std::string file_, bytes_, durableTarget_, durableTemporary_, refusedFile_;
     size_t changedKeys_ = 0;
     bool ready_ = false;
     std::vector<Call> calls_;
@@ -352,6 +369,7 @@ const bool kRegistered = [] {
         add("Load", BM_Step, &Prepared::load);
         add("LoadRuntimeCalls", BM_Step, &Prepared::replayLoad);
         add("LoadAgainstRuntimeCalls", BM_Ratio, &Prepared::load, &Prepared::replayLoad);
+        add("RefusedLoadAgainstLoad", BM_Ratio, &Prepared::loadRefused, &Prepared::load);
     }
     return true;
 }();
