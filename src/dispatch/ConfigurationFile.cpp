@@ -14,10 +14,10 @@
 //              judge     a stored-only key: would its own setter take it in the loaded state
 //                        (its range counts where the key that applies it makes it act)
 //   replay   a pass that refuses file values refuses them, puts the port back to the mark and
-//            runs again. A pass that refuses a value a key held before refuses the keys a
-//            declared bound ties to it; where none is left, it refuses every value that would
-//            change and the port stays as at the mark. Each replay refuses one key more at
-//            least, so the passes end.
+//            runs again. A pass that refuses a value a key held before refuses the keys a load
+//            declaration ties to it (a bound, an applier and what it applies, a cluster); where
+//            none is left, it refuses every value that would change and the port stays as at
+//            the mark. Each replay refuses one key more at least, so the passes end.
 //   answer   every refused value that differs from its value before the section said at level
 //            2; a failed runtime access that still stood fails the load
 //
@@ -234,16 +234,22 @@ SetValue passValue(const LoadedKey& loaded) {
     return loaded.refused && loaded.cell != nullptr ? valueOf(loaded, loaded.before) : loaded.read.value;
 }
 
-// Whether the two keys are tied by a bound one declares on the other.
-bool tiedByBound(const LoadedKey& a, const LoadedKey& b) {
-    const auto declares = [](const LoadedKey& bounded, const LoadedKey& bound) {
+// Whether a load declaration ties the two keys: a bound and a key it bounds, a setter and the
+// keys it applies (and those among themselves), the keys of one cluster.
+bool tied(const LoadedKey& a, const LoadedKey& b) {
+    const auto bounds = [](const LoadedKey& bounded, const LoadedKey& bound) {
         const handlers::LoadHook* hook = hookOf(*bounded.key);
         if (hook == nullptr) return false;
         const int32_t id = bound.key->entry->row->idOf(bound.key->entry->index);
         return std::any_of(hook->boundedBy.begin(), hook->boundedBy.end(),
                            [id](parameters::SdkId declared) { return static_cast<int32_t>(declared) == id; });
     };
-    return declares(a, b) || declares(b, a);
+    const auto under = [](const ConfigurationKey& member, const ConfigurationKey& other) {
+        return (member.applier >= 0 && (member.applier == other.readIndex || member.applier == other.applier)) ||
+               (member.clusterMaster >= 0 &&
+                (member.clusterMaster == other.readIndex || member.clusterMaster == other.clusterMaster));
+    };
+    return bounds(a, b) || bounds(b, a) || under(*a.key, *b.key) || under(*b.key, *a.key);
 }
 
 // One port's load, as drawn at the top of this file.
@@ -451,8 +457,8 @@ private:
 
     // What a pass leaves: it stands (it refused nothing new), or it refused values of the file
     // (they are refused, and the pass runs again from the mark), or it refused values the keys
-    // held before the section: the keys a declared bound ties to them are refused (and the pass
-    // runs again), or where none is left, every value that would change, and the mark stays.
+    // held before the section: the keys a load declaration ties to them are refused (and the
+    // pass runs again), or where none is left, every value that would change, and the mark stays.
     enum class Verdict { Stands, Again, AsBefore };
     Verdict judgePass() {
         bool fresh = false, stuck = false;
@@ -469,9 +475,9 @@ private:
         if (!stuck) return Verdict::Stands;
         for (LoadedKey& loaded : keys_) {
             if (loaded.passCode == 0 || loaded.runtimeCode != 0) continue;
-            for (LoadedKey& tied : keys_)
-                if (!tied.asBefore() && tiedByBound(loaded, tied)) {
-                    refuse(tied, loaded.passCode);
+            for (LoadedKey& other : keys_)
+                if (!other.asBefore() && tied(loaded, other)) {
+                    refuse(other, loaded.passCode);
                     fresh = true;
                 }
         }
