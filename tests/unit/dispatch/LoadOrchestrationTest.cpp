@@ -1,5 +1,5 @@
 // The configuration load's orchestration on stand-in rows: one case per mechanism (bounds,
-// retry, stored-only clusters, settling refusals, runtime failures, drivers, missing keys),
+// retry, stored-only keys, clusters, replays and the keys they refuse, runtime failures, missing keys),
 // with setters that record their calls so that the order is checked, not only the outcome.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,19 @@ void standIn(CameraContext& context, const SetValue& value, uint32_t) {
     throw kRuntimeStatus;
 }
 
+// The cluster C of G and R: sets all three as one, refusing G's value `clusterRefuses`.
+int32_t clusterRefuses = -1;
+void setStandInCluster(CameraContext&, std::span<const SetValue> values, std::span<const SetValue>,
+                       std::span<int32_t> codes) {
+    std::string entry = "C{";
+    for (const SetValue& value : values) entry += std::to_string(value.integer) + (&value == &values.back() ? "}" : ",");
+    if (values[1].integer == clusterRefuses) {
+        codes[1] = kRefused;
+        entry += "!";
+    }
+    journal.push_back(entry);
+}
+
 SetValue loosestOfB(const CameraContext&) {
     SetValue value;
     value.integer = kLoosest;
@@ -79,6 +93,8 @@ constexpr LoadHook kBounded{.boundedBy = kBoundsOfX};
 constexpr LoadHook kApplier{.applies = kAppliedByA};
 constexpr LoadHook kJudged{.judge = judgeM};
 constexpr LoadHook kKeptOnly{.appliedNow = actsNowK};
+constexpr SdkId kMembersOfC[] = {SdkId::FG_DEBUGINENABLE, SdkId::FG_DEBUGWRITEFLAG};
+constexpr LoadHook kClusterMaster{.cluster = kMembersOfC, .setCluster = setStandInCluster};
 
 constexpr ParameterRow standInRow(SdkId id, Cell cell, handlers::ApplyFunction apply, const LoadHook* hook = nullptr) {
     return {.id = id, .cell = cell, .apply = Apply::Function, .applyFunction = apply, .load = hook};
@@ -105,6 +121,8 @@ constexpr struct {
     {'Q', SdkId::FG_IMG_SELECT},
     {'F', SdkId::FG_BITALIGNMENT},
     {'D', SdkId::FG_CAMERASIMULATOR_TRIGGER_MODE},
+    {'C', SdkId::FG_CXP_TRIGGER_PACKET_MODE},
+    {'G', SdkId::FG_DEBUGINENABLE},
 };
 
 constexpr ParameterRow kRows[] = {
@@ -122,6 +140,8 @@ constexpr ParameterRow kRows[] = {
     standInRow(SdkId::FG_IMG_SELECT, Cell::imgSelect, standIn<'Q'>),
     standInRow(SdkId::FG_BITALIGNMENT, Cell::bitAlignment, standIn<'F'>),
     standInRow(SdkId::FG_CAMERASIMULATOR_TRIGGER_MODE, Cell::cameraSimulatorTriggerMode, standIn<'D'>),
+    standInRow(SdkId::FG_CXP_TRIGGER_PACKET_MODE, Cell::cxpTriggerPacketMode, standIn<'C'>, &kClusterMaster),
+    standInRow(SdkId::FG_DEBUGINENABLE, Cell::debugInEnable, standIn<'G'>),
 };
 std::span<const ParameterRow> standInRows() { return kRows; }
 constexpr handlers::RowsFunction kTopics[] = {standInRows};
@@ -144,6 +164,7 @@ protected:
         judgement = 0;
         actsNow = true;
         failuresLeft = 0;
+        clusterRefuses = -1;
     }
     void TearDown() override {
         for (const std::string& path : paths_) std::remove(path.c_str());
@@ -331,6 +352,61 @@ TEST_F(LoadOrchestration, AValueBeforeTheLoadThatFailsOnTheRuntimeFailsTheLoad) 
     EXPECT_FALSE(load({{'P', Both, "7"}, {'Q', Both, "4"}}));
     EXPECT_EQ(cell('P'), 1u);
     EXPECT_EQ(applied['Q'], 4);
+}
+
+// C's cluster sees G's and R's loaded values with its own and is set as one, before the setters
+// in file order, which skip its keys; a member it refuses is loaded again at its old value.
+TEST_F(LoadOrchestration, AClusterIsSetAsOneOverItsMembersValuesBeforeTheOthers) {
+    struct Case {
+        int32_t refuses;
+        Journal journal;
+        uint32_t cellG;
+    };
+    for (const Case& c : {Case{-1, {"C{3,5,2}", "Q=4"}, 5}, Case{5, {"C{3,5,2}!", "Q=4", "C{3,0,2}", "Q=4"}, 0}}) {
+        SCOPED_TRACE(c.refuses);
+        SetUp();
+        clusterRefuses = c.refuses;
+        cell('G') = 0;
+        EXPECT_TRUE(load({{'Q', Both, "4"}, {'R', Both, "2"}, {'C', Both, "3"}, {'G', Both, "5"}}));
+        EXPECT_EQ(journal, c.journal);
+        EXPECT_EQ(cell('C'), 3u);
+        EXPECT_EQ(cell('R'), 2u);
+        EXPECT_EQ(cell('G'), c.cellG);
+    }
+}
+
+// A's file value is the one it held, but its setter refuses it beside M's file value: M, which
+// A applies, is refused and the section loaded again; Q, tied to neither, keeps the file's value.
+TEST_F(LoadOrchestration, AValueHeldBeforeThatAPassRefusesRefusesTheKeysTiedToIt) {
+    behaviour = [this](char name, const CameraContext&, const SetValue&, std::string& entry) {
+        if (name != 'A') return;
+        entry += " M=" + std::to_string(cell('M'));
+        if (cell('M') == 5) throw kRefused;
+    };
+    cell('A') = 3;
+    cell('M') = 1;
+    cell('Q') = 0;
+    EXPECT_TRUE(load({{'A', Both, "3"}, {'M', First, "5"}, {'Q', Both, "4"}}));
+    EXPECT_EQ(journal, (Journal{"A=3 M=5!", "Q=4", "A=3 M=5!", "A=3 M=1", "Q=4"}));
+    EXPECT_EQ(cell('A'), 3u);
+    EXPECT_EQ(cell('M'), 1u);
+    EXPECT_EQ(cell('Q'), 4u);
+}
+
+// P's file value is the one it held, and its setter refuses it once Q holds the file's value;
+// nothing ties them, so every value that would change is refused and the port stays as it was.
+TEST_F(LoadOrchestration, WhereNoDeclarationTiesARefusedOldValueTheSectionIsRefusedWhole) {
+    behaviour = [](char name, const CameraContext&, const SetValue&, std::string&) {
+        if (name == 'P' && applied['Q'] == 4) throw kRefused;
+    };
+    cell('P') = 1;
+    cell('Q') = 0;
+    cell('R') = 0;
+    EXPECT_TRUE(load({{'Q', Both, "4"}, {'R', Both, "2"}, {'P', Both, "1"}}));
+    EXPECT_EQ(journal, (Journal{"Q=4", "R=2", "P=1!", "P=1!"}));
+    EXPECT_EQ(cell('P'), 1u);
+    EXPECT_EQ(cell('Q'), 0u);
+    EXPECT_EQ(cell('R'), 0u);
 }
 
 // A key without a readable line refuses the file: no cell is stored, no setter runs.

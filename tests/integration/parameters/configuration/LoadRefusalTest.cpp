@@ -204,6 +204,39 @@ TEST_F(LoadRefusal, ARefusedBoardWideKeyKeepsWhatTheBoardHolds) {
     EXPECT_TRUE(saidRefused("FG_TRIGGEROUT_SELECT_GPO_5"));
 }
 
+// A select mode refused with the frame rate it would apply: the rate kept for frame-rate mode
+// is the one held before, not one derived from the file's line rate.
+TEST_F(LoadRefusal, ARefusedModeAndRateKeepTheRateHeldBefore) {
+    start("Korvid");
+    ASSERT_EQ(setDouble(idOf("FG_CAMERASIMULATOR_FRAMERATE"), 5), 0);
+    const std::string before = saved("before.qvh");
+    std::string file = withValue(before, "FG_CAMERASIMULATOR_SELECT_MODE", "2");
+    file = withValue(file, "FG_CAMERASIMULATOR_LINERATE", "20480");
+    file = withValue(file, "FG_CAMERASIMULATOR_FRAMERATE", "0.01");
+    EXPECT_EQ(loadText(file), 0);
+    EXPECT_TRUE(saidRefused("FG_CAMERASIMULATOR_SELECT_MODE"));
+    EXPECT_TRUE(saidRefused("FG_CAMERASIMULATOR_FRAMERATE"));
+    EXPECT_EQ(valueIn(saved("after.qvh"), "FG_CAMERASIMULATOR_FRAMERATE"),
+              valueIn(before, "FG_CAMERASIMULATOR_FRAMERATE"));
+}
+
+// Sections that disagree on a board-wide select: the last stands, and the earlier one's value
+// not taken is said.
+TEST_F(LoadRefusal, ABoardWideValueALaterSectionReplacesIsSaid) {
+    start("Zumbrel");
+    ASSERT_EQ(set(idOf("FG_TRIGGEROUT_SELECT_GPO_5"), 16, 0), 0);
+    std::string file = saved("both.qvh");
+    const size_t at = file.find("\nFG_TRIGGEROUT_SELECT_GPO_5=", file.find("[Port B]"));
+    file.replace(at + 1, file.find('\n', at + 1) - at - 1, "FG_TRIGGEROUT_SELECT_GPO_5=24;");
+    EXPECT_EQ(loadText(file), 0);
+    EXPECT_EQ(get(idOf("FG_TRIGGEROUT_SELECT_GPO_5"), 0), 24);
+    size_t said = 0;
+    for (const std::string& line : loggedLines(lumivrel, 2))
+        said += line.find("FG_TRIGGEROUT_SELECT_GPO_5=\"16\" in [Port A] not taken") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    EXPECT_FALSE(saidRefused("FG_TRIGGEROUT_SELECT_GPO_5"));
+}
+
 // A file whose frequency does not fit its own pulse width, with a mode that starts the
 // generator: the mode's switch is refused part way (the frequency it applies again does not
 // fit) and keeps the mode before the load, and the trigger block holds that mode's levels, as
