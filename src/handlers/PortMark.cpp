@@ -23,12 +23,12 @@ void PortMark::take(CameraContext& context) {
     nodeEdits_ = camera.nodeEdits;
     nodeUndo_.clear();
     camera.nodeUndo = &nodeUndo_;
-    context.runtime.journal.open();
+    journal_ = context.runtime.journal.mark();
 }
 
 int32_t PortMark::putBack(CameraContext& context) {
     CameraProcess& camera = context.camera;
-    const int32_t status = context.runtime.journal.rollBack(context.runtime);
+    const int32_t status = context.runtime.journal.rollBack(context.runtime, journal_);
     camera.nodeUndo = nullptr;
     putNodesBack(context, nodeUndo_);
     nodeUndo_.clear();
@@ -42,7 +42,7 @@ int32_t PortMark::putBack(CameraContext& context) {
 }
 
 void PortMark::release(CameraContext& context) {
-    context.runtime.journal.close();
+    context.runtime.journal.release(journal_);
     context.camera.nodeUndo = nullptr;
 }
 

@@ -15,7 +15,7 @@ namespace veko::handlers {
 class PortMark {
 public:
     // Keeps the port's state as it is now; from now on its runtime writes and node fields keep
-    // what they replace. One mark at a time per object.
+    // what they replace. One port mark at a time per object.
     void take(CameraContext& context);
     // Puts the port back as it was at take(); the mark stays taken. 0, or the runtime's answer
     // to a write back that kept failing (or -2070 for a value the runtime would not give).
@@ -30,6 +30,7 @@ private:
     lut::GammaCurve gammaCurve_;
     std::vector<NodeEdit> nodeEdits_;  // the changes waiting for the trees
     std::vector<NodeEdit> nodeUndo_;   // node fields written since take(), as they were
+    RuntimeJournal::Mark journal_;
 };
 
 }  // namespace veko::handlers

@@ -33,7 +33,11 @@ size_t elementWidth(int32_t elementType) { return elementType == 1 || elementTyp
 
 }  // namespace
 
-RuntimeJournal::RuntimeJournal() : shadow_(kShadowSlots) {}
+RuntimeJournal::RuntimeJournal() : shadow_(kShadowSlots) {
+    // A section's writes, so that a journalled set does not allocate.
+    entries_.reserve(kShadowSlots / 4);
+    bytes_.reserve(kShadowSlots);
+}
 
 RuntimeJournal::Slot* RuntimeJournal::slot(int32_t id, uint32_t port) {
     size_t at = (static_cast<uint32_t>(id) * 2654435761u ^ port * 40503u) & (kShadowSlots - 1);
@@ -120,10 +124,10 @@ void RuntimeJournal::beforeWrite(const AppletContext& runtime, int32_t id, const
     entries_.push_back(entry);
 }
 
-int32_t RuntimeJournal::rollBack(const AppletContext& runtime) {
+int32_t RuntimeJournal::rollBack(const AppletContext& runtime, const Mark& mark) {
     rolling_ = true;
-    int32_t failed = unknown_ != 0 ? int32_t{FG_ERR_INVALID} : 0;
-    for (size_t k = entries_.size(); k-- > 0;) {
+    int32_t failed = unknown_ != mark.unknown ? int32_t{FG_ERR_INVALID} : 0;
+    for (size_t k = entries_.size(); k-- > mark.entries;) {
         const Entry& entry = entries_[k];
         uint8_t* bytes = bytes_.data() + entry.offset;
         ArrayElementRecord element{};
@@ -144,9 +148,9 @@ int32_t RuntimeJournal::rollBack(const AppletContext& runtime) {
                 break;
         if (status != 0 && failed == 0) failed = status;
     }
-    entries_.clear();
-    bytes_.clear();
-    unknown_ = 0;
+    entries_.resize(mark.entries);
+    bytes_.resize(mark.bytes);
+    unknown_ = mark.unknown;
     rolling_ = false;
     return failed;
 }

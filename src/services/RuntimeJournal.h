@@ -22,19 +22,32 @@ public:
                      bool anyPort);
     void afterWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status, bool anyPort);
 
-    // From now on every write keeps the value it replaced.
-    void open() {
-        entries_.clear();
-        bytes_.clear();
-        unknown_ = 0;
-        open_ = true;
+    // A point to put the runtime back to: from now on every write keeps the value it replaced.
+    // Marks nest; the first one opens the journal and its release closes it.
+    struct Mark {
+        size_t entries = 0;
+        size_t bytes = 0;
+        size_t unknown = 0;
+        bool opened = false;
+    };
+    Mark mark() {
+        const bool opened = !open_;
+        if (opened) {
+            entries_.clear();
+            bytes_.clear();
+            unknown_ = 0;
+            open_ = true;
+        }
+        return {entries_.size(), bytes_.size(), unknown_, opened};
+    }
+    // Writes back what the writes since the mark replaced, the latest first; the mark stays.
+    // 0, or the runtime's answer to a write back that kept failing, or -2070 when a replaced
+    // value could not be read.
+    int32_t rollBack(const AppletContext& runtime, const Mark& mark);
+    void release(const Mark& mark) {
+        if (mark.opened) open_ = false;
     }
     bool isOpen() const { return open_; }
-    // Writes back what the writes since open() replaced, the latest first, and starts over from
-    // there (the journal stays open). 0, or the runtime's answer to a write back that kept
-    // failing, or -2070 when a replaced value could not be read.
-    int32_t rollBack(const AppletContext& runtime);
-    void close() { open_ = false; }
 
     size_t entries() const { return entries_.size(); }
 

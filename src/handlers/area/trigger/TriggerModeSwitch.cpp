@@ -196,28 +196,6 @@ void run(handlers::CameraContext& context, Step step) {
     }
 }
 
-// The levels of a pair written back, each write on its own: a failing one leaves the others.
-void putLevels(handlers::CameraContext& context, uint32_t mode, uint32_t state) {
-    const auto* pair = std::find_if(std::begin(kLevels), std::end(kLevels),
-                                    [&](const PairLevels& p) { return p.mode == mode && p.state == state; });
-    if (pair == std::end(kLevels)) return;
-    const Levels& levels = pair->levels;
-    const design::DesignState& design = context.design;
-    const int32_t camera = context.camera.index;
-    const std::pair<design::Zo, uint32_t> writes[] = {
-        {design::Zo::Trigger_TriggerCam_PulseFormGenerators_Clear_Mode, levels.clear},
-        {design::Zo::Trigger_TriggerCam_TriggerMode_SelectExternal_Select, levels.external},
-        {design::Zo::Trigger_TriggerCam_Synchronize_SlaveMode_Select, levels.slave},
-        {design::Zo::Trigger_TriggerCam_PulseFormGenerators_Enable_Select, levels.enable},
-        {design::Zo::Trigger_TriggerCam_Generators_ClearQueuePulse_Mode, levels.queuePulseClear},
-        {design::Zo::Trigger_TriggerCam_Generators_EnableQueue_Select, levels.queueFeed},
-    };
-    for (const auto& [kind, level] : writes) {
-        const int32_t cell = design.cell(kind, camera);
-        if (cell >= 0) design.writeZo(cell, &level, static_cast<uint32_t>(camera), FG_VALUE_TYPE_UINT32, false);
-    }
-}
-
 }  // namespace
 
 std::span<const PairLevels> pairLevels() { return kLevels; }
@@ -238,15 +216,19 @@ void switchTriggerMode(handlers::CameraContext& context, uint32_t oldMode, uint3
                        uint32_t newState) {
     const Steps todo = transitionSteps(oldMode, oldState, newMode, newState);
     const uint64_t mark = context.runtime.failureMark();
+    RuntimeJournal& journal = context.runtime.journal;
+    const RuntimeJournal::Mark before = journal.mark();
     try {
         for (uint8_t i = 0; i < todo.count; ++i) run(context, todo.steps[i]);
     } catch (int) {
         // A step refused (the frequency no longer feasible): the pair stays the old one, and so
-        // do the block's levels. A write the runtime failed leaves the earlier ones, as any
-        // setter's failing write does.
-        if (context.runtime.failedSince(mark) == 0) putLevels(context, oldMode, oldState);
+        // does the block, put back as it was. A write the runtime failed leaves the earlier
+        // ones, as any setter's failing write does.
+        if (context.runtime.failedSince(mark) == 0) journal.rollBack(context.runtime, before);
+        journal.release(before);
         throw;
     }
+    journal.release(before);
     updateAccessFlags(context, newMode == 2);
 }
 
