@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -209,6 +211,7 @@ public:
     Prepared(Applet applet, const char* name) : a_(applet()), exports_(name) {
         if (!a_.ok() || !exports_.ok() || folder().empty()) return;
         changedKeys_ = setEveryKey(a_, exports_);
+        writeMixed(name);
         file_ = folder() + "/" + name + ".qvh";
         durableTarget_ = folder() + "/" + name + ".durable.qvh";
         durableTemporary_ = folder() + "/." + name + ".durable.tmp";
@@ -268,6 +271,31 @@ private:
         bench::RecordedCall recorded;
     };
 
+    // Files mixed line by line from the defaults and the set state, as a user's file edited from
+    // two saves: each loads with refusals, and a clean load of the set state follows it.
+    static constexpr size_t kMixedFiles = 16;
+    void writeMixed(const char* name) {
+        const std::string defaults = readFile(folder() + "/defaults.qvh");
+        const std::string set = readFile(folder() + "/set.qvh");
+        std::mt19937 random(20261218);
+        for (size_t k = 0; k < kMixedFiles; ++k) {
+            std::istringstream a(defaults), b(set);
+            std::string mixed, lineA, lineB;
+            while (std::getline(a, lineA) && std::getline(b, lineB)) mixed += (random() % 2 ? lineA : lineB) + "\n";
+            mixedFiles_.push_back(folder() + "/" + name + ".mixed" + std::to_string(k) + ".qvh");
+            std::ofstream(mixedFiles_.back(), std::ios::binary) << mixed;
+        }
+    }
+
+public:
+    size_t mixedFiles() const { return mixedFiles_.size(); }
+    // Loads mixed file k; its answer does not matter, a refusal is what is measured.
+    bool loadMixed(size_t k) {
+        exports_.load(a_.handle(), mixedFiles_[k].c_str());
+        return true;
+    }
+
+private:
     bool writeRefused() {
         std::string text = bytes_;
         const size_t at = text.find("\nFG_WIDTH=", text.find("[Port A]"));
@@ -301,6 +329,7 @@ private:
     bench::StartedApplet& a_;
     Exports exports_;
     std::string file_, bytes_, durableTarget_, durableTemporary_, refusedFile_;
+    std::vector<std::string> mixedFiles_;
     size_t changedKeys_ = 0;
     bool ready_ = false;
     std::vector<Call> calls_;
@@ -353,6 +382,31 @@ void BM_Ratio(benchmark::State& state, Deliverable deliverable, Step step, Step 
     p.counters(state);
 }
 
+// Each mixed file's load against a clean load of the set state, which follows it: the median
+// and the largest ratio of their CPU times over the files.
+void BM_MixedAgainstLoad(benchmark::State& state, Deliverable deliverable) {
+    Prepared& p = deliverable();
+    if (!p.ready() || p.mixedFiles() == 0) return state.SkipWithError("no prepared applet");
+    std::vector<double> mixed(p.mixedFiles(), 0.0);
+    double clean = 0.0;
+    for (auto _ : state)
+        for (size_t k = 0; k < mixed.size(); ++k) {
+            const double start = cpuSeconds();
+            p.loadMixed(k);
+            const double between = cpuSeconds();
+            if (!p.load()) return state.SkipWithError("the clean load failed");
+            mixed[k] += between - start;
+            clean += cpuSeconds() - between;
+        }
+    const double cleanEach = clean / static_cast<double>(mixed.size());
+    std::vector<double> ratios;
+    for (double m : mixed) ratios.push_back(cleanEach > 0 ? m / cleanEach : 0.0);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+    state.counters["max_ratio"] = ratios.back();
+    state.counters["clean_us"] = benchmark::Counter(cleanEach * 1e6, benchmark::Counter::kAvgIterations);
+}
+
 const bool kRegistered = [] {
     const struct {
         const char* name;
@@ -370,6 +424,7 @@ const bool kRegistered = [] {
         add("LoadRuntimeCalls", BM_Step, &Prepared::replayLoad);
         add("LoadAgainstRuntimeCalls", BM_Ratio, &Prepared::load, &Prepared::replayLoad);
         add("RefusedLoadAgainstLoad", BM_Ratio, &Prepared::loadRefused, &Prepared::load);
+        add("MixedLoadAgainstLoad", BM_MixedAgainstLoad);
     }
     return true;
 }();
