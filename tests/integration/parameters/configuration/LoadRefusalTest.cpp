@@ -190,16 +190,20 @@ TEST_F(LoadRefusal, AGeneratorThatDoesNotFitTheFileFrequencyRefusesWhatItLengthe
 }
 
 // A board-wide select set through two ports holds the last one's value; a section that refuses
-// it keeps that value, as the getters read it, not a port's older cell.
+// it (beside a width its setter refuses) keeps that value, as the getters read it, not a port's
+// older cell.
 TEST_F(LoadRefusal, ARefusedBoardWideKeyKeepsWhatTheBoardHolds) {
     start("Zumbrel");
     ASSERT_EQ(set(idOf("FG_TRIGGEROUT_SELECT_GPO_5"), 16, 1), 0);
     ASSERT_EQ(set(idOf("FG_TRIGGEROUT_SELECT_GPO_5"), 24, 0), 0);
     std::string file = saved("both.qvh");
     const size_t portB = file.find("[Port B]");
-    const size_t at = file.find("\nFG_TRIGGEROUT_SELECT_GPO_5=", portB);
-    file.replace(at + 1, file.find('\n', at + 1) - at - 1, "FG_TRIGGEROUT_SELECT_GPO_5=1e3;");
+    for (const auto& [key, value] : {std::pair{"FG_TRIGGEROUT_SELECT_GPO_5", "1e3"}, std::pair{"FG_WIDTH", "1022"}}) {
+        const size_t at = file.find("\n" + std::string(key) + "=", portB);
+        file.replace(at + 1, file.find('\n', at + 1) - at - 1, std::string(key) + "=" + value + ";");
+    }
     EXPECT_EQ(loadText(file), 0);
+    EXPECT_TRUE(saidRefused("FG_WIDTH"));
     for (int32_t port = 0; port < 2; ++port) EXPECT_EQ(get(idOf("FG_TRIGGEROUT_SELECT_GPO_5"), port), 24) << port;
     EXPECT_TRUE(saidRefused("FG_TRIGGEROUT_SELECT_GPO_5"));
 }
