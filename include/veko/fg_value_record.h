@@ -60,6 +60,20 @@ inline bool fileCarries(std::string_view text) {
     return text.size() <= kFileTextLimit && uncarriedAt(text) == std::string_view::npos;
 }
 
+// The value of a key line after its '=', as every reader of a file takes it: the quotes, '='
+// and ';' in front skipped, then the run up to the next of them; a run that starts at the
+// line's end is empty.
+inline std::string_view lineValue(std::string_view rest) {
+    const auto delimiter = [](char c) { return c == '=' || c == ';' || c == '\''; };
+    size_t start = 0;
+    while (start < rest.size() && delimiter(rest[start])) ++start;
+    size_t end = start;
+    while (end < rest.size() && !delimiter(rest[end])) ++end;
+    const std::string_view run = rest.substr(start, end - start);
+    if (run.empty() || run.front() == '\r' || run.front() == '\n') return {};
+    return run;
+}
+
 namespace detail {
 
 constexpr std::string_view kLoad = "configuration load: ";

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "veko/fg_value_record.h"
+
 namespace {
 
 constexpr const char* kHeaderSection = "[Kamerasektion]\n";
@@ -132,18 +134,6 @@ void normaliseLineEnds(std::string& text) {
     text.resize(out);
 }
 
-// The value of a key line after its "=": delimiters skipped, then the run up to the next
-// delimiter; a run that starts at the line end is empty.
-std::string_view valueAfterEquals(std::string_view rest) {
-    const auto delimiter = [](char c) { return c == '=' || c == ';' || c == '\''; };
-    size_t start = 0;
-    while (start < rest.size() && delimiter(rest[start])) ++start;
-    size_t end = start;
-    while (end < rest.size() && !delimiter(rest[end])) ++end;
-    const std::string_view run = rest.substr(start, end - start);
-    if (run.empty() || run.front() == '\r' || run.front() == '\n') return {};
-    return run;
-}
 
 // The second run of characters other than "=" and "'" (the first is the key).
 std::string_view secondRun(std::string_view line) {
@@ -550,7 +540,7 @@ bool Fg_ConfigFileParser::nextKeyLine(size_t& pos, size_t end, KeyLine& keyLine)
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
         keyLine.key = line.substr(0, equals);
-        keyLine.value = valueAfterEquals(line.substr(equals + 1));
+        keyLine.value = veko::record::lineValue(line.substr(equals + 1));
         return true;
     }
     return false;
@@ -566,7 +556,7 @@ bool Fg_ConfigFileParser::findKeyInSection(const char* section, const char* key,
     size_t next = 0;
     for (size_t pos = range.begin; pos < range.end && lineAt(pos, line, next); pos = next) {
         if (line.size() > name.size() && line.starts_with(name) && line[name.size()] == '=') {
-            value = valueAfterEquals(line.substr(name.size() + 1));
+            value = veko::record::lineValue(line.substr(name.size() + 1));
             return true;
         }
     }

@@ -19,18 +19,10 @@ bool whole(std::string_view text, T& value) {
     return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-bool delimiter(char c) { return c == '=' || c == ';' || c == '\''; }
 
-// The value of a key line after its '=': delimiters skipped, then the run up to the next one;
-// a run that starts at the line's end is empty.
-std::string_view valueAfterEquals(std::string_view rest) {
-    size_t start = 0;
-    while (start < rest.size() && delimiter(rest[start])) ++start;
-    size_t end = start;
-    while (end < rest.size() && !delimiter(rest[end])) ++end;
-    const std::string_view run = rest.substr(start, end - start);
-    if (run.empty() || run.front() == '\r' || run.front() == '\n') return {};
-    return run.back() == '\n' ? run.substr(0, run.size() - 1) : run;
+// A value that runs to the line's end, without its line feed.
+std::string_view withoutFeed(std::string_view run) {
+    return !run.empty() && run.back() == '\n' ? run.substr(0, run.size() - 1) : run;
 }
 
 // Where the section's key lines start, npos when the text has no such section.
@@ -77,7 +69,7 @@ Sections readSections(std::string_view original, int32_t ports) {
             const size_t equals = line.find('=');
             if (equals == std::string_view::npos) continue;
             sections[static_cast<size_t>(port)].add(std::string(line.substr(0, equals)),
-                                                    std::string(valueAfterEquals(line.substr(equals + 1))));
+                                                    std::string(withoutFeed(record::lineValue(line.substr(equals + 1)))));
         }
     }
     return sections;
