@@ -1,5 +1,6 @@
 #include "design/DesignParameters.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <mutex>
@@ -358,6 +359,22 @@ const DesignParameterList& designParameters(VariantId id) {
 const DesignParameterList& noDesignParameters() {
     static const DesignParameterList empty;
     return empty;
+}
+
+bool firesCommand(Zo kind) {
+    constexpr Zo kCommands[] = {
+        Zo::Trigger_TriggerCam_PulseFormGenerators_Clear_Mode,
+        Zo::Trigger_Monitoring_CheckForMissingFrame_Cam_ResetMissing_Mode,
+        Zo::Trigger_TriggerCam_Generators_ClearQueuePulse_Mode,
+        Zo::Trigger_TriggerCam_Downscale_Clear_Mode,
+        Zo::Trigger_TriggerCam_Generators_ClearDownscale_Mode,
+        Zo::Trigger_Monitoring_ClearOverrideCam_Mode,
+        Zo::Trigger_TriggerCam_TriggerMode_SoftwareTrigger_Mode,
+        Zo::Trigger_TriggerCam_InputStatistics_ClearPulses_Mode,
+        Zo::Trigger_TriggerCam_OutputStatistics_ClearPulses_Mode,
+        Zo::Trigger_Monitoring_ClearMissingFrame_Cam_Mode,
+    };
+    return std::find(std::begin(kCommands), std::end(kCommands), kind) != std::end(kCommands);
 }
 
 }  // namespace veko::design

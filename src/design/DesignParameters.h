@@ -44,6 +44,9 @@ inline constexpr size_t kAreaScanKindCount = 0
 
 // Every kind, indexed by Zo.
 std::span<const ZoKind> zoKinds();
+// The area trigger's command registers: a write of 2 fires the command and leaves the level
+// the register holds, so it is no setting a put-back restores.
+bool firesCommand(Zo kind);
 // The area-scan kinds (the first ones of zoKinds()).
 std::span<const ZoKind> areaScanZoKinds();
 // The kinds only the line-scan designs have (the rest of zoKinds()).

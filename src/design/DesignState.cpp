@@ -10,7 +10,8 @@ void DesignState::prepare(const VariantDescriptor& variant) {
     parameters_ = &designParameters(variant.id);
     zoParameterIds.assign(parameters_->size(), 0);
     pulses_.assign(parameters_->size(), false);
-    for (size_t cell = 0; cell < parameters_->size(); ++cell) pulses_[cell] = parameters_->name(cell).ends_with("_Mode");
+    for (size_t cell = 0; cell < parameters_->size(); ++cell)
+        pulses_[cell] = firesCommand(static_cast<Zo>(parameters_->kindIndex(cell)));
     const auto processes = static_cast<size_t>(variant.cameraProcesses > 0 ? variant.cameraProcesses : 0);
     debugModules.assign(processes, DebugModules{});
     outputFormatInputs.assign(processes, OutputFormatInputs{});
@@ -54,7 +55,7 @@ int32_t DesignState::access(int32_t cell, ZoDirection direction, void* value, ui
     if (runtime_ == nullptr) return FG_ERR_RUNTIME_FUNCTION_MISSING;
     const int32_t id = zoParameterIds[static_cast<size_t>(cell)];
     if (direction == ZoDirection::Read) return runtime_->getParameterWithType(id, value, port, type);
-    // A mode register written 2 fires its command and keeps its level.
+    // A command register written 2 fires its command and keeps its level.
     if (static_cast<size_t>(cell) < pulses_.size() && pulses_[static_cast<size_t>(cell)] &&
         (type == FG_VALUE_TYPE_UINT32 || type == FG_VALUE_TYPE_INT32) &&
         *static_cast<const uint32_t*>(value) == kPulse)

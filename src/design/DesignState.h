@@ -83,7 +83,7 @@ private:
     const DesignParameterList* parameters_ = &noDesignParameters();
     std::unique_ptr<DesignRuntime> ownedRuntime_;
     const DesignRuntime* runtime_ = nullptr;
-    // By cell: a mode register, whose value 2 is a command's pulse.
+    // By cell: a command register, whose value 2 is a command's pulse.
     std::vector<bool> pulses_;
     static constexpr uint32_t kPulse = 2;
 };

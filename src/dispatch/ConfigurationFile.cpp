@@ -255,13 +255,14 @@ bool tied(const LoadedKey& a, const LoadedKey& b) {
 // One port's load, as drawn at the top of this file.
 class PortLoad {
 public:
-    PortLoad(CameraContext& context, std::span<LoadedKey> keys, tools::logging::Logger* logger)
-        : context_(context), keys_(keys), logger_(logger), port_(context.camera.index) {}
+    PortLoad(CameraContext& context, std::span<LoadedKey> keys, handlers::PortMark& mark,
+             tools::logging::Logger* logger)
+        : context_(context), keys_(keys), mark_(mark), logger_(logger), port_(context.camera.index) {}
 
     // True unless a runtime failure still stood at the end.
     bool run() {
         for (LoadedKey& loaded : keys_) prepare(loaded);
-        handlers::PortMark mark;
+        handlers::PortMark& mark = mark_;
         mark.take(context_);
         int32_t putBackFailure = 0;
         for (;;) {
@@ -513,6 +514,7 @@ private:
 
     CameraContext& context_;
     std::span<LoadedKey> keys_;
+    handlers::PortMark& mark_;
     tools::logging::Logger* logger_;
     int32_t port_;
 };
@@ -783,7 +785,7 @@ bool applyConfigurationSections(Fg_ConfigFileParser& parser, const Configuration
     try {
         for (size_t c = 0; c < cameras.size(); ++c) {
             CameraContext context = contextOf(cameras[c]);
-            written &= PortLoad(context, std::span(loadedKeys).subspan(c * perPort, perPort), logger).run();
+            written &= PortLoad(context, std::span(loadedKeys).subspan(c * perPort, perPort), keys.mark, logger).run();
         }
     } catch (int) {
         return false;

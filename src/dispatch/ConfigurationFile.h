@@ -11,6 +11,7 @@
 #include "handlers/ParameterRow.h"
 #include "dispatch/ConfigurationKeys.h"
 #include "handlers/ParameterTable.h"
+#include "handlers/PortMark.h"
 
 class Fg_ConfigFileParser;
 
@@ -42,6 +43,8 @@ struct ConfigurationKeys {
     std::vector<uint16_t> byName;              // positions in inFileOrder, ordered by name
     // Load declarations that do not fit the keys' passes ("KEY: what"); none in a sound table.
     std::vector<std::string> faults;
+    // A load's mark of the port it loads, kept here so that its room is reused.
+    mutable handlers::PortMark mark;
 
     // The position of the key `name`, tried at `expected` first (a saved file holds the keys
     // in file order); npos for a name that is no key.

@@ -115,8 +115,10 @@ struct CameraProcess {
     // Builds the trees of every port (the applet object's); a read of a node field before
     // they exist calls it. Empty where nothing builds them.
     std::function<void()> buildNodes;
-    // While set, every node field written keeps its value before the write here.
+    // While set, every node field written keeps its value before the write here, and the
+    // lookup tables their contents before their first change (every channel, one after another).
     std::vector<NodeEdit>* nodeUndo = nullptr;
+    std::vector<uint32_t>* lutUndo = nullptr;
     // A text a getter computed, kept until the dispatcher has copied it (calls are serialised).
     std::string text;
     // The powers of the processing curve last computed, for a gain change to scale.

@@ -1,9 +1,23 @@
 #include "handlers/PortMark.h"
 
 #include "handlers/Updaters.h"
+#include "handlers/lut/LutOperations.h"
 
 namespace veko::handlers {
 namespace {
+
+using Table = cells::StorageOf<CellStorage::Lut>::type;
+
+// Swaps the cache's lookup tables with those the stash holds, in the cells' order: a cache whose
+// tables are in the stash copies without them.
+void swapTables(SdkParameterCache& cache, std::vector<Table>& stash) {
+    size_t at = 0;
+    for (const CellInfo& info : cacheCells()) {
+        if (info.storage != CellStorage::Lut) continue;
+        if (at == stash.size()) stash.emplace_back();
+        std::swap(*static_cast<Table*>(cellAddress(cache, info.cell, 0)), stash[at++]);
+    }
+}
 
 // Copies into a kept value, reusing what it holds (its texts and tables keep their room).
 template <typename T>
@@ -16,7 +30,11 @@ void keep(std::optional<T>& kept, const T& now) {
 
 void PortMark::take(CameraContext& context) {
     CameraProcess& camera = context.camera;
+    swapTables(camera.cache, stash_);
     keep(cache_, camera.cache);
+    swapTables(camera.cache, stash_);
+    tables_.clear();
+    camera.lutUndo = &tables_;
     keep(applied_, camera.applied);
     keep(board_, context.board);
     gammaCurve_ = camera.gammaCurve;
@@ -32,18 +50,28 @@ int32_t PortMark::putBack(CameraContext& context) {
     camera.nodeUndo = nullptr;
     putNodesBack(context, nodeUndo_);
     nodeUndo_.clear();
+    // Trees built since the mark took the changes that waited for them: they wait again, as at
+    // the mark, on trees as they were built.
+    camera.nodeEdits = nodeEdits_;
+    if (!camera.nodes.empty()) applyNodeEdits(context);
     camera.nodeUndo = &nodeUndo_;
+    swapTables(camera.cache, stash_);
     camera.cache = *cache_;
+    swapTables(camera.cache, stash_);
+    camera.lutUndo = nullptr;
+    if (!tables_.empty()) lut::putTablesBack(context, tables_);
+    tables_.clear();
+    camera.lutUndo = &tables_;
     camera.applied = *applied_;
     context.board = *board_;
     camera.gammaCurve = gammaCurve_;
-    camera.nodeEdits = nodeEdits_;
     return status;
 }
 
 void PortMark::release(CameraContext& context) {
     context.runtime.journal.release(journal_);
     context.camera.nodeUndo = nullptr;
+    context.camera.lutUndo = nullptr;
 }
 
 }  // namespace veko::handlers

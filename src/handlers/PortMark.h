@@ -24,7 +24,10 @@ public:
     void release(CameraContext& context);
 
 private:
+    // The cells but the lookup tables, which are kept on their first change only.
     std::optional<SdkParameterCache> cache_;
+    std::vector<uint32_t> tables_;
+    std::vector<cells::StorageOf<CellStorage::Lut>::type> stash_;  // the tables while the cells copy
     std::optional<AppliedValues> applied_;
     std::optional<BoardCells> board_;
     lut::GammaCurve gammaCurve_;

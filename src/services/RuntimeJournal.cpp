@@ -1,5 +1,6 @@
 #include "services/RuntimeJournal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -48,11 +49,48 @@ RuntimeJournal::Slot* RuntimeJournal::slot(int32_t id, uint32_t port) {
     return nullptr;
 }
 
+RuntimeJournal::ArrayShadow* RuntimeJournal::array(int32_t id, uint32_t port, bool add) {
+    for (ArrayShadow& shadow : arrays_)
+        if (shadow.id == id && shadow.port == port) return &shadow;
+    if (!add) return nullptr;
+    return &arrays_.emplace_back(ArrayShadow{id, port, {}});
+}
+
+void RuntimeJournal::keepArray(int32_t id, uint32_t port, int32_t type, const void* value, int32_t status) {
+    if (type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
+        const auto& written = *static_cast<const ArrayElementRecord*>(value);
+        ArrayShadow* shadow = array(id, port, written.index == 0);
+        if (shadow == nullptr) return;
+        std::vector<uint32_t>& values = shadow->values;
+        // After a failed write the element and what follows are not known.
+        if (status != 0) values.resize(std::min<size_t>(values.size(), written.index));
+        else if (written.index < values.size()) values[written.index] = written.value;
+        else if (written.index == values.size()) values.push_back(written.value);
+        return;
+    }
+    const auto& written = *static_cast<const ArrayBlockRecord*>(value);
+    if (elementWidth(written.elementType) != 4) return;
+    ArrayShadow* shadow = array(id, port, written.startIndex == 0);
+    if (shadow == nullptr) return;
+    std::vector<uint32_t>& values = shadow->values;
+    if (status != 0 || written.startIndex > values.size() || (written.count > 0 && written.values == nullptr)) {
+        values.resize(std::min<size_t>(values.size(), written.startIndex));
+        return;
+    }
+    const size_t end = size_t{written.startIndex} + written.count;
+    const size_t bytes = size_t{written.count} * sizeof(uint32_t);
+    if (end <= values.size() && std::memcmp(values.data() + written.startIndex, written.values, bytes) == 0) return;
+    values.resize(std::max(values.size(), end));
+    if (written.count > 0) std::memcpy(values.data() + written.startIndex, written.values, bytes);
+}
+
 void RuntimeJournal::afterWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status,
                                 bool anyPort) {
+    if (anyPort) port = kAnyPort;
+    if (value != nullptr && (type == FG_VALUE_TYPE_ARRAY_BLOCK || type == FG_VALUE_TYPE_ARRAY_ELEMENT))
+        return keepArray(id, port, type, value, status);
     const size_t width = numberWidth(type);
     if (width == 0) return;
-    if (anyPort) port = kAnyPort;
     Slot* s = slot(id, port);
     if (s == nullptr) return;
     if (status != 0) {
@@ -83,6 +121,11 @@ bool RuntimeJournal::keepReplaced(const AppletContext& runtime, Entry& entry, co
             entry.index = record.index;
             entry.size = sizeof record.value;
             bytes_.resize(entry.offset + entry.size);
+            const ArrayShadow* shadow = array(entry.id, anyPort ? kAnyPort : entry.port, false);
+            if (shadow != nullptr && record.index < shadow->values.size()) {
+                std::memcpy(bytes_.data() + entry.offset, &shadow->values[record.index], entry.size);
+                return true;
+            }
             const int32_t status = runtime.getParameterWithType(entry.id, &record, entry.port, entry.type);
             std::memcpy(bytes_.data() + entry.offset, &record.value, entry.size);
             return status == 0;
@@ -93,6 +136,16 @@ bool RuntimeJournal::keepReplaced(const AppletContext& runtime, Entry& entry, co
             entry.index = written.startIndex;
             entry.count = written.count;
             entry.size = size_t{written.count} * elementWidth(written.elementType);
+            const ArrayShadow* shadow = array(entry.id, anyPort ? kAnyPort : entry.port, false);
+            if (shadow != nullptr && elementWidth(written.elementType) == 4 &&
+                size_t{written.startIndex} + written.count <= shadow->values.size()) {
+                const uint32_t* held = shadow->values.data() + written.startIndex;
+                // A table written as it stands changes nothing to put back.
+                if (entry.size == 0 || std::memcmp(held, written.values, entry.size) == 0) entry.size = 0;
+                else bytes_.insert(bytes_.end(), reinterpret_cast<const uint8_t*>(held),
+                                   reinterpret_cast<const uint8_t*>(held) + entry.size);
+                return true;
+            }
             bytes_.resize(entry.offset + entry.size);
             ArrayBlockRecord record{written.elementType, written.startIndex, written.count, 0,
                                     bytes_.data() + entry.offset};
@@ -115,7 +168,9 @@ void RuntimeJournal::beforeWrite(const AppletContext& runtime, int32_t id, const
                                  int32_t type, bool anyPort) {
     if (!open_ || rolling_ || value == nullptr) return;
     Entry entry{id, port, type, 0, 0, 0, 0, 0, anyPort};
-    if (!keepReplaced(runtime, entry, value, anyPort)) {
+    const bool kept = keepReplaced(runtime, entry, value, anyPort);
+    if (kept && entry.size == 0) return;  // nothing to put back
+    if (!kept) {
         // Not known, so not written back: a roll-back says it could not put this one back.
         ++unknown_;
         bytes_.resize(entry.offset);

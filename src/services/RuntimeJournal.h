@@ -72,10 +72,21 @@ private:
         bool anyPort;
     };
 
+    // An array of 32-bit elements the object wrote (a lookup table's content), as far as its
+    // writes from the first position on reach.
+    struct ArrayShadow {
+        int32_t id;
+        uint32_t port;
+        std::vector<uint32_t> values;
+    };
+
     Slot* slot(int32_t id, uint32_t port);
+    ArrayShadow* array(int32_t id, uint32_t port, bool add);
+    void keepArray(int32_t id, uint32_t port, int32_t type, const void* value, int32_t status);
     bool keepReplaced(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort);
 
     std::vector<Slot> shadow_;
+    std::vector<ArrayShadow> arrays_;
     std::vector<Entry> entries_;
     std::vector<uint8_t> bytes_;
     size_t unknown_ = 0;  // replaced values the runtime would not give

@@ -121,6 +121,26 @@ int32_t readLutFile(const CameraContext& context, const char* path, LutChannel (
 
 }  // namespace
 
+void copyTables(CameraContext& context, std::vector<uint32_t>& into) {
+    into.clear();
+    // Room for every channel at once: growing by doubling touches fresh pages several times.
+    into.reserve(size_t{context.variant.lut.entries} * static_cast<size_t>(context.variant.lutChannels()));
+    for (int32_t channel = 0; channel < context.variant.lutChannels(); ++channel) {
+        const std::span<const uint32_t> table = channelTable(context, channel);
+        into.insert(into.end(), table.begin(), table.end());
+    }
+}
+
+void putTablesBack(CameraContext& context, std::span<const uint32_t> kept) {
+    size_t at = 0;
+    for (int32_t channel = 0; channel < context.variant.lutChannels(); ++channel) {
+        const std::span<uint32_t> table = channelTable(context, channel);
+        if (at + table.size() > kept.size()) return;
+        std::copy_n(kept.begin() + static_cast<std::ptrdiff_t>(at), table.size(), table.begin());
+        at += table.size();
+    }
+}
+
 std::span<uint32_t> channelTable(CameraContext& context, int32_t channel) {
     SdkParameterCache& cache = context.camera.cache;
     if (context.variant.lutChannels() == 1) return cache.lutValue;
@@ -149,14 +169,15 @@ std::vector<uint32_t>& previousTables() {
     return tables;
 }
 
+// Under a port mark, the tables as they were before their first change are kept for its put-back.
+void keepForMark(CameraContext& context) {
+    std::vector<uint32_t>* undo = context.camera.lutUndo;
+    if (undo != nullptr && undo->empty()) copyTables(context, *undo);
+}
+
 void keepTables(CameraContext& context, std::vector<uint32_t>& kept) {
-    kept.clear();
-    // Room for every channel at once: growing by doubling touches fresh pages several times.
-    kept.reserve(size_t{context.variant.lut.entries} * static_cast<size_t>(context.variant.lutChannels()));
-    for (int32_t channel = 0; channel < context.variant.lutChannels(); ++channel) {
-        const std::span<const uint32_t> table = channelTable(context, channel);
-        kept.insert(kept.end(), table.begin(), table.end());
-    }
+    keepForMark(context);
+    copyTables(context, kept);
 }
 
 // Writes the changed tables; when a write fails, every channel whose first design table
@@ -238,6 +259,7 @@ void saveLutFile(CameraContext& context, const char* path) {
 }
 
 void setValues(CameraContext& context, int32_t channel, const void* record, int32_t type) {
+    keepForMark(context);
     const std::span<uint32_t> table = channelTable(context, channel);
     if (type == FG_VALUE_TYPE_ARRAY_BLOCK) setBlock(context, table, channel, static_cast<const ArrayBlockRecord*>(record));
     else setEntry(context, table, channel, static_cast<const ArrayElementRecord*>(record));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "handlers/ParameterRow.h"
 
@@ -12,6 +13,9 @@ namespace veko::handlers::lut {
 
 // The shadow table of a channel: 0 red, 1 green, 2 blue; the gray deliverables' one table is 0.
 std::span<uint32_t> channelTable(CameraContext& context, int32_t channel);
+// Every channel's table, one after the other; and such a copy put back into the channels.
+void copyTables(CameraContext& context, std::vector<uint32_t>& into);
+void putTablesBack(CameraContext& context, std::span<const uint32_t> kept);
 
 // The largest processing gain: the deliverable's table size.
 inline double processingGainMaximum(const CameraContext& context) {
