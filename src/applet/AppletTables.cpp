@@ -48,6 +48,10 @@ int32_t FgZoWrapperImpl::getNrOfParameter() { return sdk.parameterCount(); }
 
 int32_t FgZoWrapperImpl::processOfPort(int32_t port) const { return dispatch::processOfPort(sdk, port); }
 
+handlers::CameraContext FgZoWrapperImpl::cameraContext(int32_t port) {
+    return routing_.cameraContext(cameras.at(static_cast<size_t>(processOfPort(port))));
+}
+
 uint64_t FgZoWrapperImpl::getEventMask(const char* name) {
     const auto mask = sdk.eventMask(name);
     setLastError(mask ? 0 : FG_ERR_INVALID);

@@ -59,6 +59,8 @@ public:
 
     // Camera process of a port; throws -2070 for a port without one.
     int32_t processOfPort(int32_t port) const;
+    // What the handlers work on for the camera process of a port; throws as processOfPort.
+    handlers::CameraContext cameraContext(int32_t port);
 
     const VariantDescriptor& variant() const { return variant_; }
     int32_t cameraProcesses() const { return variant_.cameraProcesses; }
