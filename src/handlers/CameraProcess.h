@@ -116,9 +116,14 @@ struct CameraProcess {
     // they exist calls it. Empty where nothing builds them.
     std::function<void()> buildNodes;
     // While set, every node field written keeps its value before the write here, and the
-    // lookup tables their contents before their first change (every channel, one after another).
+    // lookup tables theirs before their first change (the processing curve's powers only save
+    // work: any of them fills the same tables).
     std::vector<NodeEdit>* nodeUndo = nullptr;
-    std::vector<uint32_t>* lutUndo = nullptr;
+    struct TablesKept {
+        std::vector<uint32_t> tables;  // every channel, one after another
+        bool kept = false;
+    };
+    TablesKept* lutUndo = nullptr;
     // A text a getter computed, kept until the dispatcher has copied it (calls are serialised).
     std::string text;
     // The powers of the processing curve last computed, for a gain change to scale.

@@ -33,11 +33,10 @@ void PortMark::take(CameraContext& context) {
     swapTables(camera.cache, stash_);
     keep(cache_, camera.cache);
     swapTables(camera.cache, stash_);
-    tables_.clear();
+    tables_.kept = false;
     camera.lutUndo = &tables_;
     keep(applied_, camera.applied);
     keep(board_, context.board);
-    gammaCurve_ = camera.gammaCurve;
     nodeEdits_ = camera.nodeEdits;
     nodeUndo_.clear();
     camera.nodeUndo = &nodeUndo_;
@@ -58,13 +57,12 @@ int32_t PortMark::putBack(CameraContext& context) {
     swapTables(camera.cache, stash_);
     camera.cache = *cache_;
     swapTables(camera.cache, stash_);
-    camera.lutUndo = nullptr;
-    if (!tables_.empty()) lut::putTablesBack(context, tables_);
-    tables_.clear();
-    camera.lutUndo = &tables_;
+    if (tables_.kept) {
+        lut::putTablesBack(context, tables_.tables);
+        tables_.kept = false;
+    }
     camera.applied = *applied_;
     context.board = *board_;
-    camera.gammaCurve = gammaCurve_;
     return status;
 }
 

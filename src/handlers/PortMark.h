@@ -26,11 +26,10 @@ public:
 private:
     // The cells but the lookup tables, which are kept on their first change only.
     std::optional<SdkParameterCache> cache_;
-    std::vector<uint32_t> tables_;
+    CameraProcess::TablesKept tables_;
     std::vector<cells::StorageOf<CellStorage::Lut>::type> stash_;  // the tables while the cells copy
     std::optional<AppliedValues> applied_;
     std::optional<BoardCells> board_;
-    lut::GammaCurve gammaCurve_;
     std::vector<NodeEdit> nodeEdits_;  // the changes waiting for the trees
     std::vector<NodeEdit> nodeUndo_;   // node fields written since take(), as they were
     RuntimeJournal::Mark journal_;

@@ -127,7 +127,7 @@ void writeNode(const CameraContext& context, const NodeEdit& edit) {
     if (node == nullptr || registry == nullptr) return;
     if (std::vector<NodeEdit>* undo = context.camera.nodeUndo; undo != nullptr) {
         // The field as it is, exactly: a maximum put back is not raised to the minimum again.
-        const auto lock = registry->readLock();
+        // Read without the lock: only the set path, which holds the object's, writes nodes.
         NodeEdit old{edit.sdkId, edit.field, false, 0, 0.0};
         switch (edit.field) {
             case NodeField::Access: old.integer = node->access; break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "services/AppletContext.h"
 #include "veko/fg_types.h"
@@ -56,7 +57,8 @@ RuntimeJournal::ArrayShadow* RuntimeJournal::array(int32_t id, uint32_t port, bo
     return &arrays_.emplace_back(ArrayShadow{id, port, {}});
 }
 
-void RuntimeJournal::keepArray(int32_t id, uint32_t port, int32_t type, const void* value, int32_t status) {
+void RuntimeJournal::keepArray(int32_t id, uint32_t port, int32_t type, const void* value, int32_t status,
+                               bool unchanged) {
     if (type == FG_VALUE_TYPE_ARRAY_ELEMENT) {
         const auto& written = *static_cast<const ArrayElementRecord*>(value);
         ArrayShadow* shadow = array(id, port, written.index == 0);
@@ -79,7 +81,9 @@ void RuntimeJournal::keepArray(int32_t id, uint32_t port, int32_t type, const vo
     }
     const size_t end = size_t{written.startIndex} + written.count;
     const size_t bytes = size_t{written.count} * sizeof(uint32_t);
-    if (end <= values.size() && std::memcmp(values.data() + written.startIndex, written.values, bytes) == 0) return;
+    // The journal compared it already where it kept what the write replaced.
+    if (unchanged || (end <= values.size() && std::memcmp(values.data() + written.startIndex, written.values, bytes) == 0))
+        return;
     values.resize(std::max(values.size(), end));
     if (written.count > 0) std::memcpy(values.data() + written.startIndex, written.values, bytes);
 }
@@ -87,8 +91,9 @@ void RuntimeJournal::keepArray(int32_t id, uint32_t port, int32_t type, const vo
 void RuntimeJournal::afterWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status,
                                 bool anyPort) {
     if (anyPort) port = kAnyPort;
+    const bool unchanged = std::exchange(unchanged_, false);
     if (value != nullptr && (type == FG_VALUE_TYPE_ARRAY_BLOCK || type == FG_VALUE_TYPE_ARRAY_ELEMENT))
-        return keepArray(id, port, type, value, status);
+        return keepArray(id, port, type, value, status, unchanged);
     const size_t width = numberWidth(type);
     if (width == 0) return;
     Slot* s = slot(id, port);
@@ -141,7 +146,8 @@ bool RuntimeJournal::keepReplaced(const AppletContext& runtime, Entry& entry, co
                 size_t{written.startIndex} + written.count <= shadow->values.size()) {
                 const uint32_t* held = shadow->values.data() + written.startIndex;
                 // A table written as it stands changes nothing to put back.
-                if (entry.size == 0 || std::memcmp(held, written.values, entry.size) == 0) entry.size = 0;
+                unchanged_ = entry.size == 0 || std::memcmp(held, written.values, entry.size) == 0;
+                if (unchanged_) entry.size = 0;
                 else bytes_.insert(bytes_.end(), reinterpret_cast<const uint8_t*>(held),
                                    reinterpret_cast<const uint8_t*>(held) + entry.size);
                 return true;

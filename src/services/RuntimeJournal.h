@@ -82,7 +82,7 @@ private:
 
     Slot* slot(int32_t id, uint32_t port);
     ArrayShadow* array(int32_t id, uint32_t port, bool add);
-    void keepArray(int32_t id, uint32_t port, int32_t type, const void* value, int32_t status);
+    void keepArray(int32_t id, uint32_t port, int32_t type, const void* value, int32_t status, bool unchanged);
     bool keepReplaced(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort);
 
     std::vector<Slot> shadow_;
@@ -90,6 +90,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<uint8_t> bytes_;
     size_t unknown_ = 0;  // replaced values the runtime would not give
+    bool unchanged_ = false;  // the table being written holds what the shadow holds
     bool open_ = false;
     bool rolling_ = false;
 };

@@ -169,15 +169,22 @@ std::vector<uint32_t>& previousTables() {
     return tables;
 }
 
-// Under a port mark, the tables as they were before their first change are kept for its put-back.
-void keepForMark(CameraContext& context) {
-    std::vector<uint32_t>* undo = context.camera.lutUndo;
-    if (undo != nullptr && undo->empty()) copyTables(context, *undo);
+// Under a port mark, the tables as they were before their first change are kept for its
+// put-back; null when there is no mark or it has them already.
+const std::vector<uint32_t>* keepForMark(CameraContext& context) {
+    CameraProcess::TablesKept* undo = context.camera.lutUndo;
+    if (undo == nullptr || undo->kept) return nullptr;
+    copyTables(context, undo->tables);
+    undo->kept = true;
+    return &undo->tables;
 }
 
-void keepTables(CameraContext& context, std::vector<uint32_t>& kept) {
-    keepForMark(context);
+// The tables before a whole-table change: the mark's copy where it is the first under a mark.
+const std::vector<uint32_t>& keepTables(CameraContext& context) {
+    if (const std::vector<uint32_t>* marked = keepForMark(context)) return *marked;
+    std::vector<uint32_t>& kept = previousTables();
     copyTables(context, kept);
+    return kept;
 }
 
 // Writes the changed tables; when a write fails, every channel whose first design table
@@ -209,8 +216,7 @@ void applyLutTables(CameraContext& context) {
     const SdkParameterCache& cache = context.camera.cache;
     if (cache.lutType != parameters::kLutTypeProcessing) return;
     const LutGeometry& lut = context.variant.lut;
-    std::vector<uint32_t>& kept = previousTables();
-    keepTables(context, kept);
+    const std::vector<uint32_t>& kept = keepTables(context);
     // All channels receive the same curve: computed once, copied to the others.
     const std::span<uint32_t> first = channelTable(context, 0);
     context.camera.gammaCurve.fill(first, lut.bitsIn, lut.bitsOut, cache.processingGain, cache.processingGamma,
@@ -233,8 +239,7 @@ void loadLutFile(CameraContext& context, const char* path) {
     LutChannel read[3];
     if (const int32_t code = readLutFile(context, path, read); code != 0) throw code;
     const int32_t channels = context.variant.lutChannels();
-    std::vector<uint32_t>& kept = previousTables();
-    keepTables(context, kept);
+    const std::vector<uint32_t>& kept = keepTables(context);
     for (int32_t c = 0; c < channels; ++c) {
         const std::span<uint32_t> table = channelTable(context, c);
         const size_t n = std::min(read[c].values.size(), table.size());
