@@ -11,14 +11,10 @@
 namespace veko {
 namespace {
 
-// More numbers than any design and its runtime parameters give one object, twice over.
-constexpr size_t kShadowSlots = size_t{1} << 13;
 // The longest text a design parameter holds, and its NUL.
 constexpr size_t kTextRoom = (size_t{1} << 20) + 1;
 // A write back that meets a failed runtime access is tried again, this often in all.
 constexpr int kTries = 3;
-// The shadow's port of a design parameter, which is one value for every port.
-constexpr uint32_t kAnyPort = UINT32_MAX;
 
 size_t numberWidth(int32_t type) {
     switch (type) {
@@ -39,15 +35,6 @@ RuntimeJournal::RuntimeJournal() : shadow_(kShadowSlots) {
     // A section's writes, so that a journalled set does not allocate.
     entries_.reserve(kShadowSlots / 4);
     bytes_.reserve(kShadowSlots);
-}
-
-RuntimeJournal::Slot* RuntimeJournal::slot(int32_t id, uint32_t port) {
-    size_t at = (static_cast<uint32_t>(id) * 2654435761u ^ port * 40503u) & (kShadowSlots - 1);
-    for (size_t probe = 0; probe < kShadowSlots; ++probe, at = (at + 1) & (kShadowSlots - 1)) {
-        Slot& s = shadow_[at];
-        if (!s.used || (s.id == id && s.port == port)) return &s;
-    }
-    return nullptr;
 }
 
 RuntimeJournal::ArrayShadow* RuntimeJournal::array(int32_t id, uint32_t port, bool add) {
@@ -88,8 +75,8 @@ void RuntimeJournal::keepArray(int32_t id, uint32_t port, int32_t type, const vo
     if (written.count > 0) std::memcpy(values.data() + written.startIndex, written.values, bytes);
 }
 
-void RuntimeJournal::afterWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status,
-                                bool anyPort) {
+void RuntimeJournal::noteWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status,
+                               bool anyPort) {
     if (anyPort) port = kAnyPort;
     const bool unchanged = std::exchange(unchanged_, false);
     if (value != nullptr && (type == FG_VALUE_TYPE_ARRAY_BLOCK || type == FG_VALUE_TYPE_ARRAY_ELEMENT))
@@ -108,7 +95,7 @@ void RuntimeJournal::afterWrite(int32_t id, const void* value, uint32_t port, in
     *s = {id, port, bits, true, true};
 }
 
-bool RuntimeJournal::keepReplaced(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort) {
+bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort) {
     entry.offset = bytes_.size();
     const size_t width = numberWidth(entry.type);
     if (width != 0) {
@@ -170,11 +157,10 @@ bool RuntimeJournal::keepReplaced(const AppletContext& runtime, Entry& entry, co
     }
 }
 
-void RuntimeJournal::beforeWrite(const AppletContext& runtime, int32_t id, const void* value, uint32_t port,
-                                 int32_t type, bool anyPort) {
-    if (!open_ || rolling_ || value == nullptr) return;
+void RuntimeJournal::keepReplaced(const AppletContext& runtime, int32_t id, const void* value, uint32_t port,
+                                  int32_t type, bool anyPort) {
     Entry entry{id, port, type, 0, 0, 0, 0, 0, anyPort};
-    const bool kept = keepReplaced(runtime, entry, value, anyPort);
+    const bool kept = keepReplacedValue(runtime, entry, value, anyPort);
     if (kept && entry.size == 0) return;  // nothing to put back
     if (!kept) {
         // Not known, so not written back: a roll-back says it could not put this one back.

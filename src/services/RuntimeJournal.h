@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include "veko/fg_types.h"
 
 namespace veko {
 
@@ -19,8 +22,22 @@ public:
     // Around each write of the object; `status` is the runtime's answer. A design parameter is
     // one value whichever port writes it (`anyPort`); a runtime parameter is one per port.
     void beforeWrite(const AppletContext& runtime, int32_t id, const void* value, uint32_t port, int32_t type,
-                     bool anyPort);
-    void afterWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status, bool anyPort);
+                     bool anyPort) {
+        if (open_ && !rolling_ && value != nullptr) keepReplaced(runtime, id, value, port, type, anyPort);
+    }
+    void afterWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status, bool anyPort) {
+        // A 32-bit number written, the set path's common case: straight into its slot.
+        if (status == 0 && value != nullptr && (type == FG_VALUE_TYPE_UINT32 || type == FG_VALUE_TYPE_INT32)) {
+            const uint32_t key = anyPort ? kAnyPort : port;
+            if (Slot* s = slot(id, key)) {
+                uint32_t bits = 0;
+                std::memcpy(&bits, value, sizeof bits);
+                *s = {id, key, bits, true, true};
+                return;
+            }
+        }
+        noteWrite(id, value, port, type, status, anyPort);
+    }
 
     // A point to put the runtime back to: from now on every write keeps the value it replaced.
     // Marks nest; the first one opens the journal and its release closes it.
@@ -80,10 +97,25 @@ private:
         std::vector<uint32_t> values;
     };
 
-    Slot* slot(int32_t id, uint32_t port);
+    // More numbers than any design and its runtime parameters give one object, twice over.
+    static constexpr size_t kShadowSlots = size_t{1} << 13;
+    // The shadow's port of a design parameter, which is one value for every port.
+    static constexpr uint32_t kAnyPort = UINT32_MAX;
+
+    Slot* slot(int32_t id, uint32_t port) {
+        size_t at = (static_cast<uint32_t>(id) * 2654435761u ^ port * 40503u) & (kShadowSlots - 1);
+        for (size_t probe = 0; probe < kShadowSlots; ++probe, at = (at + 1) & (kShadowSlots - 1)) {
+            Slot& s = shadow_[at];
+            if (!s.used || (s.id == id && s.port == port)) return &s;
+        }
+        return nullptr;
+    }
+    void keepReplaced(const AppletContext& runtime, int32_t id, const void* value, uint32_t port, int32_t type,
+                      bool anyPort);
+    void noteWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status, bool anyPort);
     ArrayShadow* array(int32_t id, uint32_t port, bool add);
     void keepArray(int32_t id, uint32_t port, int32_t type, const void* value, int32_t status, bool unchanged);
-    bool keepReplaced(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort);
+    bool keepReplacedValue(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort);
 
     std::vector<Slot> shadow_;
     std::vector<ArrayShadow> arrays_;
