@@ -443,13 +443,15 @@ private:
     // a setter is.
     void judgeStoredKeys() {
         for (LoadedKey& stored : keys_) {
-            if (stored.key->applier < 0 || stored.refused) continue;
+            if (stored.key->applier < 0) continue;
             const handlers::LoadHook* hook = hookOf(*stored.key);
+            // A refused key is judged at its value before too: the keys beside it may not fit it.
+            const SetValue value = passValue(stored);
             int32_t runtimeCode = 0;
             stored.passCode = tried(context_.runtime, runtimeCode, [&] {
                 int32_t code = 0;
-                if (actsNow(stored)) code = handlers::validate(context_, *stored.key->entry->row, stored.read.value);
-                if (code == 0 && hook != nullptr && hook->judge != nullptr) code = hook->judge(context_, stored.read.value);
+                if (actsNow(stored)) code = handlers::validate(context_, *stored.key->entry->row, value);
+                if (code == 0 && hook != nullptr && hook->judge != nullptr) code = hook->judge(context_, value);
                 return code;
             });
             if (runtimeCode != 0) stored.runtimeCode = runtimeCode;

@@ -81,7 +81,8 @@ SetValue loosestOfB(const CameraContext&) {
     value.integer = kLoosest;
     return value;
 }
-int32_t judgeM(const CameraContext&, const SetValue&) { return judgement; }
+// Judges the file's value of M (5); its value before the load always holds.
+int32_t judgeM(const CameraContext&, const SetValue& value) { return value.integer == 5 ? judgement : 0; }
 bool actsNowK(const CameraContext&) { return actsNow; }
 // A getter whose answer no cell holds: a save that uses it shows.
 void answer4242(CameraContext&, void* out, uint32_t, int32_t) { *static_cast<int32_t*>(out) = 4242; }

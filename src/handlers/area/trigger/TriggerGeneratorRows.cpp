@@ -95,6 +95,13 @@ uint32_t ticksOf(const CameraContext& context, double us) {
     return static_cast<uint32_t>(ticks);
 }
 
+// The generator's minimum period, counted from the rate as it reads back, which a file carries:
+// the rate set and the rate loaded from its file count the same.
+void writeMinimumPeriod(const CameraContext& context) {
+    write(context, Zo::Trigger_TriggerCam_Generators_Generator_MinimumPeriod_Number,
+          static_cast<uint32_t>(trigger::minimumPeriodTicks(reportedFrequency(context), period(context))));
+}
+
 // --- setters ---------------------------------------------------------------------------
 
 void applyFrequency(CameraContext& context, const SetValue& value, uint32_t) {
@@ -103,8 +110,7 @@ void applyFrequency(CameraContext& context, const SetValue& value, uint32_t) {
     if (!(hz >= limits.minimum && hz <= limits.maximum)) throw kValue;
     // The rate as it reads back, which the pulse-form generators' setters check against too.
     if (!isTriggerFrequencyFeasible(context, reportedFrequency(context))) throw kTiming;
-    write(context, Zo::Trigger_TriggerCam_Generators_Generator_MinimumPeriod_Number,
-          static_cast<uint32_t>(trigger::minimumPeriodTicks(hz, period(context))));
+    writeMinimumPeriod(context);
 }
 
 // The delay's ticks: the design counts at least one.
@@ -315,8 +321,7 @@ void setTiming(CameraContext& context, std::span<const SetValue> values, std::sp
         write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width, generator.delay, g);
         write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Width_Width, generator.width, g);
     }
-    write(context, Zo::Trigger_TriggerCam_Generators_Generator_MinimumPeriod_Number,
-          static_cast<uint32_t>(trigger::minimumPeriodTicks(values[0].real, period(context))));
+    writeMinimumPeriod(context);
     runUpdatersAfter(context, static_cast<int32_t>(SdkId::FG_TRIGGER_FRAMESPERSECOND));
     for (SdkId member : kTiming0) runUpdatersAfter(context, static_cast<int32_t>(member));
 }
