@@ -4,24 +4,39 @@
 // every design parameter the runtime holds and a second save. The saved start and a loaded one
 // then take the same later sets and must still agree; a file mixed line by line from two saved
 // files loads, into a fresh start or one that sets have moved, into a state that a save and a
-// load bring back and whose read values set back. VEKO_ROUNDTRIP_SEQUENCES raises
-// the sequences per deliverable, VEKO_ROUNDTRIP_SEED moves the seeds.
+// load bring back and whose read values set back. A section that refuses values, read from the
+// level-2 records, leaves the object as the same file does with those keys at their values
+// before the section; the trigger timing driven to its limits in random orders comes back from
+// every state's own file. VEKO_ROUNDTRIP_SEQUENCES raises the sequences per deliverable,
+// VEKO_ROUNDTRIP_SEED moves the seeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "handlers/FamilyTopics.h"
+#include "handlers/ParameterTable.h"
 #include "support/InfoNodes.h"
 #include "support/ParameterFixture.h"
+#include "veko/fg_value_record.h"
 
 namespace veko::test::roundtrip {
 namespace {
@@ -53,7 +68,12 @@ struct Value {
     bool isDouble = false;
     int32_t integer = 0;
     double real = 0.0;
-    std::string text() const { return isDouble ? (std::ostringstream() << real).str() : std::to_string(integer); }
+    // A double with every digit it needs to read back as itself, as a file carries it.
+    std::string text() const {
+        if (!isDouble) return std::to_string(integer);
+        char digits[32];
+        return std::string(digits, std::to_chars(digits, digits + sizeof digits, real).ptr);
+    }
 };
 
 // Inside the limits the node publishes now.
@@ -113,28 +133,54 @@ struct Written {
     bool pulsesOnly = true;  // every write was the pulse value 2: a command, not a setting
 };
 
-// The design parameters either of two runtime handles wrote.
-std::map<std::pair<int32_t, int32_t>, Written> designWrites(const Runtime& runtime, void* first, void* second) {
-    constexpr uint32_t kPulse = 2;
-    std::map<std::pair<int32_t, int32_t>, Written> written;
-    for (uint32_t i = 0; i < runtime.journalSize(); ++i) {
-        const T5SimCall call = runtime.entry(i);
-        if ((call.handle != first && call.handle != second) || call.result != 0 ||
-            std::strcmp(call.function, "Fg_setParameterWithType") != 0)
-            continue;
-        // Tables are compared through the settings they are computed from.
-        if (call.type == FG_VALUE_TYPE_ARRAY_BLOCK || call.type == FG_VALUE_TYPE_ARRAY_ELEMENT ||
-            call.type == FG_VALUE_TYPE_STRING || call.type == FG_VALUE_TYPE_HANDED_OUT_STRING)
-            continue;
-        Written& entry = written[{call.id, call.port}];
-        entry.type = call.type;
-        if (call.name != nullptr) entry.name = call.name;
-        uint32_t word = 0;
-        std::memcpy(&word, call.value, std::min<uint32_t>(call.valueSize, sizeof word));
-        entry.pulsesOnly = entry.pulsesOnly && word == kPulse;
+// The design parameters each runtime handle wrote, read from the journal as it grows, so that
+// the comparisons of a long run do not walk it from its start each time.
+class DesignWrites {
+public:
+    explicit DesignWrites(const Runtime& runtime) : runtime_(runtime) {}
+
+    void clearJournal() {
+        runtime_.clearJournal();
+        byHandle_.clear();
+        read_ = 0;
     }
-    return written;
-}
+
+    // The design parameters either of two runtime handles wrote.
+    std::map<std::pair<int32_t, int32_t>, Written> of(void* first, void* second) {
+        catchUp();
+        std::map<std::pair<int32_t, int32_t>, Written> written = byHandle_[first];
+        for (const auto& [where, entry] : byHandle_[second]) {
+            const auto [at, added] = written.emplace(where, entry);
+            if (added) continue;
+            at->second.pulsesOnly = at->second.pulsesOnly && entry.pulsesOnly;
+            if (at->second.name.empty()) at->second.name = entry.name;
+        }
+        return written;
+    }
+
+private:
+    void catchUp() {
+        constexpr uint32_t kPulse = 2;
+        for (const uint32_t size = runtime_.journalSize(); read_ < size; ++read_) {
+            const T5SimCall call = runtime_.entry(read_);
+            if (call.result != 0 || std::strcmp(call.function, "Fg_setParameterWithType") != 0) continue;
+            // Tables are compared through the settings they are computed from.
+            if (call.type == FG_VALUE_TYPE_ARRAY_BLOCK || call.type == FG_VALUE_TYPE_ARRAY_ELEMENT ||
+                call.type == FG_VALUE_TYPE_STRING || call.type == FG_VALUE_TYPE_HANDED_OUT_STRING)
+                continue;
+            Written& entry = byHandle_[call.handle][{call.id, call.port}];
+            entry.type = call.type;
+            if (call.name != nullptr) entry.name = call.name;
+            uint32_t word = 0;
+            std::memcpy(&word, call.value, std::min<uint32_t>(call.valueSize, sizeof word));
+            entry.pulsesOnly = entry.pulsesOnly && word == kPulse;
+        }
+    }
+
+    const Runtime& runtime_;
+    std::map<void*, std::map<std::pair<int32_t, int32_t>, Written>> byHandle_;
+    uint32_t read_ = 0;
+};
 
 // The lines where two files differ, with their sections.
 std::string difference(const std::string& before, const std::string& after) {
@@ -181,6 +227,162 @@ std::string mixed(const std::string& a, const std::string& b, std::mt19937& rand
         text += fromRight ? right[i] : left[i];
     }
     return text;
+}
+
+// The value of the key's line in the port's section, as its first and past-the-end offsets.
+std::pair<size_t, size_t> valueSpan(const std::string& text, int32_t port, const std::string& key) {
+    const size_t section = text.find("[Port " + std::string(1, static_cast<char>('A' + port)) + "]");
+    const size_t line = section == std::string::npos ? section : text.find("\n" + key + "=", section);
+    if (line == std::string::npos) return {line, line};
+    const size_t from = line + key.size() + 2;
+    return {from, text.find(';', from)};
+}
+
+std::string valueAt(const std::string& text, int32_t port, const std::string& key) {
+    const auto [from, to] = valueSpan(text, port, key);
+    return from == std::string::npos ? std::string() : text.substr(from, to - from);
+}
+
+void setValueAt(std::string& text, int32_t port, const std::string& key, const std::string& value) {
+    const auto [from, to] = valueSpan(text, port, key);
+    if (from != std::string::npos) text.replace(from, to - from, value);
+}
+
+// A value at a limit the node publishes now or a step inside it, now and then a step past it
+// (a double's step is a billionth of the limit).
+Value nearLimit(const ParameterInfoNode& node, std::mt19937& random) {
+    const int pick = std::uniform_int_distribution<int>(0, 7)(random);
+    const bool high = pick % 2 == 1;
+    const int inward = pick < 4 ? 0 : pick < 6 ? 1 : -1;
+    Value value;
+    switch (node.type) {
+        case PARAMETER_INFO_ENUM: {
+            std::vector<int64_t> entries(node.u.enumeration.entryValues,
+                                         node.u.enumeration.entryValues + std::max(node.u.enumeration.entryCount, 0));
+            if (entries.empty()) break;
+            std::sort(entries.begin(), entries.end());
+            const size_t at = std::min<size_t>(inward > 0 ? 1 : 0, entries.size() - 1);
+            const int64_t chosen = high ? entries[entries.size() - 1 - at] : entries[at];
+            value.integer = static_cast<int32_t>(inward < 0 ? chosen + (high ? 1 : -1) : chosen);
+            break;
+        }
+        case PARAMETER_INFO_DOUBLE: {
+            value.isDouble = true;
+            const double limit = high ? node.u.floating.maximum : node.u.floating.minimum;
+            const double step = std::max(std::fabs(limit) * 1e-9, 1e-12);
+            value.real = limit + (high ? -1 : 1) * inward * step;
+            break;
+        }
+        default: {
+            const bool isUnsigned = node.type == PARAMETER_INFO_INT;
+            const int64_t lo = isUnsigned ? int64_t{static_cast<uint32_t>(node.u.integer.minimum)} : node.u.integer.minimum;
+            const int64_t hi = isUnsigned ? int64_t{static_cast<uint32_t>(node.u.integer.maximum)} : node.u.integer.maximum;
+            const int64_t step = std::max<int64_t>(node.u.integer.increment, 1);
+            value.integer = static_cast<int32_t>(high ? hi - inward * step : lo + inward * step);
+            break;
+        }
+    }
+    return value;
+}
+
+// The keys whose rows give them a role in a load beyond their own value: board-wide keys (the
+// getter reads the board; the digital output reads and drives two of its shared outputs),
+// bounds and the keys they bound, and the trigger timing judged as one (the frequency, the
+// generators' downscales, delays and widths, and the downscale phases that bound the
+// downscales).
+struct Roles {
+    std::set<std::string> boardWide, bounding, timing;
+    bool any(const std::string& key) const {
+        return boardWide.count(key) != 0 || bounding.count(key) != 0 || timing.count(key) != 0;
+    }
+};
+
+Roles rolesOf(const char* deliverable) {
+    Roles roles;
+    const VariantDescriptor* variant = findVariant(deliverable);
+    if (variant == nullptr) return roles;
+    const handlers::ParameterTable table(
+        *variant, variant->sensor == Sensor::Line ? handlers::lineScanTopics() : handlers::areaScanTopics());
+    for (const handlers::TableEntry& entry : table.entries()) {
+        const handlers::ParameterRow& row = *entry.row;
+        if (row.get == handlers::Get::BoardCell || row.id == parameters::SdkId::FG_DIGIO_OUTPUT)
+            roles.boardWide.insert(entry.name);
+        if (row.id == parameters::SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE) roles.timing.insert(entry.name);
+        if (row.load == nullptr) continue;
+        if (!row.load->boundedBy.empty() || row.load->loosest != nullptr) roles.bounding.insert(entry.name);
+        if (row.load->cluster.empty()) continue;
+        roles.timing.insert(entry.name);
+        for (const parameters::SdkId member : row.load->cluster)
+            if (const int32_t found = table.find(static_cast<int32_t>(member)); found >= 0)
+                roles.timing.insert(table.entry(found).name);
+    }
+    return roles;
+}
+
+// One port's trigger timing, as the getters or a file say it.
+struct Timing {
+    double hz = 0.0;
+    std::array<double, 4> downscale{}, phase{}, delay{}, width{};
+};
+
+constexpr const char* kFrequency = "FG_TRIGGER_FRAMESPERSECOND";
+constexpr std::string_view kGenerator = "FG_TRIGGER_PULSEFORMGEN";
+
+std::string generatorKey(uint32_t g, const char* what) {
+    return std::string(kGenerator) + std::to_string(g) + "_" + what;
+}
+
+template <typename Read>
+Timing timingOf(Read&& read) {
+    Timing t;
+    t.hz = read(kFrequency);
+    for (uint32_t g = 0; g < 4; ++g) {
+        t.downscale[g] = read(generatorKey(g, "DOWNSCALE"));
+        t.phase[g] = read(generatorKey(g, "DOWNSCALE_PHASE"));
+        t.delay[g] = read(generatorKey(g, "DELAY"));
+        t.width[g] = read(generatorKey(g, "WIDTH"));
+    }
+    return t;
+}
+
+// A value of a timing key where the others stop it, or half a clock tick or a last bit either
+// side: a delay or width at its generator's share of the trigger period, the frequency at the
+// longest share, a downscale at the smallest that fits, a phase at its downscale. None for
+// another key, or where nothing stops it.
+std::optional<Value> timingEdge(const std::string& key, const Timing& t, double tickUs, std::mt19937& random) {
+    const auto pick = [&random](std::initializer_list<double> candidates) {
+        return candidates.begin()[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random)];
+    };
+    Value value;
+    value.isDouble = true;
+    if (key == kFrequency) {
+        double share = 0.0;
+        for (uint32_t g = 0; g < 4; ++g)
+            if (t.downscale[g] > 0) share = std::max({share, t.delay[g] / t.downscale[g], t.width[g] / t.downscale[g]});
+        if (!(share > 0.0) || !std::isfinite(share)) return std::nullopt;
+        const double edge = 1e6 / share;
+        value.real = pick({edge, std::nextafter(edge, 0.0), edge * (1 + 1e-12), edge * (1 - 1e-12), edge * (1 - 1e-6)});
+        return value;
+    }
+    if (key.rfind(kGenerator, 0) != 0 || key.size() < kGenerator.size() + 3) return std::nullopt;
+    const auto g = static_cast<size_t>(key[kGenerator.size()] - '0');
+    const std::string what = key.substr(kGenerator.size() + 2);
+    if (g >= 4 || !(t.hz > 0.0)) return std::nullopt;
+    if (what == "DELAY" || what == "WIDTH") {
+        const double share = t.downscale[g] * 1e6 / t.hz;
+        value.real = pick({share, std::nextafter(share, 0.0), share - tickUs / 2, std::nextafter(share - tickUs / 2, 0.0),
+                           share + tickUs / 2, share - tickUs});
+        return value;
+    }
+    value.isDouble = false;
+    const double fits = std::floor(std::max(t.delay[g], t.width[g]) * t.hz / 1e6) + 1;
+    if (what == "DOWNSCALE") value.real = pick({fits - 1, fits, fits + 1, t.phase[g], t.phase[g] + 1});
+    else if (what == "DOWNSCALE_PHASE") value.real = pick({0.0, t.downscale[g] - 1, t.downscale[g]});
+    else return std::nullopt;
+    if (!std::isfinite(value.real)) return std::nullopt;
+    value.integer = static_cast<int32_t>(std::clamp(value.real, -1.0, 1e6));
+    value.real = 0.0;
+    return value;
 }
 
 class RoundTrip : public ::testing::TestWithParam<const char*> {
@@ -260,6 +462,20 @@ protected:
         return true;
     }
 
+    // `length` draws of a random set, each taken or refused by `applet`.
+    std::vector<Step> walk(StartedApplet& applet, int32_t portCount, const Keys& keys, std::mt19937& random,
+                           size_t length) {
+        std::vector<Step> steps;
+        for (size_t n = 0; n < length; ++n) {
+            Step step;
+            int32_t id = 0;
+            if (!drawSet(applet, portCount, keys, random, &step, &id)) continue;
+            step.status = write(applet, id, step.value, step.port);
+            steps.push_back(step);
+        }
+        return steps;
+    }
+
     // Two starts hold the same state: the same saved file, the same answer of every numeric
     // getter on every port, the same value of every design parameter either wrote.
     bool agree(StartedApplet& a, void* aRuntime, const std::string& aFile, const char* aWhen, StartedApplet& b,
@@ -294,7 +510,7 @@ protected:
         }
         if (!same) return false;
         // Every design parameter either start wrote holds the same value in both.
-        for (const auto& [where, entry] : designWrites(runtime_, aRuntime, bRuntime)) {
+        for (const auto& [where, entry] : writes_.of(aRuntime, bRuntime)) {
             const auto [id, port] = where;
             // One debounce prescaler serves every line-scan camera: the camera that set its time
             // last decides it, which no file says. Alike in every camera, it comes back.
@@ -329,21 +545,14 @@ protected:
     bool sequence(uint32_t seed, size_t length, bool later) {
         std::mt19937 random(seed);
         lastFile_.clear();
-        runtime_.clearJournal();
+        writes_.clearJournal();
         StartedApplet first(*plugin_);
         if (!first.started()) return false;
         void* firstHandle = latestHandle_();
         const int32_t portCount = ports(first);
         const Keys settable = settableKeys(first);
 
-        std::vector<Step> steps;
-        for (size_t n = 0; n < length; ++n) {
-            Step step;
-            int32_t id = 0;
-            if (!drawSet(first, portCount, settable, random, &step, &id)) continue;
-            step.status = write(first, id, step.value, step.port);
-            steps.push_back(step);
-        }
+        const std::vector<Step> steps = walk(first, portCount, settable, random, length);
         const std::string context = std::string(GetParam()) + " seed " + std::to_string(seed) + describe(steps);
 
         const std::string before = saved(first, "before.qvh");
@@ -430,7 +639,7 @@ protected:
         std::mt19937 random(seed ^ 0x85EBCA6Bu);
         const std::string text = mixed(a, b, random);
         std::ofstream(dir_.file("mixed.qvh"), std::ios::binary) << text;
-        runtime_.clearJournal();
+        writes_.clearJournal();
         StartedApplet first(*plugin_);
         if (!first.started()) return false;
         void* firstHandle = latestHandle_();
@@ -457,21 +666,14 @@ protected:
         std::mt19937 random(seed ^ 0xC2B2AE35u);
         const std::string text = mixed(a, b, random);
         std::ofstream(dir_.file("mixed-moved.qvh"), std::ios::binary) << text;
-        runtime_.clearJournal();
+        writes_.clearJournal();
         StartedApplet moved(*plugin_);
         if (!moved.started()) return false;
         void* movedHandle = latestHandle_();
         const int32_t portCount = ports(moved);
         const Keys settable = settableKeys(moved);
         const size_t length = std::uniform_int_distribution<size_t>(10, 40)(random);
-        std::vector<Step> steps;
-        for (size_t n = 0; n < length; ++n) {
-            Step step;
-            int32_t id = 0;
-            if (!drawSet(moved, portCount, settable, random, &step, &id)) continue;
-            step.status = write(moved, id, step.value, step.port);
-            steps.push_back(step);
-        }
+        const std::vector<Step> steps = walk(moved, portCount, settable, random, length);
         const std::string context = std::string(GetParam()) + " seed " + std::to_string(seed) + ": the sets" +
                                     describe(steps) + "\n then a load of a file with these lines:" +
                                     difference(saved(moved, "moved.qvh"), text);
@@ -489,7 +691,27 @@ protected:
                readValuesSetBack(moved, portCount, settable, context);
     }
 
+    // The sequences [from, to) of a seed base; the long ones' files are mixed pairwise.
+    void properties(size_t base, size_t from, size_t to) {
+        size_t failures = 0;
+        std::string previous;  // the file of the last long sequence
+        for (size_t s = from; s < to && failures < 3; ++s) {
+            // Short sequences reach the states next to the start; long ones wander further.
+            const size_t length = s % 3 == 0 ? 8 : s % 3 == 1 ? 40 : 120;
+            const auto seed = static_cast<uint32_t>(base * 100003 + s);
+            // The long ones also take later sets, and their files are mixed: they hold the most
+            // values kept for another mode or past a bound.
+            const bool further = length == 120;
+            if (!sequence(seed, length, further)) ++failures;
+            if (!further || lastFile_.empty()) continue;
+            if (!previous.empty() && !mixedFile(seed, previous, lastFile_)) ++failures;
+            if (!previous.empty() && !mixedIntoMoved(seed, previous, lastFile_)) ++failures;
+            previous = lastFile_;
+        }
+    }
+
     Runtime runtime_;
+    DesignWrites writes_{runtime_};
     std::unique_ptr<Plugin> plugin_;
     TempDir dir_;
     Get runtimeGet_ = nullptr;
@@ -505,27 +727,348 @@ constexpr size_t kSequences = 4;
 constexpr size_t kSequences = 24;
 #endif
 
+// Seeds that once failed, run besides the others: the deliverable, the seed base and the
+// sequences from the long one before the failing one.
+struct Reproduction {
+    const char* deliverable;
+    size_t base, from, to;
+};
+constexpr Reproduction kOnceFailed[] = {
+    // A mixed file whose trigger timing the setters reached in one order only.
+    {"Yarrowin", 103, 17, 21},
+};
+
 TEST_P(RoundTrip, SavedStateComesBackAndReadValuesSetBack) {
     const size_t sequences = environmentNumber("VEKO_ROUNDTRIP_SEQUENCES", kSequences);
-    const size_t base = environmentNumber("VEKO_ROUNDTRIP_SEED", 1);
-    size_t failures = 0;
-    std::string previous;  // the file of the last long sequence
-    for (size_t s = 0; s < sequences && failures < 3; ++s) {
-        // Short sequences reach the states next to the start; long ones wander further.
-        const size_t length = s % 3 == 0 ? 8 : s % 3 == 1 ? 40 : 120;
-        const auto seed = static_cast<uint32_t>(base * 100003 + s);
-        // The long ones also take later sets, and their files are mixed: they hold the most
-        // values kept for another mode or past a bound.
-        const bool further = length == 120;
-        if (!sequence(seed, length, further)) ++failures;
-        if (!further || lastFile_.empty()) continue;
-        if (!previous.empty() && !mixedFile(seed, previous, lastFile_)) ++failures;
-        if (!previous.empty() && !mixedIntoMoved(seed, previous, lastFile_)) ++failures;
-        previous = lastFile_;
-    }
+    properties(environmentNumber("VEKO_ROUNDTRIP_SEED", 1), 0, sequences);
+    for (const Reproduction& again : kOnceFailed)
+        if (std::strcmp(again.deliverable, GetParam()) == 0) properties(again.base, again.from, again.to);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, RoundTrip, ::testing::ValuesIn(kAllDeliverables),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The round trip with the plug-ins' level-2 records read: what a load refused, by section.
+class Logged : public RoundTrip {
+protected:
+    // The values the latest load refused by port and key, with the file's text; every other
+    // level-2 line of it (a setting that did not reach the board) in `other`.
+    struct Refusals {
+        std::map<int32_t, std::map<std::string, std::string>> byPort;
+        std::string other;
+        bool none() const { return byPort.empty() && other.empty(); }
+        std::string text() const {
+            std::string text;
+            for (const auto& [port, keys] : byPort)
+                for (const auto& [key, value] : keys)
+                    text += "\n  [Port " + std::string(1, static_cast<char>('A' + port)) + "] " + key + "=" + value;
+            return text + other;
+        }
+    };
+
+    // Loads the file and reads what the load refused.
+    Refusals loadRead(StartedApplet& applet, const std::string& name, const std::string& context) {
+        log_.clear();
+        EXPECT_EQ(load(applet, name), 0) << context;
+        Refusals found;
+        for (const std::string& line : loggedLines(lumivrel_, 2)) {
+            const std::optional<record::ValueRecord> said = record::parse(line);
+            if (said && said->kind == record::Kind::Refused) found.byPort[said->port][said->key] = said->value;
+            else if (!said || said->kind != record::Kind::Overridden) found.other += "\n  " + line;
+        }
+        return found;
+    }
+
+    // The steps set again on another start, which answers each as the first did.
+    bool replay(StartedApplet& applet, const std::vector<Step>& steps, const std::string& context) {
+        for (const Step& step : steps) {
+            const int32_t id = api().Fg_getParameterIdByName(applet.handle(), step.name.c_str());
+            const int32_t status = write(applet, id, step.value, step.port);
+            EXPECT_EQ(status, step.status) << "the same sets answer another start differently at port " << step.port
+                                           << " " << step.name << "; " << context;
+            if (status != step.status) return false;
+        }
+        return true;
+    }
+
+    double tickUs() const { return findVariant(GetParam())->triggerPeriodNs / 1000.0; }
+
+    Dispatcher log_;  // opens the plug-ins' loggers before the fixture loads the plug-in
+    Library lumivrel_{std::string(VEKO_BIN_DIR) + "/liblumivrel.so"};
+};
+
+// A port section that refuses values leaves the port as a load of the same section does whose
+// refused keys hold their values before it, for files mixed from two saved states and files
+// whose bounding, board-wide and trigger timing keys sit at or next to their limits.
+class LoadContract : public Logged {
+protected:
+    void SetUp() override {
+        Logged::SetUp();
+        roles_ = rolesOf(GetParam());
+    }
+
+    // A saved state after a random walk, and its file with keys at their limits.
+    struct Saved {
+        std::string file, atLimits;
+    };
+    Saved walked(std::mt19937& random) {
+        StartedApplet applet(*plugin_);
+        if (!applet.started()) return {};
+        const int32_t portCount = ports(applet);
+        const Keys settable = settableKeys(applet);
+        walk(applet, portCount, settable, random, 60);
+        Saved saved_ = {saved(applet, "walked.qvh"), {}};
+        saved_.atLimits = atLimits(applet, saved_.file, portCount, settable, random);
+        return saved_;
+    }
+
+    // The file with each bounding, board-wide and timing key of each section, at even odds, at
+    // or next to a limit `applet` publishes there, or (a timing key) where the section's other
+    // timing values stop it. The digital output keeps its saved value: a load puts a refused one
+    // back at the value last set on its port, which need not be what its getter reads.
+    std::string atLimits(StartedApplet& applet, std::string text, int32_t portCount, const Keys& settable,
+                         std::mt19937& random) {
+        for (int32_t port = 0; port < portCount; ++port) {
+            const auto nodes = nodesById(api().Fg_getParameterInfo(applet.handle(), port));
+            for (const auto& [name, id] : settable) {
+                const auto found = nodes.find(id);
+                if (!roles_.any(name) || name == "FG_DIGIO_OUTPUT" || found == nodes.end() || !numeric(*found->second) ||
+                    (found->second->access & 2) == 0 || std::uniform_int_distribution<int>(0, 1)(random) == 0)
+                    continue;
+                std::optional<Value> value;
+                if (roles_.timing.count(name) != 0 && std::uniform_int_distribution<int>(0, 1)(random) == 1) {
+                    const Timing timing = timingOf(
+                        [&](const std::string& key) { return std::strtod(valueAt(text, port, key).c_str(), nullptr); });
+                    value = timingEdge(name, timing, tickUs(), random);
+                }
+                setValueAt(text, port, name, (value ? *value : nearLimit(*found->second, random)).text());
+            }
+        }
+        return text;
+    }
+
+    // What a start at M holds when the file's section `port` begins, as it saves it: a start at
+    // M loaded with the file's sections before that one and M's own from it on, in which every
+    // board-wide key leaves the board as it is: a select holds a value its check refuses, the
+    // digital output -1 (the outputs as routed).
+    std::string beforeSection(const std::vector<Step>& steps, const std::string& file, const std::string& atM,
+                              int32_t port, const std::string& context) {
+        const std::vector<std::string> fromFile = linesOf(file), fromM = linesOf(atM);
+        EXPECT_EQ(fromFile.size(), fromM.size()) << context;
+        std::string text;
+        int32_t section = -1;
+        for (size_t i = 0; i < fromM.size() && i < fromFile.size(); ++i) {
+            if (fromM[i].rfind("[Port ", 0) == 0) ++section;
+            const std::string key = keyOf(fromM[i]);
+            text += section < port                       ? fromFile[i]
+                    : roles_.boardWide.count(key) != 0 ? key + (key == "FG_DIGIO_OUTPUT" ? "=-1;\n" : "=2147483647;\n")
+                                                       : fromM[i];
+        }
+        std::ofstream(dir_.file("before-section.qvh"), std::ios::binary) << text;
+        keep_.push_back(std::make_unique<StartedApplet>(*plugin_));  // its handle is not reused
+        StartedApplet& start = *keep_.back();
+        if (!start.started() || !replay(start, steps, context)) return {};
+        loadRead(start, "before-section.qvh", context);
+        return saved(start, "before-section-saved.qvh");
+    }
+
+    // The file loaded into a start that random sets moved to a state M, and into another start
+    // at M with each refused key at its value before its section: both agree, and the first's
+    // own save brings its state into a fresh start.
+    bool asItsValuesBefore(uint32_t seed, const std::string& file, const char* kind) {
+        std::mt19937 random(seed ^ 0x27D4EB2Fu);
+        std::ofstream(dir_.file("contract.qvh"), std::ios::binary) << file;
+        writes_.clearJournal();
+        keep_.clear();
+        StartedApplet first(*plugin_);
+        if (!first.started()) return false;
+        void* firstHandle = latestHandle_();
+        const int32_t portCount = ports(first);
+        const size_t length = std::uniform_int_distribution<size_t>(10, 40)(random);
+        const std::vector<Step> steps = walk(first, portCount, settableKeys(first), random, length);
+        const std::string atM = saved(first, "at-m.qvh");
+        std::string context = std::string(GetParam()) + " seed " + std::to_string(seed) + ", " + kind + ": the sets" +
+                              describe(steps) + "\n then a load of a file with these lines:" + difference(atM, file);
+        const Refusals refused = loadRead(first, "contract.qvh", context);
+        EXPECT_TRUE(refused.other.empty()) << refused.other << "; " << context;
+        refusedSeen_ += refused.byPort.size();
+        // A section's load touches its own port and the board-wide cells only (its mark holds
+        // those), so a key of the port holds before it what it held at M; a board-wide key
+        // holds what the earlier sections left on the board.
+        std::string asBefore = file;
+        for (const auto& [port, keys] : refused.byPort) {
+            const bool boardWide = std::any_of(keys.begin(), keys.end(),
+                                               [&](const auto& key) { return roles_.boardWide.count(key.first) != 0; });
+            const std::string board = port > 0 && boardWide ? beforeSection(steps, file, atM, port, context) : atM;
+            for (const auto& [key, value] : keys)
+                setValueAt(asBefore, port, key, valueAt(roles_.boardWide.count(key) != 0 ? board : atM, port, key));
+        }
+        context += "\n which refused:" + refused.text() +
+                   "\n so the same file with these lines at their values before their sections:" +
+                   difference(file, asBefore);
+        std::ofstream(dir_.file("as-before.qvh"), std::ios::binary) << asBefore;
+        StartedApplet second(*plugin_);
+        if (!second.started()) return false;
+        void* secondHandle = latestHandle_();
+        if (!replay(second, steps, context)) return false;
+        if (const Refusals again = loadRead(second, "as-before.qvh", context); !again.none())
+            context += "\n which refused:" + again.text();
+        const std::string own = saved(first, "contract-saved.qvh");
+        if (!agree(first, firstHandle, own, "after the file", second, secondHandle, saved(second, "as-before-saved.qvh"),
+                   "after the file with the refused values before", context))
+            return false;
+        StartedApplet fresh(*plugin_);
+        if (!fresh.started()) return false;
+        void* freshHandle = latestHandle_();
+        EXPECT_EQ(load(fresh, "contract-saved.qvh"), 0) << context;
+        return agree(first, firstHandle, own, "after the file", fresh, freshHandle, saved(fresh, "contract-again.qvh"),
+                     "in a fresh start loaded with its save", context);
+    }
+
+    Roles roles_;
+    std::vector<std::unique_ptr<StartedApplet>> keep_;
+    size_t refusedSeen_ = 0;  // sections that refused a value
+};
+
+// The sanitizer builds run these several times slower, the thread checker tenfold: fewer keep
+// the paths covered there (the thread checker loads only the files at the limits).
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t kContractCases = 1, kOrderWalks = 1, kOrderRounds = 2;
+constexpr bool kContractMixed = false;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr size_t kContractCases = 1, kOrderWalks = 2, kOrderRounds = 2;
+constexpr bool kContractMixed = true;
+#else
+constexpr size_t kContractCases = 2, kOrderWalks = 2, kOrderRounds = 4;
+constexpr bool kContractMixed = true;
+#endif
+
+TEST_P(LoadContract, ARefusedSectionLoadsAsItsRefusedKeysAtTheirValuesBefore) {
+    const size_t base = environmentNumber("VEKO_ROUNDTRIP_SEED", 1);
+    size_t failures = 0;
+    for (size_t c = 0; c < kContractCases && failures < 2; ++c) {
+        const auto seed = static_cast<uint32_t>(base * 100003 + 50000 + c);
+        std::mt19937 random(seed);
+        const Saved a = walked(random);
+        if (!asItsValuesBefore(seed, a.atLimits, "a saved file with keys at and next to their limits")) ++failures;
+        if (!kContractMixed) continue;
+        const Saved b = walked(random);
+        if (!asItsValuesBefore(seed, mixed(a.file, b.file, random), "a file mixed from two saved states")) ++failures;
+    }
+    EXPECT_GT(refusedSeen_, 0u) << "no load refused a value: are the level-2 records read?";
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, LoadContract, ::testing::ValuesIn(kAllDeliverables),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The trigger frequency and the pulse-form generators' downscales, phases, delays and widths
+// set in random orders at and next to their limits (most sets refused): every state the
+// setters reach comes back from its own file, nothing refused, into a fresh start and into a
+// start at another such state.
+class TriggerOrders : public Logged {
+protected:
+    struct Walker {
+        std::unique_ptr<StartedApplet> applet;
+        void* handle = nullptr;
+        std::vector<Step> steps;  // every set since its start, and those of the state it loaded
+    };
+
+    // Timing sets on random ports until one is taken, at most `tries`.
+    void timingSets(Walker& walker, int32_t portCount, const Keys& keys, std::mt19937& random, int tries) {
+        StartedApplet& applet = *walker.applet;
+        std::map<std::string, int32_t> ids(keys.begin(), keys.end());
+        for (int n = 0; n < tries; ++n) {
+            const int32_t port = std::uniform_int_distribution<int32_t>(0, portCount - 1)(random);
+            // The frequency, which every generator checks, as often as a generator's four keys.
+            const size_t at = std::uniform_int_distribution<size_t>(0, keys.size() + 2)(random);
+            const auto& [name, id] = keys[at < keys.size() ? at : 0];
+            const auto nodes = nodesById(api().Fg_getParameterInfo(applet.handle(), port));
+            const auto found = nodes.find(id);
+            if (found == nodes.end()) continue;
+            std::optional<Value> value;
+            if (std::uniform_int_distribution<int>(0, 1)(random) == 1) {
+                const Timing timing = timingOf([&](const std::string& key) {
+                    int32_t status = 0;
+                    const Value read_ = read(applet, ids[key], port, &status);
+                    return read_.isDouble ? read_.real : read_.integer;
+                });
+                value = timingEdge(name, timing, tickUs(), random);
+            }
+            Step step{port, name, value ? *value : nearLimit(*found->second, random), 0};
+            step.status = write(applet, id, step.value, port);
+            walker.steps.push_back(step);
+            if (step.status == 0) return;
+        }
+    }
+
+    // The file of `origin` loads with nothing refused into `loaded`, which then agrees with it.
+    bool comesBack(StartedApplet& origin, void* originHandle, const char* originWhere, const std::string& file,
+                   StartedApplet& loaded, void* loadedHandle, const char* where, const std::string& context) {
+        if (const Refusals refused = loadRead(loaded, file, context); !refused.none()) {
+            ADD_FAILURE() << "the file of a state the setters reached refuses" << refused.text() << " " << where
+                          << "; " << context;
+            return false;
+        }
+        return agree(origin, originHandle, readFile(dir_.file(file)), originWhere, loaded, loadedHandle,
+                     saved(loaded, "loaded.qvh"), where, context);
+    }
+
+    bool orders(uint32_t seed, size_t rounds) {
+        std::mt19937 random(seed);
+        writes_.clearJournal();
+        std::array<Walker, 2> walkers;
+        for (Walker& walker : walkers) {
+            walker.applet = std::make_unique<StartedApplet>(*plugin_);
+            if (!walker.applet->started()) return false;
+            walker.handle = latestHandle_();
+        }
+        StartedApplet& any = *walkers[0].applet;
+        const int32_t portCount = ports(any);
+        Keys keys = {{kFrequency, api().Fg_getParameterIdByName(any.handle(), kFrequency)}};
+        for (uint32_t g = 0; g < 4; ++g)
+            for (const char* what : {"DOWNSCALE", "DOWNSCALE_PHASE", "DELAY", "WIDTH"}) {
+                const std::string key = generatorKey(g, what);
+                keys.emplace_back(key, api().Fg_getParameterIdByName(any.handle(), key.c_str()));
+            }
+        std::vector<std::unique_ptr<StartedApplet>> fresh;  // kept: their handles are not reused
+        for (size_t round = 0; round < rounds; ++round) {
+            std::array<std::string, 2> context, file;
+            std::array<void*, 2> freshHandles{};
+            for (size_t i = 0; i < 2; ++i) {
+                timingSets(walkers[i], portCount, keys, random, 6);
+                context[i] = std::string(GetParam()) + " seed " + std::to_string(seed) + " round " +
+                             std::to_string(round) + ": from a start, the sets" + describe(walkers[i].steps);
+                file[i] = "walker" + std::to_string(i) + ".qvh";
+                saved(*walkers[i].applet, file[i]);
+                fresh.push_back(std::make_unique<StartedApplet>(*plugin_));
+                freshHandles[i] = latestHandle_();
+                if (!fresh.back()->started() ||
+                    !comesBack(*walkers[i].applet, walkers[i].handle, "in the start the sets reached", file[i],
+                               *fresh.back(), freshHandles[i], "in a fresh start loaded with its file", context[i]))
+                    return false;
+            }
+            // Each walker takes the other's file: walker 1's state, then walker 0's as the fresh
+            // start loaded with it holds it.
+            const char* where = "in a start at another such state loaded with its file";
+            if (!comesBack(*walkers[1].applet, walkers[1].handle, "in the start the sets reached", file[1],
+                           *walkers[0].applet, walkers[0].handle, where, context[1]) ||
+                !comesBack(*fresh[fresh.size() - 2], freshHandles[0], "in a fresh start loaded with its file", file[0],
+                           *walkers[1].applet, walkers[1].handle, where, context[0]))
+                return false;
+            std::swap(walkers[0].steps, walkers[1].steps);
+        }
+        return true;
+    }
+};
+
+TEST_P(TriggerOrders, EveryTimingTheSettersReachComesBackFromItsFile) {
+    const size_t base = environmentNumber("VEKO_ROUNDTRIP_SEED", 1);
+    size_t failures = 0;
+    for (size_t walk = 0; walk < kOrderWalks && failures < 2; ++walk)
+        if (!orders(static_cast<uint32_t>(base * 100003 + 70000 + walk), kOrderRounds)) ++failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(AreaDeliverables, TriggerOrders, ::testing::ValuesIn(kAreaScanDeliverables),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A rate set in a select mode other than its own is kept for that mode, and a switch to it
@@ -565,6 +1108,69 @@ TEST_F(SimulatorKeptRate, AppliedOnEntryAfterALoad) {
         ASSERT_EQ(set(mode, c.entered, kPort), 0) << what;
         EXPECT_EQ(getDouble(rate, kPort), kept) << what << "; the same in a start loaded with the file";
     }
+}
+
+// Loads the checks above once found leaving a state other than the one they should.
+class OnceFailedLoad : public Started {
+protected:
+    int32_t idOf(const char* name) { return api().Fg_getParameterIdByName(applet_->handle(), name); }
+    std::string saved(const std::string& name) {
+        EXPECT_EQ(api().Fg_saveConfig(applet_->handle(), dir.file(name).c_str()), 0);
+        return readFile(dir.file(name));
+    }
+    int32_t loadText(const std::string& text) {
+        std::ofstream(dir.file("load.qvh"), std::ios::binary) << text;
+        return api().Fg_loadConfig(applet_->handle(), dir.file("load.qvh").c_str());
+    }
+    uint32_t minimumPeriod() const {
+        uint32_t value = 0;
+        for (const auto& [port, written] : writes("Generators_Generator_MinimumPeriod_Number"))
+            if (port == 0) value = written;
+        return value;
+    }
+    TempDir dir;
+};
+
+// A frequency whose period is a whole number of clock periods, or a last bit off one: counted
+// from the value set and from the value the getter reports and the file carries, the
+// generator's minimum period truncates one count apart.
+TEST_F(OnceFailedLoad, AFrequencyOfAWholeClockPeriodComesBackFromItsFile) {
+    const std::pair<const char*, double> cases[] = {
+        {"Nobrath", 2.3948281979946624}, {"Tovika", 3.4629711742928753}, {"Melrun", 10.691979800540688}};
+    for (const auto& [deliverable, hz] : cases) {
+        SCOPED_TRACE(std::string(deliverable) + ": FG_TRIGGER_FRAMESPERSECOND=" + (Value{true, 0, hz}).text());
+        start(deliverable);
+        ASSERT_EQ(setDouble(idOf("FG_TRIGGER_FRAMESPERSECOND"), hz), 0);
+        const uint32_t set = minimumPeriod();
+        const std::string file = saved("set.qvh");
+        start(deliverable);
+        ASSERT_EQ(loadText(file), 0);
+        EXPECT_EQ(minimumPeriod(), set);
+    }
+}
+
+// A simulator line rate the load refuses is judged at its value before too: the width, height
+// and frame rate that do not fit it are refused, as the same section with the line rate at
+// that value refuses them, not taken while the kept line rate moves with the width.
+TEST_F(OnceFailedLoad, ARefusedSimulatorLineRateLoadsAsItsValueBefore) {
+    const auto reach = [&] {
+        start("Tumbrik");
+        ASSERT_EQ(set(idOf("FG_CAMERASIMULATOR_WIDTH"), 1), 0);
+        ASSERT_EQ(setDouble(idOf("FG_CAMERASIMULATOR_LINERATE"), 597997.3768075912), 0);
+    };
+    reach();
+    const std::string atM = saved("m.qvh");
+    std::string file = atM;
+    for (const auto& [key, value] : {std::pair{"FG_CAMERASIMULATOR_WIDTH", "43942"}, {"FG_CAMERASIMULATOR_HEIGHT", "9413"},
+                                     {"FG_CAMERASIMULATOR_LINERATE", "654450.2617801047"},
+                                     {"FG_CAMERASIMULATOR_FRAMERATE", "9.986118496400524"}})
+        setValueAt(file, 0, key, value);
+    ASSERT_EQ(loadText(file), 0);
+    const std::string refused = saved("refused.qvh");
+    reach();
+    setValueAt(file, 0, "FG_CAMERASIMULATOR_LINERATE", valueAt(atM, 0, "FG_CAMERASIMULATOR_LINERATE"));
+    ASSERT_EQ(loadText(file), 0);
+    EXPECT_EQ(saved("as-before.qvh"), refused);
 }
 
 }  // namespace
