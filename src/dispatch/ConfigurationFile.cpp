@@ -293,6 +293,16 @@ private:
         if (row.get == handlers::Get::BoardCell)
             if (const uint32_t* shared = context_.board.cell(row.boardArray, row.boardFirst + entry.index))
                 loaded.before.bits = *shared;
+        if (row.load != nullptr && row.load->readsBoard && loaded.cell != nullptr &&
+            infoOf(loaded).storage == CellStorage::Int32) {
+            int32_t read = 0;
+            try {
+                handlers::runGetter(context_, row, entry.index, &read, FG_VALUE_TYPE_INT32);
+                loaded.before.bits = static_cast<uint32_t>(read);
+            } catch (int) {
+                // Unread, the port's own cell stands in.
+            }
+        }
         int32_t& code = loaded.read.code;
         const handlers::LoadHook* hook = row.load;
         if (code == 0 && hook != nullptr && hook->accept != nullptr) {

@@ -73,6 +73,9 @@ using TextFunction = std::string_view (*)(CameraContext& context, uint32_t index
 constexpr size_t kClusterRoom = 16;
 
 struct LoadHook {
+    // The getter reads what every port shares (the digital output reads two shared outputs): a
+    // load takes the value before it from the getter, never from the port's own cell.
+    bool readsBoard = false;
     // A value read from a file, before the parameter's own check: adjusts it (a limit written
     // rounded) or refuses it (false).
     bool (*accept)(const CameraContext& context, SetValue& value) = nullptr;

@@ -52,6 +52,8 @@ constexpr ParameterRow readingRow(SdkId id, uint8_t count = 1, ValueForm form = 
 }
 
 
+constexpr LoadHook kDigitalOutputLoad{.readsBoard = true};
+
 constexpr ParameterRow kRows[] = {
     // The camera trigger is the process's own: its cells are its cache.
     selectRow(SdkId::FG_TRIGGERCAMERA_SOURCE, 1, 0, Cell::triggerCameraSource, AllowedValueSet::SignalSource,
@@ -73,7 +75,7 @@ constexpr ParameterRow kRows[] = {
      .presence = kLine},
     inRange(limits::kDigitalOutput, {.id = SdkId::FG_DIGIO_OUTPUT, .cell = Cell::digioOutput,
      .apply = Apply::Function, .applyFunction = applyDigitalOutput, .get = Get::Function,
-     .getFunction = getDigitalOutput, .presence = kLine}),
+     .getFunction = getDigitalOutput, .load = &kDigitalOutputLoad, .presence = kLine}),
     readingRow<Zo::Trigger_Analyzer_Analyzer_PeriodCurrent, kDouble>(SdkId::FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT, 2,
                                                                      ValueForm::Double),
     readingRow<Zo::Trigger_Analyzer_Analyzer_PeriodMax, kDouble>(SdkId::FG_SIGNAL_ANALYZER_0_PERIOD_MAX, 2,

@@ -824,15 +824,14 @@ protected:
 
     // The file with each bounding, board-wide and timing key of each section, at even odds, at
     // or next to a limit `applet` publishes there, or (a timing key) where the section's other
-    // timing values stop it. The digital output keeps its saved value: a load puts a refused one
-    // back at the value last set on its port, which need not be what its getter reads.
+    // timing values stop it.
     std::string atLimits(StartedApplet& applet, std::string text, int32_t portCount, const Keys& settable,
                          std::mt19937& random) {
         for (int32_t port = 0; port < portCount; ++port) {
             const auto nodes = nodesById(api().Fg_getParameterInfo(applet.handle(), port));
             for (const auto& [name, id] : settable) {
                 const auto found = nodes.find(id);
-                if (!roles_.any(name) || name == "FG_DIGIO_OUTPUT" || found == nodes.end() || !numeric(*found->second) ||
+                if (!roles_.any(name) || found == nodes.end() || !numeric(*found->second) ||
                     (found->second->access & 2) == 0 || std::uniform_int_distribution<int>(0, 1)(random) == 0)
                     continue;
                 std::optional<Value> value;
