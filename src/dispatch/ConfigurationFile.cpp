@@ -513,7 +513,7 @@ private:
             // A setting the runtime kept failing is not taken either; its earlier writes stay.
             if (loaded.runtimeCode != 0)
                 logRefusal(logger_, *loaded.key->entry, port_, loaded.read.text, loaded.runtimeCode, true);
-            else if (loaded.refused && !loaded.sameAsBefore)
+            else if (loaded.refused)
                 logRefusal(logger_, *loaded.key->entry, port_, loaded.read.text, loaded.code, putBackFailure != 0);
         }
         for (const LoadedKey& loaded : keys_) {

@@ -63,13 +63,15 @@ void standIn(CameraContext& context, const SetValue& value, uint32_t) {
     throw kRuntimeStatus;
 }
 
-// The cluster C of G and R: sets all three as one, refusing G's value `clusterRefuses`.
+// The cluster C of G and R: sets all three as one, refusing G's value `clusterRefuses`, and any
+// value of G beside R's value `gFailsBesideR`.
 int32_t clusterRefuses = -1;
+int32_t gFailsBesideR = -1;
 void setStandInCluster(CameraContext&, std::span<const SetValue> values, std::span<const SetValue>,
                        std::span<int32_t> codes) {
     std::string entry = "C{";
     for (const SetValue& value : values) entry += std::to_string(value.integer) + (&value == &values.back() ? "}" : ",");
-    if (values[1].integer == clusterRefuses) {
+    if (values[1].integer == clusterRefuses || values[2].integer == gFailsBesideR) {
         codes[1] = kRefused;
         entry += "!";
     }
@@ -81,8 +83,13 @@ SetValue loosestOfB(const CameraContext&) {
     value.integer = kLoosest;
     return value;
 }
-// Judges the file's value of M (5); its value before the load always holds.
-int32_t judgeM(const CameraContext&, const SetValue& value) { return value.integer == 5 ? judgement : 0; }
+// Judges the file's value of M (5); its value before the load holds unless K, which the same
+// key applies, holds `mFailsBesideK`.
+int32_t mFailsBesideK = -1;
+int32_t judgeM(const CameraContext& context, const SetValue& value) {
+    if (static_cast<int32_t>(context.camera.cache.cameraSimulatorRoll) == mFailsBesideK) return kRefused;
+    return value.integer == 5 ? judgement : 0;
+}
 bool actsNowK(const CameraContext&) { return actsNow; }
 // A getter whose answer no cell holds: a save that uses it shows.
 void answer4242(CameraContext&, void* out, uint32_t, int32_t) { *static_cast<int32_t*>(out) = 4242; }
@@ -166,6 +173,8 @@ protected:
         actsNow = true;
         failuresLeft = 0;
         clusterRefuses = -1;
+        gFailsBesideR = -1;
+        mFailsBesideK = -1;
     }
     void TearDown() override {
         for (const std::string& path : paths_) std::remove(path.c_str());
@@ -392,6 +401,38 @@ TEST_F(LoadOrchestration, AValueHeldBeforeThatAPassRefusesRefusesTheKeysTiedToIt
     EXPECT_EQ(cell('A'), 3u);
     EXPECT_EQ(cell('M'), 1u);
     EXPECT_EQ(cell('Q'), 4u);
+}
+
+// A kept value that the file's value of a key tied to it makes a pass refuse: the tied key is
+// refused, and Q, tied to neither, keeps the file's value. M and K are applied by one key; G and R
+// are one cluster.
+TEST_F(LoadOrchestration, AKeyOfTheSameApplierOrClusterIsTiedToo) {
+    struct Case {
+        const char* what;
+        std::initializer_list<Line> lines;
+        char tied;
+        uint32_t before;
+    };
+    const Case cases[] = {
+        {"M beside K", {{'A', Both, "3"}, {'M', First, "1"}, {'K', First, "6"}, {'Q', Both, "4"}}, 'K', 1},
+        {"G beside R", {{'C', Both, "3"}, {'G', Both, "0"}, {'R', Both, "2"}, {'Q', Both, "4"}}, 'R', 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        mFailsBesideK = 6;
+        gFailsBesideR = 2;
+        cell('A') = 3;
+        cell('M') = 1;
+        cell('K') = 1;
+        cell('C') = 3;
+        cell('G') = 0;
+        cell('R') = 0;
+        cell('Q') = 0;
+        EXPECT_TRUE(load(c.lines));
+        EXPECT_EQ(cell(c.tied), c.before);
+        EXPECT_EQ(cell('Q'), 4u);
+    }
 }
 
 // P's file value is the one it held, and its setter refuses it once Q holds the file's value;
