@@ -241,6 +241,28 @@ TEST_F(LoadRefusal, ABoardWideValueALaterSectionReplacesIsSaid) {
     EXPECT_FALSE(saidRefused("FG_TRIGGEROUT_SELECT_GPO_5"));
 }
 
+// The digital output reads two shared outputs: refused in a section, it keeps what they hold
+// (as a file with that value would set), not the value last set on its port, which may leave
+// them as they are routed.
+TEST_F(LoadRefusal, ARefusedDigitalOutputKeepsWhatTheSharedOutputsHold) {
+    const auto load = [this](const char* output) {
+        start("Wendral");
+        EXPECT_EQ(set(idOf("FG_DIGIO_OUTPUT"), -1, 1), 0);
+        EXPECT_EQ(get(idOf("FG_DIGIO_OUTPUT"), 1), 3);
+        std::string file = saved("m.qvh");
+        const size_t portB = file.find("[Port B]");
+        for (const auto& [key, value] : {std::pair{"FG_DIGIO_OUTPUT", output}, std::pair{"FG_TRIGGEROUT_GPO_3_SOURCE", "2018"}}) {
+            const size_t at = file.find("\n" + std::string(key) + "=", portB);
+            file.replace(at + 1, file.find('\n', at + 1) - at - 1, std::string(key) + "=" + value + ";");
+        }
+        EXPECT_EQ(loadText(file), 0);
+        return std::pair{get(idOf("FG_DIGIO_OUTPUT"), 1), get(idOf("FG_TRIGGEROUT_GPO_3_SOURCE"), 1)};
+    };
+    const auto asBefore = load("3");
+    EXPECT_EQ(load("-2"), asBefore);
+    EXPECT_TRUE(saidRefused("FG_DIGIO_OUTPUT"));
+}
+
 // A file whose frequency does not fit its own pulse width, with a mode that starts the
 // generator: the mode's switch is refused part way (the frequency it applies again does not
 // fit) and keeps the mode before the load, and the trigger block holds that mode's levels, as
