@@ -92,6 +92,17 @@ bool published(const ParameterInfoNode& node, const Value& value) {
     }
 }
 
+// An integer node's limits in its own sign, and its step.
+struct IntegerRange {
+    int64_t lo, hi, step;
+};
+IntegerRange integerRange(const ParameterInfoNode& node) {
+    const bool isUnsigned = node.type == PARAMETER_INFO_INT;
+    return {isUnsigned ? int64_t{static_cast<uint32_t>(node.u.integer.minimum)} : node.u.integer.minimum,
+            isUnsigned ? int64_t{static_cast<uint32_t>(node.u.integer.maximum)} : node.u.integer.maximum,
+            std::max<int64_t>(node.u.integer.increment, 1)};
+}
+
 // A value inside the node's limits: often one of them, else anywhere between, on the step.
 Value draw(const ParameterInfoNode& node, std::mt19937& random) {
     Value value;
@@ -113,10 +124,7 @@ Value draw(const ParameterInfoNode& node, std::mt19937& random) {
             break;
         }
         default: {
-            const bool isUnsigned = node.type == PARAMETER_INFO_INT;
-            const int64_t lo = isUnsigned ? int64_t{static_cast<uint32_t>(node.u.integer.minimum)} : node.u.integer.minimum;
-            const int64_t hi = isUnsigned ? int64_t{static_cast<uint32_t>(node.u.integer.maximum)} : node.u.integer.maximum;
-            const int64_t step = std::max<int64_t>(node.u.integer.increment, 1);
+            const auto [lo, hi, step] = integerRange(node);
             int64_t drawn = pick == 0 ? lo : pick == 1 ? hi : std::uniform_int_distribution<int64_t>(lo, std::max(lo, hi))(random);
             if (pick >= 2) drawn = std::min(hi, lo + (drawn - lo) / step * step);
             value.integer = static_cast<int32_t>(drawn);
@@ -274,10 +282,7 @@ Value nearLimit(const ParameterInfoNode& node, std::mt19937& random) {
             break;
         }
         default: {
-            const bool isUnsigned = node.type == PARAMETER_INFO_INT;
-            const int64_t lo = isUnsigned ? int64_t{static_cast<uint32_t>(node.u.integer.minimum)} : node.u.integer.minimum;
-            const int64_t hi = isUnsigned ? int64_t{static_cast<uint32_t>(node.u.integer.maximum)} : node.u.integer.maximum;
-            const int64_t step = std::max<int64_t>(node.u.integer.increment, 1);
+            const auto [lo, hi, step] = integerRange(node);
             value.integer = static_cast<int32_t>(high ? hi - inward * step : lo + inward * step);
             break;
         }
