@@ -27,8 +27,9 @@ auto noKey(const char* key) {
 }
 
 // Why the file to load was not read: the name, or what the system answered for it.
-std::string unread(const char* fileName, SafeFileResult read) {
-    if (fileName == nullptr || std::strstr(fileName, ".qvh") == nullptr) return "its name does not contain \".qvh\"";
+std::string unread(Fg_ConfigFileParser& parser, const char* fileName) {
+    if (!parser.checkFileType(fileName)) return "its name does not contain \".qvh\"";
+    const SafeFileResult read = parser.fileStatus();
     if (read.missing()) return "it does not exist";
     switch (read.status) {
         case SafeFileStatus::NotRegularFile: return "it is not a regular file (a folder, device or pipe)";
@@ -38,9 +39,9 @@ std::string unread(const char* fileName, SafeFileResult read) {
 }
 
 // A save that wrote nothing, said at level 2 with the system's reason; the code for the caller.
-int32_t unsaved(tools::logging::Logger* logger, const char* fileName, int error) {
+int32_t unsaved(tools::logging::Logger* logger, Fg_ConfigFileParser& parser, const char* fileName, int error) {
     if (logger != nullptr && logger->isEnabled(2)) {
-        const bool named = fileName != nullptr && std::strstr(fileName, ".qvh") != nullptr;
+        const bool named = parser.checkFileType(fileName);
         tools::logging::logMessage(logger, 2,
                                    std::string("configuration file '") + (fileName ? fileName : "") +
                                        "' not saved: " +
@@ -57,7 +58,7 @@ int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
     const templates::platform::CriticalSectionGuard lock(wrapperLock);
     Fg_ConfigFileParser parser(nullptr, nullptr, false);
     errno = 0;
-    if (!parser.setSaveFile(fileName)) return setLastError(unsaved(getLogger(), fileName, errno));
+    if (!parser.setSaveFile(fileName)) return setLastError(unsaved(getLogger(), parser, fileName, errno));
     parser.writeConfigFileHeader();
     parser.writeConfigFile("Hersteller", getVendorName());
     parser.writeConfigFile("Typ", getAppletName());
@@ -71,7 +72,7 @@ int32_t FgZoWrapper::saveConfig(void* /*runtimeHandle*/, const char* fileName) {
     }
     // The previous file is replaced only now, and only when every line reached the disk.
     errno = 0;
-    if (!parser.commitSaveFile()) return setLastError(unsaved(getLogger(), fileName, errno));
+    if (!parser.commitSaveFile()) return setLastError(unsaved(getLogger(), parser, fileName, errno));
     return setLastError(0);
 }
 
@@ -81,7 +82,7 @@ int32_t FgZoWrapper::loadConfig(void* /*runtimeHandle*/, const char* fileName) {
     // FIFO or device renamed into place is refused at that one open instead of blocking.
     Fg_ConfigFileParser parser(nullptr, fileName, true);
     if (!parser.hasFile() || !parser.checkFileType(fileName)) {
-        refused(getLogger(), fileName != nullptr ? fileName : "", [&] { return unread(fileName, parser.fileStatus()); });
+        refused(getLogger(), fileName != nullptr ? fileName : "", [&] { return unread(parser, fileName); });
         setLastError(FG_ERR_CONFIG_REJECTED);
         return FG_ERR_FILE;
     }

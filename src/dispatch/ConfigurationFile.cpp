@@ -164,7 +164,7 @@ void logUnreached(tools::logging::Logger* logger, const handlers::TableEntry& en
 
 // A board-wide value of a section that a later section's value replaced.
 void logOverridden(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
-                                    std::string_view fileText) {
+                   std::string_view fileText) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
     logRecord(logger, {record::Kind::Overridden, entry.name, port, std::string(fileText), 0, false});
 }
@@ -262,17 +262,16 @@ public:
     // True unless a runtime failure still stood at the end.
     bool run() {
         for (LoadedKey& loaded : keys_) prepare(loaded);
-        handlers::PortMark& mark = mark_;
-        mark.take(context_);
+        mark_.take(context_);
         int32_t putBackFailure = 0;
         for (;;) {
             pass();
             const Verdict verdict = judgePass();
             if (verdict == Verdict::Stands) break;
-            putBackFailure = mark.putBack(context_);
+            putBackFailure = mark_.putBack(context_);
             if (putBackFailure != 0 || verdict == Verdict::AsBefore) break;
         }
-        mark.release(context_);
+        mark_.release(context_);
         // A value that did not reach the board is not claimed by its cell.
         for (LoadedKey& loaded : keys_)
             if (loaded.runtimeCode != 0 && loaded.cell != nullptr)
@@ -362,7 +361,7 @@ private:
     // set: the setters in file order; a cluster's are set as one before them, a bound's after.
     bool inFileOrder(const LoadedKey& loaded) const {
         if (!loaded.setter() || loaded.setLast() || loaded.key->clusterMaster >= 0) return false;
-        if (hookOf(*loaded.key) != nullptr && hookOf(*loaded.key)->setCluster != nullptr) return false;
+        if (!loaded.key->clusterReads.empty()) return false;
         // A refused key without a cell keeps what it held by not being set.
         return !(loaded.refused && loaded.cell == nullptr);
     }
@@ -405,8 +404,9 @@ private:
                 std::fill(codes.begin(), codes.end(), 0);
                 hook->setCluster(context_, std::span(values.data(), n), std::span(before.data(), n),
                                  std::span(codes.data(), n));
-                return *std::max_element(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(n),
-                                         [](int32_t a, int32_t b) { return (a != 0) < (b != 0); });
+                const auto refused = std::find_if(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(n),
+                                                  [](int32_t code) { return code != 0; });
+                return refused != codes.begin() + static_cast<std::ptrdiff_t>(n) ? *refused : 0;
             });
             if (runtimeCode != 0) master.runtimeCode = runtimeCode;
             for (size_t k = 0; k < n; ++k) member(k).passCode = codes[k];

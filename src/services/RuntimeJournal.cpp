@@ -97,11 +97,12 @@ void RuntimeJournal::noteWrite(int32_t id, const void* value, uint32_t port, int
 
 bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort) {
     entry.offset = bytes_.size();
+    const uint32_t shadowPort = anyPort ? kAnyPort : entry.port;
     const size_t width = numberWidth(entry.type);
     if (width != 0) {
         entry.size = width;
         bytes_.resize(entry.offset + width);
-        if (Slot* s = slot(entry.id, anyPort ? kAnyPort : entry.port); s != nullptr && s->used && s->known) {
+        if (Slot* s = slot(entry.id, shadowPort); s != nullptr && s->used && s->known) {
             std::memcpy(bytes_.data() + entry.offset, &s->bits, width);
             return true;
         }
@@ -113,7 +114,7 @@ bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
             entry.index = record.index;
             entry.size = sizeof record.value;
             bytes_.resize(entry.offset + entry.size);
-            const ArrayShadow* shadow = array(entry.id, anyPort ? kAnyPort : entry.port, false);
+            const ArrayShadow* shadow = array(entry.id, shadowPort, false);
             if (shadow != nullptr && record.index < shadow->values.size()) {
                 std::memcpy(bytes_.data() + entry.offset, &shadow->values[record.index], entry.size);
                 return true;
@@ -128,7 +129,7 @@ bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
             entry.index = written.startIndex;
             entry.count = written.count;
             entry.size = size_t{written.count} * elementWidth(written.elementType);
-            const ArrayShadow* shadow = array(entry.id, anyPort ? kAnyPort : entry.port, false);
+            const ArrayShadow* shadow = array(entry.id, shadowPort, false);
             if (shadow != nullptr && elementWidth(written.elementType) == 4 &&
                 size_t{written.startIndex} + written.count <= shadow->values.size()) {
                 const uint32_t* held = shadow->values.data() + written.startIndex;

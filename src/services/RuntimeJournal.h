@@ -64,9 +64,6 @@ public:
     void release(const Mark& mark) {
         if (mark.opened) open_ = false;
     }
-    bool isOpen() const { return open_; }
-
-    size_t entries() const { return entries_.size(); }
 
 private:
     struct Slot {

@@ -25,11 +25,7 @@ function(run expected_status out_var foreign_var)
   set(${foreign_var} "${foreign}" PARENT_SCOPE)
 endfunction()
 
-function(expect out regex)
-  if(NOT out MATCHES "${regex}")
-    message(FATAL_ERROR "output does not match '${regex}':\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Expect.cmake)
 
 # A width the plug-in refuses and a pulse delay it takes to its step, on both ports.
 run(0 out foreign Zumbrel save e.qvh)

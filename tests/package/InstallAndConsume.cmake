@@ -21,11 +21,7 @@ function(run out_var)
   set(${out_var} "${out}" PARENT_SCOPE)
 endfunction()
 
-function(expect out regex)
-  if(NOT out MATCHES "${regex}")
-    message(FATAL_ERROR "output does not match '${regex}':\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Expect.cmake)
 
 # The fenced block that follows "<!-- example: <name> -->" in the README, written to the consumer.
 include(${CMAKE_CURRENT_LIST_DIR}/ReadmeBlock.cmake)

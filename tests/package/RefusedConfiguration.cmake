@@ -19,11 +19,7 @@ function(run expected_status out_var)
   set(${out_var} "${out}" PARENT_SCOPE)
 endfunction()
 
-function(expect out regex)
-  if(NOT out MATCHES "${regex}")
-    message(FATAL_ERROR "output does not match '${regex}':\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Expect.cmake)
 
 set(shown ${CMAKE_COMMAND} -E env VSIM_LUMIVREL_LEVEL=2)
 set(hidden ${CMAKE_COMMAND} -E env --unset=VSIM_LUMIVREL_LEVEL)
