@@ -1,6 +1,6 @@
 /* The plug-ins' level-2 lines about single values of a configuration file, as records: the
- * value a load refused, a setting that did not reach the board, a board-wide value a later
- * section replaced, a text a save cannot write. The plug-ins write each line with
+ * value a load refused, a setting that did not reach the board, a setting the board was not
+ * put back from, a board-wide value a later section replaced, a text a save cannot write. The plug-ins write each line with
  * veko::record::format and veko::record::parse reads it back; a file's value is quoted, so any
  * text comes back whole. Also what a configuration file's text line can carry. C++17 or newer,
  * header only.
@@ -26,6 +26,7 @@ namespace veko::record {
 enum class Kind {
     Refused,     // a load refused the file's value
     Unreached,   // a load's setting did not reach the board: the runtime kept failing
+    Unrestored,  // a load's setting the board was not put back from: the runtime kept failing
     Overridden,  // a board-wide value of a section that a later section's value replaced
     Unsaved,     // a save refused: a text holds what a configuration file cannot carry
 };
@@ -35,9 +36,10 @@ struct ValueRecord {
     std::string key;
     int32_t port = 0;
     // Refused, Overridden: the file's value as the load read it. Unsaved: the character the file
-    // cannot carry, empty when the text is longer than a file carries.
+    // cannot carry, empty when the text is longer than a file carries. Unreached, Unrestored: the
+    // runtime export that kept failing (may be empty).
     std::string value;
-    int32_t code = 0;    // Refused: the setter's code; Unreached: the runtime's
+    int32_t code = 0;    // Refused: the setter's code; Unreached, Unrestored: the runtime's
     bool apart = false;  // Refused: the setter's writes before its failing one stay on the board
 };
 
@@ -82,6 +84,8 @@ constexpr std::string_view kRefused = " refused with ";
 constexpr std::string_view kKept = ", the value before the load kept";
 constexpr std::string_view kApart = ", the setter's earlier writes stay on the board";
 constexpr std::string_view kUnreached = " did not reach the board: the runtime answered ";
+constexpr std::string_view kUnrestored = " not put back on the board: the runtime answered ";
+constexpr std::string_view kTo = " to ";
 constexpr std::string_view kOverridden = " not taken: a later section's value of this board-wide setting replaced it";
 constexpr std::string_view kHolds = " holds ";
 constexpr std::string_view kUncarried = ", which a configuration file cannot carry";
@@ -214,8 +218,13 @@ inline std::string format(const ValueRecord& r) {
             line += r.apart ? kApart : kKept;
             break;
         case Kind::Unreached:
-            line += kUnreached;
+        case Kind::Unrestored:
+            line += r.kind == Kind::Unreached ? kUnreached : kUnrestored;
             line += std::to_string(r.code);
+            if (!r.value.empty()) {
+                line += kTo;
+                line += r.value;
+            }
             break;
         case Kind::Overridden: line += kOverridden; break;
         case Kind::Unsaved:
@@ -256,8 +265,15 @@ inline std::optional<ValueRecord> parse(std::string_view line) {
         return std::nullopt;
     }
     if (!valued) {
-        r.kind = Kind::Unreached;
-        if (take(line, kUnreached) && takeCode(line, r.code)) return r;
+        r.kind = take(line, kUnreached) ? Kind::Unreached : Kind::Unrestored;
+        if (r.kind == Kind::Unrestored && !take(line, kUnrestored)) return std::nullopt;
+        const size_t to = line.find(kTo);
+        if (to != std::string_view::npos) {
+            r.value = line.substr(to + kTo.size());
+            line = line.substr(0, to);
+            if (r.value.empty()) return std::nullopt;
+        }
+        if (takeCode(line, r.code)) return r;
         return std::nullopt;
     }
     if (line == kOverridden) {

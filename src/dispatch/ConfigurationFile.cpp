@@ -1,16 +1,17 @@
 // A port section's load:
 //
-//   prepare  each key's cell and its value before the section (a board-wide key's as the board
-//            holds it); the row's load step and check judge the file's value alone: a value
-//            that fails is refused before any pass
+//   prepare  each key's cell and its value before the section: what its getter reads (a
+//            board-wide key's as the board holds it, whichever port set it); the row's load step
+//            and check judge the file's value alone: a value that fails is refused before any pass
 //   mark     the port, the board-wide cells and the runtime's writes from here on are kept
-//            (handlers::PortMark), so that the port can be put back whole
+//            (handlers::PortMark), so that the port can be put back whole; held for the scope
 //   pass     one load of the section in which every refused key holds its value before it:
 //              store     the pass's values into the cells of the keys pass 1 reads
+//              bounds    every declared bound held loosest
 //              clusters  a cluster's master sees every member's value and sets them as one
-//              set       the setters in file order, every declared bound held loosest; a
-//                        setter that refused is tried once more when the others are in; then
-//                        the bounds, each after the bounds it bounds
+//              set       the setters in file order, each followed by the stored keys it applies
+//                        that do not act in the state it left; then the bounds, each after the
+//                        bounds it bounds
 //              judge     a stored-only key: would its own setter take it in the loaded state
 //                        (its range counts where the key that applies it makes it act)
 //   replay   a pass that refuses file values refuses them, puts the port back to the mark and
@@ -18,13 +19,15 @@
 //            declaration ties to it (a bound, an applier and what it applies, a cluster); where
 //            none is left, it refuses every value that would change and the port stays as at
 //            the mark. Each replay refuses one key more at least, so the passes end.
-//   answer   every refused value that differs from its value before the section said at level
-//            2; a failed runtime access that still stood fails the load
+//   answer   every refused value said at level 2
 //
-// A step that meets a failed runtime access, a read as well as a write, is tried again at once
-// (kTries in all); only one that keeps failing counts, and then never as a refusal of the value.
-// The bounds, the clusters, the stored-only keys and who applies them come from the rows' load
-// declarations (handlers::LoadHook), resolved once per object by configurationKeys().
+// A step that meets a failed runtime access, thrown or returned, a read as well as a write (the
+// journal's reads of what a write replaces among them), is tried again at once (kTries in all).
+// One that keeps failing ends the section the one way every such failure does: the port is put
+// back to the mark (a record names each setting the board did not take back), the failure is
+// said with its key and runtime export, every value that would have changed is refused, and the
+// load fails. The bounds, the clusters, the stored-only keys and who applies them come from the
+// rows' load declarations (handlers::LoadHook), resolved once per object by configurationKeys().
 #include "dispatch/ConfigurationFile.h"
 
 #include <algorithm>
@@ -155,11 +158,19 @@ void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entr
     logRecord(logger, {record::Kind::Refused, entry.name, port, std::string(text), code, apart});
 }
 
-// A setting that did not reach the board because the runtime kept failing.
-void logUnreached(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
-                  int32_t runtimeCode) {
+// A setting that did not reach the board because the runtime kept failing: the runtime's
+// answer and the export that gave it.
+void logUnreached(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port, int32_t code,
+                  const char* call) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    logRecord(logger, {record::Kind::Unreached, entry.name, port, {}, runtimeCode, false});
+    logRecord(logger, {record::Kind::Unreached, entry.name, port, call, code, false});
+}
+
+// A setting whose writes the board was not put back from.
+void logUnrestored(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port, int32_t code,
+                   const char* call) {
+    if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
+    logRecord(logger, {record::Kind::Unrestored, entry.name, port, call, code, false});
 }
 
 // A board-wide value of a section that a later section's value replaced.
@@ -171,21 +182,41 @@ void logOverridden(tools::logging::Logger* logger, const handlers::TableEntry& e
 
 const handlers::LoadHook* hookOf(const ConfigurationKey& key) { return key.entry->row->load; }
 
-// A step of a load that met a failed runtime access is tried again at once, this often in all:
-// a passing failure (two in a row among them) heals.
+// A step of a load that met a failed runtime access, thrown or returned, a read of the journal's
+// among them, is tried again at once, this often in all: a passing failure (two in a row among
+// them) heals.
 constexpr int kTries = 3;
+constexpr const char* kJournalRead = "Fg_getParameterWithType";
 
-// Runs `attempt` (a code, 0 when it took the value) until it meets no failed runtime access or
-// has been tried kTries times. `runtimeCode` is the runtime's answer when the last try still met
-// one; such a try is a refusal even where the failure was not passed on.
+// A failed runtime access that still stood after its tries.
+struct RuntimeFailure {
+    int32_t code = 0;  // the runtime's answer
+    const char* call = "";
+};
+
+// Runs `attempt` (a code, 0 when it took the value; a thrown int is its code) until it meets no
+// failed runtime access or has been tried kTries times; `failure` is what still failed then.
+// A value the journal could not read, after its own tries, fails the step whatever the tries
+// after it met: its put-back would be unknown.
 template <typename Attempt>
-int32_t tried(const AppletContext& runtime, int32_t& runtimeCode, Attempt&& attempt) {
+int32_t tried(const AppletContext& runtime, RuntimeFailure& failure, Attempt&& attempt) {
+    const size_t unknown = runtime.journal.unknownCount();
     for (int attemptNumber = 1;; ++attemptNumber) {
         const uint64_t mark = runtime.failureMark();
-        const int32_t code = attempt();
-        runtimeCode = runtime.failedSince(mark);
-        if (runtimeCode == 0) return code;
-        if (attemptNumber == kTries) return code != 0 ? code : runtimeCode;
+        int32_t code = 0;
+        try {
+            code = attempt();
+        } catch (int thrown) {
+            code = thrown != 0 ? thrown : FG_ERR_VALUE;
+        }
+        const int32_t status = runtime.failedSince(mark);
+        failure = status != 0 ? RuntimeFailure{status, runtime.lastRuntimeFailureCall.load(std::memory_order_relaxed)}
+                              : RuntimeFailure{};
+        if (status == 0 || attemptNumber == kTries) {
+            if (failure.code == 0 && runtime.journal.unknownCount() != unknown)
+                failure = {runtime.journal.unknownStatus(), kJournalRead};
+            return code;
+        }
     }
 }
 
@@ -194,12 +225,12 @@ struct LoadedKey {
     const ConfigurationKey* key = nullptr;
     FileValue read;
     void* cell = nullptr;        // the key's cell, when it has one
-    handlers::SavedCell before;  // its value before the section (a board-wide key's as the board holds it)
+    handlers::SavedCell before;  // its value before the section (a board-wide key's as its getter reads it)
     int32_t code = 0;            // its refusal: by the file's value alone, or by the pass that found it
     int32_t passCode = 0;        // the refusal of the latest pass, 0 where it took the pass's value
-    int32_t runtimeCode = 0;     // a failed runtime access that still stood after its tries
     bool refused = false;        // the passes run it from `before`
     bool sameAsBefore = false;   // the file's value is its value before the section
+    bool boardRead = false;      // `before` is what the getter of a board-wide key read
 
     bool setter() const { return (key->config & keypass::Pass2) != 0; }
     // A declared bound is set after the keys it bounds, which meanwhile see it loosest.
@@ -218,6 +249,20 @@ handlers::SavedCell savedNumber(const CellInfo& info, const SetValue& value) {
 }
 
 const CellInfo& infoOf(const LoadedKey& loaded) { return cellInfo(loaded.key->entry->row->cell); }
+
+// What the getter of a board-wide key reads, as its cell keeps a number.
+handlers::SavedCell boardValue(CameraContext& context, const LoadedKey& loaded) {
+    const handlers::TableEntry& entry = *loaded.key->entry;
+    SetValue read;
+    if (entry.row->form == ValueForm::Double)
+        handlers::runGetter(context, *entry.row, entry.index, &read.real, FG_VALUE_TYPE_DOUBLE);
+    else handlers::runGetter(context, *entry.row, entry.index, &read.integer, FG_VALUE_TYPE_INT32);
+    return savedNumber(infoOf(loaded), read);
+}
+
+bool boardWide(const LoadedKey& loaded) {
+    return loaded.key->entry->row->boardWide && loaded.cell != nullptr && infoOf(loaded).storage != CellStorage::Text;
+}
 
 // A value kept as a cell keeps it, as a setter takes it (a text points into `saved`).
 SetValue valueOf(const LoadedKey& loaded, const handlers::SavedCell& saved) {
@@ -259,57 +304,64 @@ public:
              tools::logging::Logger* logger)
         : context_(context), keys_(keys), mark_(mark), logger_(logger), port_(context.camera.index) {}
 
-    // True unless a runtime failure still stood at the end.
+    // True unless a runtime failure still stood after its tries; the section is put back then.
     bool run() {
-        for (LoadedKey& loaded : keys_) prepare(loaded);
-        mark_.take(context_);
-        int32_t putBackFailure = 0;
-        for (;;) {
-            pass();
-            const Verdict verdict = judgePass();
-            if (verdict == Verdict::Stands) break;
-            putBackFailure = mark_.putBack(context_);
-            if (putBackFailure != 0 || verdict == Verdict::AsBefore) break;
-        }
-        mark_.release(context_);
-        // A value that did not reach the board is not claimed by its cell.
         for (LoadedKey& loaded : keys_)
-            if (loaded.runtimeCode != 0 && loaded.cell != nullptr)
-                handlers::restoreCell(infoOf(loaded), loaded.cell, loaded.before);
-        return answer(putBackFailure);
+            if (!failed()) prepare(loaded);
+        int32_t putBack = 0;
+        if (!failed()) {
+            handlers::PortMark::Held held(mark_, context_);
+            for (;;) {
+                pass();
+                if (failed()) break;
+                const Verdict verdict = judgePass();
+                if (verdict == Verdict::Stands) break;
+                if ((putBack = held.putBack(&unrestored_)) != 0 || verdict == Verdict::AsBefore) break;
+            }
+            // The one exit of a failure: the port as at the mark.
+            if (failed() && putBack == 0) putBack = held.putBack(&unrestored_);
+        }
+        if (putBack != 0 && !failed())
+            failure_ = {putBack, context_.runtime.lastRuntimeFailureCall.load(std::memory_order_relaxed)};
+        // What a failed section leaves is its value before the section: each value that would
+        // have changed is refused.
+        if (failed())
+            for (LoadedKey& loaded : keys_)
+                if (!loaded.asBefore() && &loaded != failedKey_) refuse(loaded, failure_.code);
+        return answer(putBack);
     }
 
 private:
+    bool failed() const { return failure_.code != 0; }
+
+    // A step of the key's: tried, its writes tagged with the key so that a put-back names it; a
+    // failure that stood after its tries ends the section.
+    template <typename Attempt>
+    int32_t step(LoadedKey& loaded, Attempt&& attempt) {
+        RuntimeJournal& journal = context_.runtime.journal;
+        journal.tag(static_cast<uint16_t>(&loaded - keys_.data() + 1));
+        RuntimeFailure failure;
+        const int32_t code = tried(context_.runtime, failure, attempt);
+        journal.tag(0);
+        if (failure.code != 0 && !failed()) {
+            failure_ = failure;
+            failedKey_ = &loaded;
+        }
+        return code;
+    }
+
     // prepare: the cell and its value before the section; the row's load step and its check
     // judge the file's value alone.
     void prepare(LoadedKey& loaded) {
-        const handlers::TableEntry& entry = *loaded.key->entry;
-        const ParameterRow& row = *entry.row;
+        const ParameterRow& row = *loaded.key->entry->row;
         if (row.cell != Cell::None && cellInfo(row.cell).storage != CellStorage::Lut)
-            loaded.cell = cellAddress(context_.camera.cache, row.cell, entry.index);
-        if (loaded.cell != nullptr) handlers::saveCell(infoOf(loaded), loaded.cell, loaded.before);
-        // A board-wide key is what the board holds, whichever port set it last.
-        if (row.get == handlers::Get::BoardCell)
-            if (const uint32_t* shared = context_.board.cell(row.boardArray, row.boardFirst + entry.index))
-                loaded.before.bits = *shared;
-        if (row.load != nullptr && row.load->readsBoard && loaded.cell != nullptr &&
-            infoOf(loaded).storage == CellStorage::Int32) {
-            int32_t read = 0;
-            try {
-                handlers::runGetter(context_, row, entry.index, &read, FG_VALUE_TYPE_INT32);
-                loaded.before.bits = static_cast<uint32_t>(read);
-            } catch (int) {
-                // Unread, the port's own cell stands in.
-            }
-        }
+            loaded.cell = cellAddress(context_.camera.cache, row.cell, loaded.key->entry->index);
+        valueBefore(loaded);
         int32_t& code = loaded.read.code;
         const handlers::LoadHook* hook = row.load;
-        if (code == 0 && hook != nullptr && hook->accept != nullptr) {
-            int32_t runtimeCode = 0;
-            code = tried(context_.runtime, runtimeCode,
-                         [&] { return hook->accept(context_, loaded.read.value) ? 0 : int32_t{FG_ERR_VALUE}; });
-            loaded.runtimeCode = runtimeCode;
-        }
+        if (code == 0 && hook != nullptr && hook->accept != nullptr)
+            code = step(loaded, [&] { return hook->accept(context_, loaded.read.value) ? 0 : int32_t{FG_ERR_VALUE}; });
+        if (failed()) return;
         if (code == 0 && loaded.cell != nullptr) {
             const CellInfo& info = infoOf(loaded);
             loaded.sameAsBefore = info.storage == CellStorage::Text
@@ -322,8 +374,22 @@ private:
         if (code == 0 && loaded.key->applier < 0) code = handlers::validate(context_, row, loaded.read.value);
         else if (code == 0 && row.form == ValueForm::Double && !std::isfinite(loaded.read.value.real))
             code = FG_ERR_VALUE;
-        loaded.code = code;
-        loaded.refused = code != 0 && loaded.runtimeCode == 0;
+        if (code != 0) refuse(loaded, code);
+    }
+
+    // A key's value before the section is what its getter reads: its cell's, or for a board-wide
+    // key what the board holds, whichever port set it last.
+    void valueBefore(LoadedKey& loaded) {
+        if (loaded.cell != nullptr) handlers::saveCell(infoOf(loaded), loaded.cell, loaded.before);
+        if (!boardWide(loaded)) return;
+        handlers::SavedCell read;
+        step(loaded, [&] {
+            read = boardValue(context_, loaded);
+            return 0;
+        });
+        if (failed()) return;
+        loaded.before = std::move(read);
+        loaded.boardRead = true;
     }
 
     // One pass over the section with every refused key at its value before the section.
@@ -334,13 +400,8 @@ private:
         }
         liftBounds();
         setClusters();
-        std::vector<LoadedKey*> again;
         for (LoadedKey& loaded : keys_)
-            if (inFileOrder(loaded) && !set(loaded, passValue(loaded))) again.push_back(&loaded);
-        for (LoadedKey* loaded : again) {
-            loaded->passCode = 0;
-            if (!set(*loaded, passValue(*loaded))) logLine(logger_, "the setter refused", *loaded->key->entry, port_);
-        }
+            if (!failed() && inFileOrder(loaded)) set(loaded, passValue(loaded));
         setBounds();
         judgeStoredKeys();
     }
@@ -380,7 +441,7 @@ private:
         for (const LoadedKey& loaded : keys_) last = std::max(last, loaded.key->boundRank);
         for (uint8_t rank = 0; rank <= last; ++rank)
             for (LoadedKey& loaded : keys_)
-                if (loaded.setLast() && loaded.key->boundRank == rank) set(loaded, passValue(loaded));
+                if (!failed() && loaded.setLast() && loaded.key->boundRank == rank) set(loaded, passValue(loaded));
     }
 
     // A cluster's master sees every member's pass value and sets them as one: the members'
@@ -388,7 +449,7 @@ private:
     void setClusters() {
         for (LoadedKey& master : keys_) {
             const handlers::LoadHook* hook = hookOf(*master.key);
-            if (hook == nullptr || hook->setCluster == nullptr || master.key->clusterReads.empty()) continue;
+            if (failed() || hook == nullptr || hook->setCluster == nullptr || master.key->clusterReads.empty()) continue;
             std::array<SetValue, handlers::kClusterRoom> values{}, before{};
             std::array<int32_t, handlers::kClusterRoom> codes{};
             const size_t n = master.key->clusterReads.size() + 1;
@@ -399,40 +460,23 @@ private:
                 values[k] = passValue(member(k));
                 before[k] = valueOf(member(k), member(k).before);
             }
-            int32_t runtimeCode = 0;
-            tried(context_.runtime, runtimeCode, [&] {
+            step(master, [&] {
                 std::fill(codes.begin(), codes.end(), 0);
                 hook->setCluster(context_, std::span(values.data(), n), std::span(before.data(), n),
                                  std::span(codes.data(), n));
-                const auto refused = std::find_if(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(n),
-                                                  [](int32_t code) { return code != 0; });
-                return refused != codes.begin() + static_cast<std::ptrdiff_t>(n) ? *refused : 0;
+                return 0;
             });
-            if (runtimeCode != 0) master.runtimeCode = runtimeCode;
             for (size_t k = 0; k < n; ++k) member(k).passCode = codes[k];
         }
     }
 
-    // Runs the key's setter; false when it refused (the refusal kept for the pass).
-    bool set(LoadedKey& loaded, const SetValue& value) {
-        int32_t runtimeCode = 0;
-        const int32_t code = runSetter(loaded, value, runtimeCode);
-        applyStoredKeys(loaded);
-        if (runtimeCode != 0) loaded.runtimeCode = runtimeCode;
-        else if (code == 0) loaded.runtimeCode = 0;
-        loaded.passCode = code;
-        return code == 0;
-    }
-
-    int32_t runSetter(const LoadedKey& loaded, const SetValue& value, int32_t& runtimeCode) {
-        return tried(context_.runtime, runtimeCode, [&]() -> int32_t {
-            try {
-                handlers::runSetter(context_, *loaded.key->entry->row, loaded.key->entry->index, value, true);
-                return 0;
-            } catch (int code) {
-                return code != 0 ? code : FG_ERR_VALUE;
-            }
+    // Runs the key's setter; its refusal is kept for the pass.
+    void set(LoadedKey& loaded, const SetValue& value) {
+        loaded.passCode = step(loaded, [&] {
+            handlers::runSetter(context_, *loaded.key->entry->row, loaded.key->entry->index, value, true);
+            return 0;
         });
+        if (!failed()) applyStoredKeys(loaded);
     }
 
     // The keys a setter applies that do not act in the state it left keep their pass value
@@ -449,22 +493,19 @@ private:
     }
 
     // judge: a stored key holds when its own setter would take it in the loaded state; the
-    // parameter's range counts where it acts. A judge that reads the board is tried again as
-    // a setter is.
+    // parameter's range counts where it acts.
     void judgeStoredKeys() {
         for (LoadedKey& stored : keys_) {
-            if (stored.key->applier < 0) continue;
+            if (failed() || stored.key->applier < 0) continue;
             const handlers::LoadHook* hook = hookOf(*stored.key);
             // A refused key is judged at its value before too: the keys beside it may not fit it.
             const SetValue value = passValue(stored);
-            int32_t runtimeCode = 0;
-            stored.passCode = tried(context_.runtime, runtimeCode, [&] {
+            stored.passCode = step(stored, [&] {
                 int32_t code = 0;
                 if (actsNow(stored)) code = handlers::validate(context_, *stored.key->entry->row, value);
                 if (code == 0 && hook != nullptr && hook->judge != nullptr) code = hook->judge(context_, value);
                 return code;
             });
-            if (runtimeCode != 0) stored.runtimeCode = runtimeCode;
         }
     }
 
@@ -476,7 +517,7 @@ private:
     Verdict judgePass() {
         bool fresh = false, stuck = false;
         for (LoadedKey& loaded : keys_) {
-            if (loaded.passCode == 0 || loaded.runtimeCode != 0) continue;
+            if (loaded.passCode == 0) continue;
             if (loaded.asBefore()) {
                 stuck = true;
                 continue;
@@ -487,7 +528,7 @@ private:
         if (fresh) return Verdict::Again;
         if (!stuck) return Verdict::Stands;
         for (LoadedKey& loaded : keys_) {
-            if (loaded.passCode == 0 || loaded.runtimeCode != 0) continue;
+            if (loaded.passCode == 0) continue;
             for (LoadedKey& other : keys_)
                 if (!other.asBefore() && tied(loaded, other)) {
                     refuse(other, loaded.passCode);
@@ -505,23 +546,22 @@ private:
         loaded.code = code;
     }
 
-    // answer: every refusal said; a runtime failure that still stood, or a put-back that did
-    // not reach the board, fails the load.
-    bool answer(int32_t putBackFailure) const {
-        bool written = putBackFailure == 0;
+    bool unrestored(const LoadedKey& loaded) const {
+        const auto tag = static_cast<uint16_t>(&loaded - keys_.data() + 1);
+        return std::find(unrestored_.begin(), unrestored_.end(), tag) != unrestored_.end();
+    }
+
+    // answer: every refusal said, the failure that ended the section and every setting whose
+    // writes the board was not put back from; a failure fails the load.
+    bool answer(int32_t putBack) const {
+        const char* const writeBack = putBack == FG_ERR_INVALID ? "" : "Fg_setParameterWithType";
         for (const LoadedKey& loaded : keys_) {
-            // A setting the runtime kept failing is not taken either; its earlier writes stay.
-            if (loaded.runtimeCode != 0)
-                logRefusal(logger_, *loaded.key->entry, port_, loaded.read.text, loaded.runtimeCode, true);
-            else if (loaded.refused)
-                logRefusal(logger_, *loaded.key->entry, port_, loaded.read.text, loaded.code, putBackFailure != 0);
+            const handlers::TableEntry& entry = *loaded.key->entry;
+            if (&loaded == failedKey_) logUnreached(logger_, entry, port_, failure_.code, failure_.call);
+            else if (loaded.refused) logRefusal(logger_, entry, port_, loaded.read.text, loaded.code, unrestored(loaded));
+            if (unrestored(loaded)) logUnrestored(logger_, entry, port_, putBack, writeBack);
         }
-        for (const LoadedKey& loaded : keys_) {
-            if (loaded.runtimeCode == 0) continue;
-            written = false;
-            logUnreached(logger_, *loaded.key->entry, port_, loaded.runtimeCode);
-        }
-        return written;
+        return !failed();
     }
 
     CameraContext& context_;
@@ -529,6 +569,9 @@ private:
     handlers::PortMark& mark_;
     tools::logging::Logger* logger_;
     int32_t port_;
+    RuntimeFailure failure_;               // the failure that ended the section
+    const LoadedKey* failedKey_ = nullptr;  // the key whose step met it
+    std::vector<uint16_t> unrestored_;     // the keys (tags) whose writes a put-back did not undo
 };
 
 }  // namespace
@@ -623,12 +666,6 @@ void deriveRoles(ConfigurationKeys& keys) {
     }
     if (!ranked) keys.faults.emplace_back("the declared bounds bound each other in a circle");
     for (ConfigurationKey& key : all) {
-        if (!key.bound) continue;
-        for (parameters::SdkId id : hookOf(key)->boundedBy)
-            if (const ConfigurationKey* bound = find(id); bound != nullptr && bound->bound)
-                key.boundReads.push_back(bound->readIndex);
-    }
-    for (ConfigurationKey& key : all) {
         const handlers::LoadHook* hook = hookOf(key);
         unfit(key.config == keypass::First && key.applier < 0, key,
               "is only stored by a load and no loaded key applies it");
@@ -637,6 +674,10 @@ void deriveRoles(ConfigurationKeys& keys) {
         unfit((hook->judge != nullptr || hook->appliedNow != nullptr) && key.applier < 0, key,
               "is judged as an applied key and no loaded key applies it");
         unfit(hook->accept != nullptr && !reads(key.config), key, "adjusts a value no load reads");
+    }
+    for (const ConfigurationKey& key : all) {
+        const ParameterRow& row = *key.entry->row;
+        unfit(row.get == handlers::Get::BoardCell && !row.boardWide, key, "reads a board cell and is not board-wide");
     }
 }
 
@@ -748,21 +789,25 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
 
 namespace {
 
-// A board-wide value a section took and a later section replaced is said, once the load is done.
-void sayOverridden(std::span<const LoadedKey> loadedKeys, size_t perPort, const BoardCells& board,
+// A board-wide value a section took and a later section replaced is said, once the load is done:
+// what its getter read after the section (before the next one) against what it reads now.
+void sayOverridden(std::span<const LoadedKey> loadedKeys, size_t perPort, CameraContext last,
                    tools::logging::Logger* logger) {
     if (perPort == 0 || logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
     const size_t ports = loadedKeys.size() / perPort;
-    for (size_t k = 0; k < perPort; ++k) {
-        const handlers::TableEntry& entry = *loadedKeys[k].key->entry;
-        if (entry.row->get != handlers::Get::BoardCell) continue;
-        const uint32_t* shared = board.cell(entry.row->boardArray, entry.row->boardFirst + entry.index);
-        if (shared == nullptr) continue;
+    for (size_t k = 0; k < perPort && ports > 1; ++k) {
+        if (!boardWide(loadedKeys[k])) continue;
+        handlers::SavedCell now;
+        try {
+            now = boardValue(last, loadedKeys[k]);
+        } catch (int) {
+            continue;  // unread, nothing to say
+        }
         for (size_t c = 0; c + 1 < ports; ++c) {
             const LoadedKey& loaded = loadedKeys[c * perPort + k];
-            if (loaded.refused || loaded.runtimeCode != 0 || loaded.read.code != 0) continue;
-            if (static_cast<uint32_t>(loaded.read.value.integer) != *shared)
-                logOverridden(logger, entry, static_cast<int32_t>(c), loaded.read.text);
+            const LoadedKey& next = loadedKeys[(c + 1) * perPort + k];
+            if (!loaded.refused && next.boardRead && next.before.bits != now.bits)
+                logOverridden(logger, *loaded.key->entry, static_cast<int32_t>(c), loaded.read.text);
         }
     }
 }
@@ -792,17 +837,13 @@ bool applyConfigurationSections(Fg_ConfigFileParser& parser, const Configuration
     // The texts point into their keys only now that the keys stay where they are.
     for (LoadedKey& loaded : loadedKeys)
         if (loaded.key->entry->row->form == ValueForm::Text) loaded.read.value.text = loaded.read.ownText.c_str();
-    // Every port is applied; a setting that never reached the board fails the load after.
+    // Every port is applied; a section a runtime failure ended fails the load after.
     bool written = true;
-    try {
-        for (size_t c = 0; c < cameras.size(); ++c) {
-            CameraContext context = contextOf(cameras[c]);
-            written &= PortLoad(context, std::span(loadedKeys).subspan(c * perPort, perPort), keys.mark, logger).run();
-        }
-    } catch (int) {
-        return false;
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        CameraContext context = contextOf(cameras[c]);
+        written &= PortLoad(context, std::span(loadedKeys).subspan(c * perPort, perPort), keys.mark, logger).run();
     }
-    if (!cameras.empty()) sayOverridden(loadedKeys, perPort, contextOf(cameras.front()).board, logger);
+    if (!cameras.empty()) sayOverridden(loadedKeys, perPort, contextOf(cameras.back()), logger);
     return written;
 }
 

@@ -32,7 +32,6 @@ struct ConfigurationKey {
     bool bound = false;          // a loaded key declares it a bound: held loosest, set last
     uint8_t boundRank = 0;       // bounds set last in rank order: one bounded by another first
     bool savedFromCell = false;  // saved as its cell holds it, not as it reads
-    std::vector<int16_t> boundReads{};  // a bound's own declared bounds, by readIndex
     int16_t clusterMaster = -1;            // a cluster's member: its master's readIndex
     std::vector<int16_t> clusterReads{};   // a cluster's master: its members, by readIndex
 };
@@ -68,8 +67,8 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
 // ConfigurationFile.cpp. A section that refuses values leaves its port as a load of the section
 // would whose refused keys held their values before it; each refusal is said at level 2. False
 // when a key of any section is missing or unreadable (nothing applied then), or when a failed
-// runtime access still stood after its tries (what was applied stays, with a level-2 line per
-// setting).
+// runtime access still stood after its tries: that section is put back as it was before it,
+// said at level 2, and the other sections load.
 bool applyConfigurationSections(Fg_ConfigFileParser& parser, const ConfigurationKeys& keys,
                                 std::span<CameraProcess> cameras, const ContextOf& contextOf,
                                 tools::logging::Logger* logger);

@@ -73,9 +73,6 @@ using TextFunction = std::string_view (*)(CameraContext& context, uint32_t index
 constexpr size_t kClusterRoom = 16;
 
 struct LoadHook {
-    // The getter reads what every port shares (the digital output reads two shared outputs): a
-    // load takes the value before it from the getter, never from the port's own cell.
-    bool readsBoard = false;
     // A value read from a file, before the parameter's own check: adjusts it (a limit written
     // rounded) or refuses it (false).
     bool (*accept)(const CameraContext& context, SetValue& value) = nullptr;
@@ -125,6 +122,10 @@ struct ParameterRow {
     int32_t runtimeId = 0;    // Apply::RuntimeParameter: the runtime's own parameter
     ApplyFunction applyFunction = nullptr;
     Get get = Get::Cached;
+    // Every port reads one value of the board's, whichever port set it last (Get::BoardCell rows
+    // all, the debounce, the digital output): a load takes the value before a section from the
+    // getter, never from the port's own cell, and says a section's value a later one replaced.
+    bool boardWide = false;
     // Get::BoardCell: the applet-wide array the members read, from this index on.
     BoardArray boardArray = BoardArray::OutputSelection;
     uint8_t boardFirst = 0;

@@ -43,9 +43,9 @@ void PortMark::take(CameraContext& context) {
     journal_ = context.runtime.journal.mark();
 }
 
-int32_t PortMark::putBack(CameraContext& context) {
+int32_t PortMark::putBack(CameraContext& context, std::vector<uint16_t>* unrestored) {
     CameraProcess& camera = context.camera;
-    const int32_t status = context.runtime.journal.rollBack(context.runtime, journal_);
+    const int32_t status = context.runtime.journal.rollBack(context.runtime, journal_, unrestored);
     camera.nodeUndo = nullptr;
     putNodesBack(context, nodeUndo_);
     nodeUndo_.clear();

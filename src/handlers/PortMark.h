@@ -18,10 +18,25 @@ public:
     // what they replace. One port mark at a time per object.
     void take(CameraContext& context);
     // Puts the port back as it was at take(); the mark stays taken. 0, or the runtime's answer
-    // to a write back that kept failing (or -2070 for a value the runtime would not give).
-    int32_t putBack(CameraContext& context);
+    // to a write back that kept failing (or -2070 for a value the runtime would not give); the
+    // journal tags of the writes not put back go to `unrestored`.
+    int32_t putBack(CameraContext& context, std::vector<uint16_t>* unrestored = nullptr);
     // Stops keeping; the state stays as it is.
     void release(CameraContext& context);
+
+    // A mark held for a scope: taken where it starts, released however it ends.
+    class Held {
+    public:
+        Held(PortMark& mark, CameraContext& context) : mark_(mark), context_(context) { mark_.take(context_); }
+        ~Held() { mark_.release(context_); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        int32_t putBack(std::vector<uint16_t>* unrestored) { return mark_.putBack(context_, unrestored); }
+
+    private:
+        PortMark& mark_;
+        CameraContext& context_;
+    };
 
 private:
     // The cells but the lookup tables, which are kept on their first change only.

@@ -86,6 +86,8 @@ struct AppletContext {
     // counts them around a call tells a failure of the runtime from a refusal of its own.
     mutable std::atomic<uint64_t> runtimeFailures{0};
     mutable std::atomic<int32_t> lastRuntimeFailure{0};
+    // The runtime export whose answer that was, for the records that name it.
+    mutable std::atomic<const char*> lastRuntimeFailureCall{""};
     // A mark to count from, and the last failure's answer since that mark (0: none failed).
     uint64_t failureMark() const { return runtimeFailures.load(std::memory_order_relaxed); }
     int32_t failedSince(uint64_t mark) const {
@@ -94,8 +96,9 @@ struct AppletContext {
 
 private:
     int32_t write(int32_t id, const void* value, uint32_t port, int32_t type, bool anyPort) const;
-    int32_t noted(int32_t status) const {
+    int32_t noted(int32_t status, const char* call) const {
         if (status != 0) {
+            lastRuntimeFailureCall.store(call, std::memory_order_relaxed);
             lastRuntimeFailure.store(status, std::memory_order_relaxed);
             runtimeFailures.fetch_add(1, std::memory_order_relaxed);
         }

@@ -96,6 +96,14 @@ void RuntimeJournal::noteWrite(int32_t id, const void* value, uint32_t port, int
 }
 
 bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort) {
+    // A read that meets a failed runtime access is tried again, as every step of a load is.
+    const auto read = [&](void* out) {
+        int32_t status = 0;
+        for (int attempt = 0; attempt < kTries; ++attempt)
+            if ((status = runtime.getParameterWithType(entry.id, out, entry.port, entry.type)) == 0) break;
+        if (status != 0) unknownStatus_ = status;
+        return status;
+    };
     entry.offset = bytes_.size();
     const uint32_t shadowPort = anyPort ? kAnyPort : entry.port;
     const size_t width = numberWidth(entry.type);
@@ -106,7 +114,7 @@ bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
             std::memcpy(bytes_.data() + entry.offset, &s->bits, width);
             return true;
         }
-        return runtime.getParameterWithType(entry.id, bytes_.data() + entry.offset, entry.port, entry.type) == 0;
+        return read(bytes_.data() + entry.offset) == 0;
     }
     switch (entry.type) {
         case FG_VALUE_TYPE_ARRAY_ELEMENT: {
@@ -119,7 +127,7 @@ bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
                 std::memcpy(bytes_.data() + entry.offset, &shadow->values[record.index], entry.size);
                 return true;
             }
-            const int32_t status = runtime.getParameterWithType(entry.id, &record, entry.port, entry.type);
+            const int32_t status = read(&record);
             std::memcpy(bytes_.data() + entry.offset, &record.value, entry.size);
             return status == 0;
         }
@@ -143,12 +151,12 @@ bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
             bytes_.resize(entry.offset + entry.size);
             ArrayBlockRecord record{written.elementType, written.startIndex, written.count, 0,
                                     bytes_.data() + entry.offset};
-            return runtime.getParameterWithType(entry.id, &record, entry.port, entry.type) == 0;
+            return read(&record) == 0;
         }
         case FG_VALUE_TYPE_STRING: {
             const auto text = std::make_unique_for_overwrite<char[]>(kTextRoom);
             text[0] = '\0';
-            const int32_t status = runtime.getParameterWithType(entry.id, text.get(), entry.port, entry.type);
+            const int32_t status = read(text.get());
             text[kTextRoom - 1] = '\0';
             entry.size = std::strlen(text.get()) + 1;
             bytes_.insert(bytes_.end(), text.get(), text.get() + entry.size);
@@ -160,21 +168,26 @@ bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
 
 void RuntimeJournal::keepReplaced(const AppletContext& runtime, int32_t id, const void* value, uint32_t port,
                                   int32_t type, bool anyPort) {
-    Entry entry{id, port, type, 0, 0, 0, 0, 0, anyPort};
+    Entry entry{id, port, type, 0, 0, 0, 0, 0, anyPort, tag_};
     const bool kept = keepReplacedValue(runtime, entry, value, anyPort);
     if (kept && entry.size == 0) return;  // nothing to put back
     if (!kept) {
         // Not known, so not written back: a roll-back says it could not put this one back.
-        ++unknown_;
+        unknown_.push_back(tag_);
         bytes_.resize(entry.offset);
         return;
     }
     entries_.push_back(entry);
 }
 
-int32_t RuntimeJournal::rollBack(const AppletContext& runtime, const Mark& mark) {
+int32_t RuntimeJournal::rollBack(const AppletContext& runtime, const Mark& mark, std::vector<uint16_t>* unrestored) {
     rolling_ = true;
-    int32_t failed = unknown_ != mark.unknown ? int32_t{FG_ERR_INVALID} : 0;
+    int32_t failed = unknown_.size() != mark.unknown ? int32_t{FG_ERR_INVALID} : 0;
+    const auto notBack = [unrestored](uint16_t tag) {
+        if (unrestored != nullptr && std::find(unrestored->begin(), unrestored->end(), tag) == unrestored->end())
+            unrestored->push_back(tag);
+    };
+    for (size_t k = mark.unknown; k < unknown_.size(); ++k) notBack(unknown_[k]);
     for (size_t k = entries_.size(); k-- > mark.entries;) {
         const Entry& entry = entries_[k];
         uint8_t* bytes = bytes_.data() + entry.offset;
@@ -194,11 +207,14 @@ int32_t RuntimeJournal::rollBack(const AppletContext& runtime, const Mark& mark)
             if ((status = entry.anyPort ? runtime.setDesignParameter(entry.id, value, entry.port, entry.type)
                                         : runtime.setParameterWithType(entry.id, value, entry.port, entry.type)) == 0)
                 break;
-        if (status != 0 && failed == 0) failed = status;
+        if (status != 0) {
+            if (failed == 0) failed = status;
+            notBack(entry.tag);
+        }
     }
     entries_.resize(mark.entries);
     bytes_.resize(mark.bytes);
-    unknown_ = mark.unknown;
+    unknown_.resize(mark.unknown);
     rolling_ = false;
     return failed;
 }

@@ -52,18 +52,25 @@ public:
         if (opened) {
             entries_.clear();
             bytes_.clear();
-            unknown_ = 0;
+            unknown_.clear();
             open_ = true;
         }
-        return {entries_.size(), bytes_.size(), unknown_, opened};
+        return {entries_.size(), bytes_.size(), unknown_.size(), opened};
     }
     // Writes back what the writes since the mark replaced, the latest first; the mark stays.
     // 0, or the runtime's answer to a write back that kept failing, or -2070 when a replaced
-    // value could not be read.
-    int32_t rollBack(const AppletContext& runtime, const Mark& mark);
+    // value could not be read. The tags of the writes not put back go to `unrestored`.
+    int32_t rollBack(const AppletContext& runtime, const Mark& mark, std::vector<uint16_t>* unrestored = nullptr);
     void release(const Mark& mark) {
         if (mark.opened) open_ = false;
     }
+
+    // The tag the writes from now on carry (a step of the caller's; 0: none), so that a
+    // roll-back names the steps it could not put back.
+    void tag(uint16_t tag) { tag_ = tag; }
+    // Replaced values the runtime would not give, however often asked; the last one's answer.
+    size_t unknownCount() const { return unknown_.size(); }
+    int32_t unknownStatus() const { return unknownStatus_; }
 
 private:
     struct Slot {
@@ -84,6 +91,7 @@ private:
         size_t offset;
         size_t size;
         bool anyPort;
+        uint16_t tag;
     };
 
     // An array of 32-bit elements the object wrote (a lookup table's content), as far as its
@@ -118,7 +126,9 @@ private:
     std::vector<ArrayShadow> arrays_;
     std::vector<Entry> entries_;
     std::vector<uint8_t> bytes_;
-    size_t unknown_ = 0;  // replaced values the runtime would not give
+    std::vector<uint16_t> unknown_;  // the tags of replaced values the runtime would not give
+    int32_t unknownStatus_ = 0;
+    uint16_t tag_ = 0;
     bool unchanged_ = false;  // the table being written holds what the shadow holds
     bool open_ = false;
     bool rolling_ = false;

@@ -1,5 +1,5 @@
 // The configuration load's orchestration on stand-in rows: one case per mechanism (bounds,
-// retry, stored-only keys, clusters, replays and the keys they refuse, runtime failures, missing keys),
+// stored-only keys, clusters, replays and the keys they refuse, runtime failures, missing keys),
 // with setters that record their calls so that the order is checked, not only the outcome.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -256,19 +256,9 @@ TEST_F(LoadOrchestration, ABoundHoldsItsLoosestValueWhileTheOthersAreSetAndIsSet
     };
     cell('P') = 1;
     EXPECT_TRUE(load({{'B', Both, "5"}, {'X', Both, "7"}, {'P', Both, "7"}}));
-    EXPECT_EQ(journal, (Journal{"X=7 B=999", "P=7!", "P=7!", "B=5", "X=7 B=999", "P=1", "B=5"}));
+    EXPECT_EQ(journal, (Journal{"X=7 B=999", "P=7!", "B=5", "X=7 B=999", "P=1", "B=5"}));
     EXPECT_EQ(cell('B'), 5u);
     EXPECT_EQ(cell('X'), 7u);
-}
-
-// R takes its value only once L's setter has run; L comes later in the file.
-TEST_F(LoadOrchestration, ASetterRefusedForALaterKeysValueIsTriedOnceMoreAfterTheOthers) {
-    behaviour = [](char name, const CameraContext&, const SetValue&, std::string&) {
-        if (name == 'R' && applied['L'] != 3) throw kRefused;
-    };
-    EXPECT_TRUE(load({{'R', Both, "1"}, {'L', Both, "3"}}));
-    EXPECT_EQ(journal, (Journal{"R=1!", "L=3", "R=1"}));
-    EXPECT_EQ(cell('R'), 1u);
 }
 
 // A applies the stored-only M and K from their cells; A's setter overwrites K's cell, as a
@@ -317,21 +307,21 @@ TEST_F(LoadOrchestration, ARefusedValueGetsItsValueBeforeTheLoadBackAndTheSetter
     };
     cell('P') = 1;
     EXPECT_TRUE(load({{'P', Both, "7"}, {'Q', Both, "4"}}));
-    EXPECT_EQ(journal, (Journal{"P=7!", "Q=4", "P=7!", "P=1", "Q=4"}));
+    EXPECT_EQ(journal, (Journal{"P=7!", "Q=4", "P=1", "Q=4"}));
     EXPECT_EQ(cell('P'), 1u);
     EXPECT_EQ(applied['P'], 1);
     EXPECT_EQ(cell('Q'), 4u);
 }
 
-// F's runtime write fails a number of times: a passing failure heals, a lasting one fails the
-// load with the other settings applied.
+// F's runtime write fails a number of times, returned or thrown: a passing failure heals, a
+// lasting one ends the section with every cell as before it and fails the load.
 TEST_F(LoadOrchestration, ASettingThatKeepsFailingOnTheRuntimeFailsTheLoad) {
     struct Case {
         int failures;
         bool loaded;
-        uint32_t f;
+        uint32_t f, q;
     };
-    for (const Case& c : {Case{0, true, 2}, Case{1, true, 2}, Case{2, true, 2}, Case{1000, false, 0}}) {
+    for (const Case& c : {Case{0, true, 2, 4}, Case{1, true, 2, 4}, Case{2, true, 2, 4}, Case{1000, false, 0, 0}}) {
         SCOPED_TRACE(c.failures);
         SetUp();
         failuresLeft = c.failures;
@@ -345,13 +335,12 @@ TEST_F(LoadOrchestration, ASettingThatKeepsFailingOnTheRuntimeFailsTheLoad) {
         cell('Q') = 0;
         EXPECT_EQ(load({{'F', Both, "2"}, {'Q', Both, "4"}}), c.loaded);
         EXPECT_EQ(cell('F'), c.f);
-        EXPECT_EQ(cell('Q'), 4u);
-        EXPECT_EQ(applied['Q'], 4);
+        EXPECT_EQ(cell('Q'), c.q);
     }
 }
 
-// P refuses the file's value, then its old value fails on the runtime while the settle sets it
-// back: the board no longer holds what the cell says, so the load fails.
+// P refuses the file's value, then its old value fails on the runtime while the replay sets it
+// back: the section ends as it was before it, and the load fails.
 TEST_F(LoadOrchestration, AValueBeforeTheLoadThatFailsOnTheRuntimeFailsTheLoad) {
     behaviour = [](char name, const CameraContext& context, const SetValue& value, std::string&) {
         if (name == 'P' && value.integer == 7) throw kRefused;
@@ -361,7 +350,7 @@ TEST_F(LoadOrchestration, AValueBeforeTheLoadThatFailsOnTheRuntimeFailsTheLoad) 
     cell('Q') = 0;
     EXPECT_FALSE(load({{'P', Both, "7"}, {'Q', Both, "4"}}));
     EXPECT_EQ(cell('P'), 1u);
-    EXPECT_EQ(applied['Q'], 4);
+    EXPECT_EQ(cell('Q'), 0u);
 }
 
 // C's cluster sees G's and R's loaded values with its own and is set as one, before the setters
@@ -397,7 +386,7 @@ TEST_F(LoadOrchestration, AValueHeldBeforeThatAPassRefusesRefusesTheKeysTiedToIt
     cell('M') = 1;
     cell('Q') = 0;
     EXPECT_TRUE(load({{'A', Both, "3"}, {'M', First, "5"}, {'Q', Both, "4"}}));
-    EXPECT_EQ(journal, (Journal{"A=3 M=5!", "Q=4", "A=3 M=5!", "A=3 M=1", "Q=4"}));
+    EXPECT_EQ(journal, (Journal{"A=3 M=5!", "Q=4", "A=3 M=1", "Q=4"}));
     EXPECT_EQ(cell('A'), 3u);
     EXPECT_EQ(cell('M'), 1u);
     EXPECT_EQ(cell('Q'), 4u);
@@ -445,7 +434,7 @@ TEST_F(LoadOrchestration, WhereNoDeclarationTiesARefusedOldValueTheSectionIsRefu
     cell('Q') = 0;
     cell('R') = 0;
     EXPECT_TRUE(load({{'Q', Both, "4"}, {'R', Both, "2"}, {'P', Both, "1"}}));
-    EXPECT_EQ(journal, (Journal{"Q=4", "R=2", "P=1!", "P=1!"}));
+    EXPECT_EQ(journal, (Journal{"Q=4", "R=2", "P=1!"}));
     EXPECT_EQ(cell('P'), 1u);
     EXPECT_EQ(cell('Q'), 0u);
     EXPECT_EQ(cell('R'), 0u);

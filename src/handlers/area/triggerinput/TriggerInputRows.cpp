@@ -18,7 +18,7 @@ using design::Zo;
 constexpr ParameterRow kFamilyRows[] = {
     {.id = SdkId::FG_TRIGGERIN_DEBOUNCE, .form = ValueForm::Double, .cell = Cell::triggerInDebounce,
      .apply = Apply::Function, .applyFunction = area::applyTriggerInputDebounce, .get = Get::Function,
-     .getFunction = area::getTriggerInputDebounce},
+     .boardWide = true, .getFunction = area::getTriggerInputDebounce},
     {.id = SdkId::FG_TRIGGERIN_SRC, .cell = Cell::triggerInSrc, .check = Check::Allowed,
      .allowed = AllowedValueSet::TriggerInputSource, .apply = Apply::Function,
      .applyFunction = area::applyTriggerInputSource},
@@ -47,7 +47,7 @@ constexpr ParameterRow kFamilyRows[] = {
     // GPO 0..7 and front GPO 0, 1: the camera's cell keeps its own request, reads answer the board's.
     {.id = SdkId::FG_TRIGGEROUT_SELECT_GPO_0, .count = 10, .idStep = 1, .cell = Cell::triggerOutSelect,
      .check = Check::Allowed, .allowed = AllowedValueSet::OutputSource, .apply = Apply::Function,
-     .applyFunction = area::applyBoardOutput, .get = Get::BoardCell},
+     .applyFunction = area::applyBoardOutput, .get = Get::BoardCell, .boardWide = true},
     {.id = SdkId::FG_TRIGGEROUT_STATS_SOURCE, .cell = Cell::triggerOutStatsSource, .check = Check::Allowed,
      .allowed = AllowedValueSet::PulseGenerator, .apply = Apply::DesignWrite,
      .zo = Zo::Trigger_TriggerCam_OutputStatistics_Select_Select},

@@ -27,8 +27,8 @@ constexpr ParameterRow selectRow(SdkId id, uint8_t count, uint8_t idStep, Cell c
                                  ApplyFunction apply, Get get = Get::Cached,
                                  BoardArray array = BoardArray::LineOutputSource, uint8_t first = 0) {
     return {.id = id, .count = count, .idStep = idStep, .cell = cell, .check = Check::Allowed, .allowed = allowed,
-            .apply = Apply::Function, .applyFunction = apply, .get = get, .boardArray = array, .boardFirst = first,
-            .presence = kLine};
+            .apply = Apply::Function, .applyFunction = apply, .get = get, .boardWide = get == Get::BoardCell,
+            .boardArray = array, .boardFirst = first, .presence = kLine};
 }
 
 template <uint32_t kFirst>
@@ -52,8 +52,6 @@ constexpr ParameterRow readingRow(SdkId id, uint8_t count = 1, ValueForm form = 
 }
 
 
-constexpr LoadHook kDigitalOutputLoad{.readsBoard = true};
-
 constexpr ParameterRow kRows[] = {
     // The camera trigger is the process's own: its cells are its cache.
     selectRow(SdkId::FG_TRIGGERCAMERA_SOURCE, 1, 0, Cell::triggerCameraSource, AllowedValueSet::SignalSource,
@@ -75,7 +73,7 @@ constexpr ParameterRow kRows[] = {
      .presence = kLine},
     inRange(limits::kDigitalOutput, {.id = SdkId::FG_DIGIO_OUTPUT, .cell = Cell::digioOutput,
      .apply = Apply::Function, .applyFunction = applyDigitalOutput, .get = Get::Function,
-     .getFunction = getDigitalOutput, .load = &kDigitalOutputLoad, .presence = kLine}),
+     .boardWide = true, .getFunction = getDigitalOutput, .presence = kLine}),
     readingRow<Zo::Trigger_Analyzer_Analyzer_PeriodCurrent, kDouble>(SdkId::FG_SIGNAL_ANALYZER_0_PERIOD_CURRENT, 2,
                                                                      ValueForm::Double),
     readingRow<Zo::Trigger_Analyzer_Analyzer_PeriodMax, kDouble>(SdkId::FG_SIGNAL_ANALYZER_0_PERIOD_MAX, 2,

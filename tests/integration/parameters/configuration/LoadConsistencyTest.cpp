@@ -256,11 +256,12 @@ TEST_F(HostileLoad, OneKeyAtATime) {
 namespace veko::test {
 namespace {
 
-// The digital output drives the GPO 3 and GPO 7 sources. When its GPO 7 write fails in a load,
-// its own value goes back, and GPO 3 keeps the source the file set; putting the old output back
-// by applying it again overwrote GPO 3. A write that never succeeds fails the load.
-TEST_F(LoadConsistency, ARefusedDigitalOutputLeavesTheSourcesTheFileSet) {
-    constexpr int32_t kGnd = 4, kVcc = 5;
+// The digital output drives the GPO 3 and GPO 7 sources. When the GPO 7 write keeps failing in
+// a load, the section ends as it was before it: both sources and the board's GPO 3 polarity as
+// before the load (putting the old output back by applying it again once overwrote GPO 3 with
+// the output's, not the section's). The failure is said with its export; the load fails.
+TEST_F(LoadConsistency, ADigitalOutputThatKeepsFailingPutsItsSectionBack) {
+    constexpr int32_t kGnd = 4;
     start("Korvid");
     ASSERT_EQ(set(idOf("FG_DIGIO_OUTPUT"), 1, 0), 0);  // GPO 3 VCC, GPO 7 GND
     const std::string file = saved();
@@ -272,14 +273,18 @@ TEST_F(LoadConsistency, ARefusedDigitalOutputLeavesTheSourcesTheFileSet) {
     EXPECT_EQ(loadText(file), FG_ERR_CONFIG_REJECTED);
     fail(gpo7, 0);
     for (int32_t port = 0; port < 4; ++port) {
-        EXPECT_EQ(get(idOf("FG_TRIGGEROUT_GPO_3_SOURCE"), port), kVcc) << port;
+        EXPECT_EQ(get(idOf("FG_TRIGGEROUT_GPO_3_SOURCE"), port), kGnd) << port;
         EXPECT_EQ(get(idOf("FG_TRIGGEROUT_GPO_7_SOURCE"), port), kGnd) << port;
+        EXPECT_EQ(get(idOf("FG_DIGIO_OUTPUT"), port), 0) << port;
     }
-    EXPECT_TRUE(warnings.has("FG_DIGIO_OUTPUT", "[Port D]", "=\"1\"", "-6000"));
-    // The board drives GPO 3 as VCC: its inverted ground.
+    // The GPO 7 source's own write meets the failure first; the output is refused with its code.
+    EXPECT_TRUE(warnings.has("FG_TRIGGEROUT_GPO_7_SOURCE in [Port D]", "did not reach the board", "-6000",
+                             "to Fg_setParameterWithType"));
+    EXPECT_TRUE(warnings.has("FG_DIGIO_OUTPUT", "[Port D]", "=\"1\"", "refused with -6000"));
+    // The board drives GPO 3 as ground again: not inverted.
     const auto inverts = writes("SelectGPO_Select3_Polarity_Invert");
     ASSERT_FALSE(inverts.empty());
-    EXPECT_EQ(inverts.back().second, 1u);
+    EXPECT_EQ(inverts.back().second, 0u);
 }
 
 }  // namespace
