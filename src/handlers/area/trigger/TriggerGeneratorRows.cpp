@@ -47,21 +47,18 @@ void write(const CameraContext& context, Zo kind, uint32_t value, uint32_t index
     trigger::writeTrigger(context.design, kind, context.camera.index, value, static_cast<int32_t>(index));
 }
 
-uint32_t readTicks(const CameraContext& context, Zo kind, uint32_t generator) {
-    return readDesignWord(context, kind, static_cast<int32_t>(generator));
+// The delay and width the design holds, in clock periods.
+uint32_t heldDelay(const CameraContext& context, uint32_t g) {
+    return readDesignWord(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width,
+                          static_cast<int32_t>(g));
 }
 
-double readDelayUs(const CameraContext& context, uint32_t generator) {
-    return trigger::ticksToMicroseconds(
-        readTicks(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width, generator),
-        period(context));
+uint32_t heldWidth(const CameraContext& context, uint32_t g) {
+    return readDesignWord(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Width_Width,
+                          static_cast<int32_t>(g));
 }
 
-double readWidthUs(const CameraContext& context, uint32_t generator) {
-    return trigger::ticksToMicroseconds(
-        readTicks(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Width_Width, generator),
-        period(context));
-}
+double boardUs(const CameraContext& context, uint32_t ticks) { return trigger::ticksToMicroseconds(ticks, period(context)); }
 
 // A rate that reads back as itself, inside the limits: what a get reports, a set takes and
 // reports again unchanged (the period's round trip moves a rate by a bit or two at first).
@@ -76,23 +73,53 @@ double reportedFrequency(const CameraContext& context) {
     return hz < limits.minimum ? limits.minimum : hz > limits.maximum ? limits.maximum : hz;
 }
 
-// The cached timing of every generator against a proposed frequency.
-bool isTriggerFrequencyFeasible(const CameraContext& context, double hz) {
-    double bound = 0.0;
-    for (uint32_t g = 0; g < 4; ++g) {
-        const double m = trigger::timingBound(readDelayUs(context, g), readWidthUs(context, g),
-                                              context.camera.cache.pulseFormGeneratorDownscale[g]);
-        if (m > bound) bound = m;
-    }
-    return trigger::isFeasible(hz, bound);
+// --- the timing's rules: a single set and the load's judge of the cluster check the same ----
+
+bool isWithinFrequencyLimits(const CameraContext& context, double hz) {
+    const trigger::FrequencyLimits limits = trigger::frequencyLimits(period(context));
+    return hz >= limits.minimum && hz <= limits.maximum;
 }
 
-// A time in clock periods that the 32-bit design parameter holds; larger ones are refused
+// The downscale stays above its generator's selected phase (the phase's cell).
+bool isWithinDownscaleRange(const CameraContext& context, uint32_t g, uint32_t downscale) {
+    return downscale >= context.camera.cache.pulseFormGeneratorDownscalePhase[g] + 1 && downscale <= kMaxDownscale;
+}
+
+// A width in clock periods that the 32-bit design parameter holds; larger ones are refused
 // rather than cut to their low bits.
-uint32_t ticksOf(const CameraContext& context, double us) {
+uint32_t widthTicks(const CameraContext& context, double us) {
     const uint64_t ticks = trigger::timeTicks(us, period(context));
     if (ticks > std::numeric_limits<uint32_t>::max()) throw kValue;
     return static_cast<uint32_t>(ticks);
+}
+
+// A delay counts as a width does, but the design counts at least one.
+uint32_t delayTicks(const CameraContext& context, double us) { return std::max<uint32_t>(widthTicks(context, us), 1); }
+
+// One pulse-form generator's timing: its delay and width in clock periods, and its downscale.
+struct PulseForm {
+    uint32_t delay, width, downscale;
+};
+
+// The generator's delay and width, each over its downscale, shorter than a period of `hz`:
+// checked in clock periods as the board holds them, which is what a save writes and a load checks.
+bool fitsTriggerPeriod(const CameraContext& context, double hz, const PulseForm& form) {
+    return trigger::isFeasible(
+        hz, trigger::timingBound(boardUs(context, form.delay), boardUs(context, form.width), form.downscale));
+}
+
+// What the design holds for generator g, with its cached downscale; the width is read first.
+PulseForm heldPulseForm(const CameraContext& context, uint32_t g) {
+    const uint32_t width = heldWidth(context, g);
+    return {heldDelay(context, g), width, context.camera.cache.pulseFormGeneratorDownscale[g]};
+}
+
+// Every generator as held against a proposed frequency; each is read whether or not one before
+// it fails.
+bool isTriggerFrequencyFeasible(const CameraContext& context, double hz) {
+    bool feasible = true;
+    for (uint32_t g = 0; g < 4; ++g) feasible &= fitsTriggerPeriod(context, hz, heldPulseForm(context, g));
+    return feasible;
 }
 
 // The generator's minimum period, counted from the rate as it reads back, which a file carries:
@@ -105,42 +132,33 @@ void writeMinimumPeriod(const CameraContext& context) {
 // --- setters ---------------------------------------------------------------------------
 
 void applyFrequency(CameraContext& context, const SetValue& value, uint32_t) {
-    const double hz = value.real;
-    const trigger::FrequencyLimits limits = trigger::frequencyLimits(period(context));
-    if (!(hz >= limits.minimum && hz <= limits.maximum)) throw kValue;
+    if (!isWithinFrequencyLimits(context, value.real)) throw kValue;
     // The rate as it reads back, which the pulse-form generators' setters check against too.
     if (!isTriggerFrequencyFeasible(context, reportedFrequency(context))) throw kTiming;
     writeMinimumPeriod(context);
 }
 
-// The delay's ticks: the design counts at least one.
-uint32_t delayTicks(const CameraContext& context, double us) { return std::max<uint32_t>(ticksOf(context, us), 1); }
-
-double boardUs(const CameraContext& context, uint32_t ticks) { return trigger::ticksToMicroseconds(ticks, period(context)); }
-
-// A value is checked as the board will hold it, which is what a save writes and a load checks.
+// A value is converted, or refused, before the design is read for the values beside it.
 void applyDelay(CameraContext& context, const SetValue& value, uint32_t g) {
-    const uint32_t ticks = delayTicks(context, value.real);
-    const double bound = trigger::timingBound(boardUs(context, ticks), readWidthUs(context, g),
-                                              context.camera.cache.pulseFormGeneratorDownscale[g]);
-    if (!trigger::isFeasible(reportedFrequency(context), bound)) throw kTiming;
-    write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width, ticks, g);
+    const PulseForm form{delayTicks(context, value.real), heldWidth(context, g),
+                         context.camera.cache.pulseFormGeneratorDownscale[g]};
+    if (!fitsTriggerPeriod(context, reportedFrequency(context), form)) throw kTiming;
+    write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width, form.delay, g);
 }
 
 void applyWidth(CameraContext& context, const SetValue& value, uint32_t g) {
-    const uint32_t ticks = ticksOf(context, value.real);
-    const double bound = trigger::timingBound(readDelayUs(context, g), boardUs(context, ticks),
-                                              context.camera.cache.pulseFormGeneratorDownscale[g]);
-    if (!trigger::isFeasible(reportedFrequency(context), bound)) throw kTiming;
-    write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Width_Width, ticks, g);
+    const uint32_t ticks = widthTicks(context, value.real);
+    const PulseForm form{heldDelay(context, g), ticks, context.camera.cache.pulseFormGeneratorDownscale[g]};
+    if (!fitsTriggerPeriod(context, reportedFrequency(context), form)) throw kTiming;
+    write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Width_Width, form.width, g);
 }
 
 void applyDownscale(CameraContext& context, const SetValue& value, uint32_t g) {
     const auto v = static_cast<uint32_t>(value.integer);
-    const SdkParameterCache& cache = context.camera.cache;
-    if (v < cache.pulseFormGeneratorDownscalePhase[g] + 1 || v > kMaxDownscale) throw kValue;
-    const double bound = trigger::timingBound(readDelayUs(context, g), readWidthUs(context, g), v);
-    if (!trigger::isFeasible(reportedFrequency(context), bound)) throw kDownscaleTiming;
+    if (!isWithinDownscaleRange(context, g, v)) throw kValue;
+    PulseForm form = heldPulseForm(context, g);
+    form.downscale = v;
+    if (!fitsTriggerPeriod(context, reportedFrequency(context), form)) throw kDownscaleTiming;
     write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Downscale_Downscale, v, g);
 }
 
@@ -208,8 +226,12 @@ void applySoftwareTrigger(CameraContext& context, const SetValue& value, uint32_
 void putDouble(void* out, double value) { std::memcpy(out, &value, sizeof value); }
 
 void getFrequency(CameraContext& context, void* out, uint32_t, int32_t) { putDouble(out, reportedFrequency(context)); }
-void getDelay(CameraContext& context, void* out, uint32_t g, int32_t) { putDouble(out, readDelayUs(context, g)); }
-void getWidth(CameraContext& context, void* out, uint32_t g, int32_t) { putDouble(out, readWidthUs(context, g)); }
+void getDelay(CameraContext& context, void* out, uint32_t g, int32_t) {
+    putDouble(out, boardUs(context, heldDelay(context, g)));
+}
+void getWidth(CameraContext& context, void* out, uint32_t g, int32_t) {
+    putDouble(out, boardUs(context, heldWidth(context, g)));
+}
 
 // --- updaters --------------------------------------------------------------------------
 
@@ -245,7 +267,7 @@ bool acceptLoadedFrequency(const CameraContext& context, SetValue& value) {
     constexpr double kRounding = 1e-11;
     if (std::fabs(value.real - limits.minimum) <= limits.minimum * kRounding) value.real = limits.minimum;
     if (std::fabs(value.real - limits.maximum) <= limits.maximum * kRounding) value.real = limits.maximum;
-    return value.real >= limits.minimum && value.real <= limits.maximum;
+    return isWithinFrequencyLimits(context, value.real);
 }
 
 // The frequency and each pulse-form generator's downscale, delay and width check one another,
@@ -265,12 +287,8 @@ constexpr size_t kDownscaleAt = 1, kDelayAt = 2, kWidthAt = 3;  // generator g's
 // frequency where it changed nothing.
 void setTiming(CameraContext& context, std::span<const SetValue> values, std::span<const SetValue> before,
                std::span<int32_t> codes) {
-    const trigger::FrequencyLimits limits = trigger::frequencyLimits(period(context));
-    if (!(values[0].real >= limits.minimum && values[0].real <= limits.maximum)) codes[0] = kValue;
-    struct Generator {
-        uint32_t downscale, delay, width;  // the width and delay in ticks
-    };
-    std::array<Generator, 4> generators{};
+    if (!isWithinFrequencyLimits(context, values[0].real)) codes[0] = kValue;
+    std::array<PulseForm, 4> generators{};
     bool refused = codes[0] != 0;
     const auto checked = [&](size_t at, auto ticks) -> uint32_t {
         try {
@@ -283,24 +301,20 @@ void setTiming(CameraContext& context, std::span<const SetValue> values, std::sp
     };
     for (uint32_t g = 0; g < 4; ++g) {
         const size_t at = 3 * g;
-        Generator& generator = generators[g];
+        PulseForm& generator = generators[g];
         generator.downscale = static_cast<uint32_t>(values[at + kDownscaleAt].integer);
-        if (generator.downscale < context.camera.cache.pulseFormGeneratorDownscalePhase[g] + 1 ||
-            generator.downscale > kMaxDownscale) {
+        if (!isWithinDownscaleRange(context, g, generator.downscale)) {
             codes[at + kDownscaleAt] = kValue;
             refused = true;
         }
         generator.delay = checked(at + kDelayAt, [&](double us) { return delayTicks(context, us); });
-        generator.width = checked(at + kWidthAt, [&](double us) { return ticksOf(context, us); });
+        generator.width = checked(at + kWidthAt, [&](double us) { return widthTicks(context, us); });
     }
     if (refused) return;
     const double hz = reportedFrequency(context);
     for (uint32_t g = 0; g < 4; ++g) {
         const size_t at = 3 * g;
-        const Generator& generator = generators[g];
-        const double bound = trigger::timingBound(boardUs(context, generator.delay), boardUs(context, generator.width),
-                                                  generator.downscale);
-        if (trigger::isFeasible(hz, bound)) continue;
+        if (fitsTriggerPeriod(context, hz, generators[g])) continue;
         refused = true;
         bool grew = false;
         const auto blame = [&](bool grows, size_t member, int32_t code) {
@@ -315,7 +329,7 @@ void setTiming(CameraContext& context, std::span<const SetValue> values, std::sp
     }
     if (refused) return;
     for (uint32_t g = 0; g < 4; ++g) {
-        const Generator& generator = generators[g];
+        const PulseForm& generator = generators[g];
         write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Downscale_Downscale,
               generator.downscale, g);
         write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width, generator.delay, g);

@@ -78,11 +78,12 @@ TEST_P(Generator, DelayAndWidthAreCountedInClockPeriods) {
     EXPECT_EQ(getRealOn(delayId(2)), fineClock() ? 0.00625 : 0.008);
     EXPECT_EQ(getRealOn(widthId(3)), 4.0);
     clear();
-    // Out of range, NaN, and a count the 32-bit parameter cannot hold: -6000, nothing written.
+    // Out of range, NaN, and a count the 32-bit parameter cannot hold (a delay too, where its
+    // range reaches that far): -6000, nothing written.
     const double wrap = fineClock() ? 26843545.6 : 34359738.368;  // 2^32 periods
     for (const auto& [id, value] : std::vector<std::pair<int32_t, double>>{
              {widthId(0), 0.5}, {widthId(0), 6.8e7 + 1}, {delayId(1), -1.0}, {delayId(1), 3.4e7 + 1},
-             {delayId(1), std::numeric_limits<double>::quiet_NaN()}, {widthId(1), wrap}})
+             {delayId(1), std::numeric_limits<double>::quiet_NaN()}, {widthId(1), wrap}, {delayId(1), wrap}})
         EXPECT_EQ(setRealOn(id, value), -6000) << id << " " << value;
     EXPECT_EQ(setRealOn(widthId(1), std::nextafter(wrap, 0.0) - 0.01), -2079);  // fits, but not the timing
     EXPECT_TRUE(writes().empty());
