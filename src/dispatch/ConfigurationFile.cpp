@@ -230,7 +230,8 @@ struct LoadedKey {
     int32_t passCode = 0;        // the refusal of the latest pass, 0 where it took the pass's value
     bool refused = false;        // the passes run it from `before`
     bool sameAsBefore = false;   // the file's value is its value before the section
-    bool boardRead = false;      // `before` is what the getter of a board-wide key read
+    uint64_t afterSet = 0;       // a board-wide key: what its getter read after the pass set it
+    bool setRead = false;        // ... and it did
 
     bool setter() const { return (key->config & keypass::Pass2) != 0; }
     // A declared bound is set after the keys it bounds, which meanwhile see it loosest.
@@ -387,9 +388,7 @@ private:
             read = boardValue(context_, loaded);
             return 0;
         });
-        if (failed()) return;
-        loaded.before = std::move(read);
-        loaded.boardRead = true;
+        if (!failed()) loaded.before = std::move(read);
     }
 
     // One pass over the section with every refused key at its value before the section.
@@ -470,12 +469,16 @@ private:
         }
     }
 
-    // Runs the key's setter; its refusal is kept for the pass.
+    // Runs the key's setter; its refusal is kept for the pass. What a board-wide key reads then
+    // is kept, so that a later key or section that replaces it is said.
     void set(LoadedKey& loaded, const SetValue& value) {
+        loaded.setRead = false;
         loaded.passCode = step(loaded, [&] {
             handlers::runSetter(context_, *loaded.key->entry->row, loaded.key->entry->index, value, true);
+            if (boardWide(loaded)) loaded.afterSet = boardValue(context_, loaded).bits;
             return 0;
         });
+        loaded.setRead = loaded.passCode == 0 && boardWide(loaded);
         if (!failed()) applyStoredKeys(loaded);
     }
 
@@ -789,13 +792,14 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
 
 namespace {
 
-// A board-wide value a section took and a later section replaced is said, once the load is done:
-// what its getter read after the section (before the next one) against what it reads now.
+// A board-wide value a section took and a later key replaced, of a later section or of its own
+// (a digital output drives two outputs' sources), is said once the load is done: what its getter
+// read right after its setter took it against what it reads now.
 void sayOverridden(std::span<const LoadedKey> loadedKeys, size_t perPort, CameraContext last,
                    tools::logging::Logger* logger) {
     if (perPort == 0 || logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
     const size_t ports = loadedKeys.size() / perPort;
-    for (size_t k = 0; k < perPort && ports > 1; ++k) {
+    for (size_t k = 0; k < perPort; ++k) {
         if (!boardWide(loadedKeys[k])) continue;
         handlers::SavedCell now;
         try {
@@ -803,10 +807,9 @@ void sayOverridden(std::span<const LoadedKey> loadedKeys, size_t perPort, Camera
         } catch (int) {
             continue;  // unread, nothing to say
         }
-        for (size_t c = 0; c + 1 < ports; ++c) {
+        for (size_t c = 0; c < ports; ++c) {
             const LoadedKey& loaded = loadedKeys[c * perPort + k];
-            const LoadedKey& next = loadedKeys[(c + 1) * perPort + k];
-            if (!loaded.refused && next.boardRead && next.before.bits != now.bits)
+            if (!loaded.refused && loaded.setRead && loaded.afterSet != now.bits)
                 logOverridden(logger, *loaded.key->entry, static_cast<int32_t>(c), loaded.read.text);
         }
     }

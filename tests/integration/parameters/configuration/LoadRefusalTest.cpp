@@ -10,6 +10,7 @@
 
 #include "support/ParameterFixture.h"
 #include "tornel5.h"
+#include "veko/fg_value_record.h"
 
 namespace veko::test::load_refusal {
 namespace {
@@ -315,6 +316,77 @@ TEST_F(LoadRefusal, ATextALoadWouldCutIsNotSaved) {
         ASSERT_EQ(api().Fg_setParameterWithType(applet_->handle(), id, before.c_str(), 0, FG_VALUE_TYPE_STRING), 0);
     }
     EXPECT_EQ(api().Fg_saveConfig(applet_->handle(), path.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace veko::test::load_refusal
+
+namespace veko::test::load_refusal {
+namespace {
+
+// The text with the key's value replaced in each section, port by port ("": as it stands).
+std::string withSectionValues(std::string text, const std::string& key, const std::vector<std::string>& values) {
+    for (size_t port = 0; port < values.size(); ++port) {
+        if (values[port].empty()) continue;
+        const std::string section = std::string("[Port ") + static_cast<char>('A' + port) + "]";
+        const size_t at = text.find("\n" + key + "=", text.find(section));
+        const size_t end = text.find('\n', at + 1);
+        text.replace(at + 1, end - at - 1, key + "=" + values[port] + ";");
+    }
+    return text;
+}
+
+// The debounce is board-wide, read from the board's register: set through port B and then
+// through port A it reads A's everywhere, so a refused value of port B's section keeps that, not
+// the value port B's own set left in its cell.
+TEST_F(LoadRefusal, ARefusedDebounceKeepsWhatTheBoardHeld) {
+    start("Zumbrel");
+    const int32_t debounce = idOf("FG_TRIGGERIN_DEBOUNCE");
+    ASSERT_EQ(setDouble(debounce, 0.504, 1), 0);
+    ASSERT_EQ(setDouble(debounce, 0.304, 0), 0);
+    const double held = getDouble(debounce, 1);
+    ASSERT_NE(held, 0.504);
+    const std::string own = saved("own.qvh");
+    EXPECT_EQ(loadText(withSectionValues(own, "FG_TRIGGERIN_DEBOUNCE", {"", "9.9"})), 0);
+    EXPECT_EQ(getDouble(debounce, 0), held);
+    EXPECT_EQ(getDouble(debounce, 1), held);
+    EXPECT_EQ(saved("after.qvh"), own);
+}
+
+// Sections that disagree on a board-wide setting other than a select: the last one's stands, and
+// each value it replaced is said, the debounce's, the digital output's, and a source the digital
+// output replaced (which drives two outputs' sources), on every section that set it; sections
+// that agree, or whose value a later one sets again, say nothing.
+TEST_F(LoadRefusal, EachBoardWideValueAnotherReplacedIsSaid) {
+    struct Case {
+        const char* deliverable;
+        const char* key;
+        std::vector<std::string> values;
+        std::vector<std::pair<std::string, int32_t>> said;  // key, section
+    };
+    const Case cases[] = {
+        {"Zumbrel", "FG_TRIGGERIN_DEBOUNCE", {"0.504", "0.72"}, {{"FG_TRIGGERIN_DEBOUNCE", 0}}},
+        {"Zumbrel", "FG_TRIGGERIN_DEBOUNCE", {"0.72", "0.72"}, {}},
+        {"Korvid", "FG_DIGIO_OUTPUT", {"1", "2", "1", "3"},
+         {{"FG_DIGIO_OUTPUT", 0}, {"FG_DIGIO_OUTPUT", 1}, {"FG_DIGIO_OUTPUT", 2}}},
+        // Every section routes GPO 3 to a signal; A to C leave the outputs as routed, D drives them.
+        {"Korvid", "FG_TRIGGEROUT_GPO_3_SOURCE", {"2018", "2018", "2018", "2018"},
+         {{"FG_TRIGGEROUT_GPO_3_SOURCE", 0}, {"FG_TRIGGEROUT_GPO_3_SOURCE", 1}, {"FG_TRIGGEROUT_GPO_3_SOURCE", 2},
+          {"FG_TRIGGEROUT_GPO_3_SOURCE", 3}, {"FG_DIGIO_OUTPUT", 0}, {"FG_DIGIO_OUTPUT", 1}, {"FG_DIGIO_OUTPUT", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.deliverable) + " " + c.key + " " + c.values.front());
+        start(c.deliverable);
+        std::string text = withSectionValues(saved("own.qvh"), c.key, c.values);
+        if (std::string(c.key) == "FG_TRIGGEROUT_GPO_3_SOURCE")
+            text = withSectionValues(text, "FG_DIGIO_OUTPUT", {"-1", "-1", "-1", "3"});
+        ASSERT_EQ(loadText(text), 0);
+        std::vector<std::pair<std::string, int32_t>> said;
+        for (const std::string& line : loggedLines(lumivrel, 2))
+            if (const auto record = veko::record::parse(line); record && record->kind == veko::record::Kind::Overridden)
+                said.emplace_back(record->key, record->port);
+        EXPECT_EQ(said, c.said);
+    }
 }
 
 }  // namespace
