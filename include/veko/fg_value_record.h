@@ -2,8 +2,8 @@
  * value a load refused, a setting that did not reach the board, a setting the board was not
  * put back from, a board-wide value a later section replaced, a text a save cannot write. The plug-ins write each line with
  * veko::record::format and veko::record::parse reads it back; a file's value is quoted, so any
- * text comes back whole. Also what a configuration file's text line can carry. C++17 or newer,
- * header only.
+ * text comes back whole. Also what a configuration file's text line can carry, and how its
+ * readers take a key line's value and a port's section line. C++17 or newer, header only.
  *
  *     if (std::optional<veko::record::ValueRecord> r = veko::record::parse(line)) ...
  */
@@ -74,6 +74,25 @@ inline std::string_view lineValue(std::string_view rest) {
     const std::string_view run = rest.substr(start, end - start);
     if (run.empty() || run.front() == '\r' || run.front() == '\n') return {};
     return run;
+}
+
+// The line that opens a port's section of a configuration file, "[Port A]" for port 0; a port
+// past 'Z' by its number, as the records name it.
+inline std::string portSection(int32_t port) {
+    std::string name = "[Port ";
+    if (port >= 0 && port < 26) name += static_cast<char>('A' + port);
+    else name += std::to_string(port);
+    name += ']';
+    return name;
+}
+
+// Whether a line of a file opens the section of a port, as every reader of a file takes it:
+// the section's name stands in the line's text (which ends at a NUL) with no '=' before it,
+// where it would be a key's value. A line may hold the names of several sections.
+inline bool opensSection(std::string_view line, int32_t port) {
+    const size_t at = line.find(portSection(port));
+    return at != std::string_view::npos &&
+           line.substr(0, at).find_first_of(std::string_view("=\0", 2)) == std::string_view::npos;
 }
 
 namespace detail {
@@ -162,10 +181,8 @@ inline bool take(std::string_view& rest, std::string_view text) {
 
 // "[Port A]" for port 0, as the file names the section; a port past 'Z' by its number.
 inline void appendSection(std::string& out, int32_t port) {
-    out += " in [Port ";
-    if (port >= 0 && port < 26) out += static_cast<char>('A' + port);
-    else out += std::to_string(port);
-    out += ']';
+    out += " in ";
+    out += portSection(port);
 }
 
 inline bool takeSection(std::string_view& rest, int32_t& port) {

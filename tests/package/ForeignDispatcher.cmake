@@ -1,6 +1,8 @@
 # The tool beside a logging dispatcher that has the client interface alone (no records, no
 # control calls): a load still names the values it refused and adjusted, and a refused save the
-# text a file cannot carry, from the plug-in's own answers; only the codes are missing.
+# text a file cannot carry, from the plug-in's own answers; only the codes are missing. A file
+# refused whole is told from its text, as the plug-in's line says it, here and with no
+# dispatcher at all, and the log is never pointed to where the tool said why.
 #   cmake -DTOOL=... -DLIB_DIR=<the plug-ins' folder> -DDISPATCHER=<its liblumivrel.so>
 #         -DWORK=<scratch folder> -P ForeignDispatcher.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -44,3 +46,38 @@ expect("${out}" "\nveko_demo: save d.qvh: -5001 FG_ERR_CONFIG_IO \\(file cannot 
 if(EXISTS ${WORK}/d.qvh)
   message(FATAL_ERROR "a refused save wrote d.qvh")
 endif()
+
+# Files refused whole: the plug-in's words (to the dispatcher) and the tool's, which must agree.
+run(0 out foreign Zumbrel save z.qvh)
+file(READ ${WORK}/z.qvh text)
+string(REPLACE "Typ='Zumbrel';" "Typ='Melrun';" other "${text}")
+string(REPLACE "\nFG_WIDTH=1024;\n" "\n" nowidth "${text}")
+string(LENGTH "${text}" length)
+math(EXPR length "${length} - 2")
+string(SUBSTRING "${text}" 0 ${length} cut)
+set(other_plugin "'[^']*other.qvh' refused: it belongs to 'Melrun', not to 'Zumbrel'")
+set(other_tool "other.qvh is a configuration file of Melrun, not of Zumbrel")
+set(nowidth_plugin "refused: no readable key 'FG_WIDTH' for port 0")
+set(nowidth_tool "nowidth.qvh has no FG_WIDTH for port 0")
+set(cut_plugin "'[^']*cut.qvh' refused: its last line is cut short")
+set(cut_tool "the last line of cut.qvh is cut short \\(no '.' and no line end\\)")
+foreach(case IN ITEMS other nowidth cut)
+  file(WRITE ${WORK}/${case}.qvh "${${case}}")
+endforeach()
+foreach(dispatched IN ITEMS TRUE FALSE)
+  if(NOT dispatched)
+    file(REMOVE ${root}/bin/liblumivrel.so)
+  endif()
+  foreach(case IN ITEMS other nowidth cut)
+    run(1 out foreign Zumbrel load ${case}.qvh)
+    expect("${out}" "^veko_demo: load ${case}.qvh: -5000 FG_ERR_CONFIG_REJECTED \\([^()]*\\). ${${case}_tool}\n$")
+    if(dispatched)
+      expect("${foreign}" "${${case}_plugin}")
+    elseif(NOT foreign STREQUAL "")
+      message(FATAL_ERROR "a dispatcher's lines without a dispatcher:\n${foreign}")
+    endif()
+  endforeach()
+endforeach()
+# Without a dispatcher there is no log to point to.
+run(1 out foreign Zumbrel load missing.qvh)
+expect("${out}" "^veko_demo: load missing.qvh: -2076 FG_ERR_FILE [^\n]*last error -5000 FG_ERR_CONFIG_REJECTED \\([^()]*\\). missing.qvh does not exist\n$")

@@ -1,9 +1,9 @@
 # A configuration file of another deliverable and one that lacks a key are refused with -5000;
 # with VSIM_LUMIVREL_LEVEL=2 the dispatcher shows the applet's level-2 line saying why, and
-# without it the tool shows that line and names the switch. A file whose values the applet
-# refuses one by one loads with 0, and the tool names each refused value with the value kept,
-# whether the dispatcher shows the log or not. A file that cannot be read or saved is said at
-# level 2 with the system's reason.
+# without it the tool shows that line, with no switch to show what it has shown. A file whose
+# values the applet refuses one by one loads with 0, and the tool names each refused value with
+# the value kept, and a key a load does not read as not loaded, whether the dispatcher shows the
+# log or not. A file that cannot be read or saved is said at level 2 with the system's reason.
 #   cmake -DTOOL=... -DWORK=<scratch folder> -P RefusedConfiguration.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/ReadmeBlock.cmake)
 
@@ -35,7 +35,7 @@ run(1 out ${hidden} ${TOOL} Tovika load ${WORK}/melrun.qvh)
 if(out MATCHES "level 2")
   message(FATAL_ERROR "a log line shown without VSIM_LUMIVREL_LEVEL:\n${out}")
 endif()
-expect("${out}" "^log: configuration file '[^']*/melrun.qvh' refused: it belongs to 'Melrun', not to 'Tovika'\nveko_demo: load [^\n]*\\(see the log\\)\\). VSIM_LUMIVREL_LEVEL=2 shows the log on standard error\n$")
+expect("${out}" "^log: configuration file '[^']*/melrun.qvh' refused: it belongs to 'Melrun', not to 'Tovika'\nveko_demo: load [^\n]*\\(see the log\\)\\)\n$")
 
 # A file that cannot be read or written: the plug-in says why at level 2, as the system answered.
 run(1 out ${shown} ${TOOL} Tovika load ${WORK}/nonexist.qvh)
@@ -95,12 +95,14 @@ run(0 out ${hidden} ${TOOL} Tovika set FG_WIDTH=512 load ${WORK}/width.qvh load 
 set(refused "refused \\(-7080 FG_ERR_ALIGNMENT\\)")
 expect("${out}" "^set FG_WIDTH to 512, reads back 512\nconfiguration loaded from [^\n]*/width.qvh\nport 0: FG_WIDTH=1022 ${refused}, keeps 512\nport 1: FG_WIDTH=1022 ${refused}, keeps 1024\nport 2: FG_WIDTH=1022 ${refused}, keeps 1024\nport 3: FG_WIDTH=1022 ${refused}, keeps 1024\nconfiguration loaded from [^\n]*/tovika.qvh\n$")
 
-# One value of the second port, with the log shown: the dispatcher's line and the tool's.
+# Two values of the second port, with the log shown: the dispatcher's line and the tool's for a
+# refused one, the tool's alone for a reading a load does not read.
 run(0 out ${TOOL} Korvid save ${WORK}/korvid.qvh)
-with_value(${WORK}/korvid.qvh ${WORK}/period.qvh "[Port B]" FG_LINEPERIODE -5)
+with_value(${WORK}/korvid.qvh ${WORK}/input.qvh "[Port B]" FG_DIGIO_INPUT 7)
+with_value(${WORK}/input.qvh ${WORK}/period.qvh "[Port B]" FG_LINEPERIODE -5)
 run(0 out ${shown} ${TOOL} Korvid load ${WORK}/period.qvh)
 expect("${out}" "level 2: thread-id=[0-9]+\\|configuration load: FG_LINEPERIODE=\"-5\" in \\[Port B\\] refused with -6000")
-expect("${out}" "configuration loaded from [^\n]*/period.qvh\nport 1: FG_LINEPERIODE=-5 refused \\(-6000 FG_ERR_VALUE\\), keeps 200\n")
+expect("${out}" "configuration loaded from [^\n]*/period.qvh\nport 1: FG_LINEPERIODE=-5 refused \\(-6000 FG_ERR_VALUE\\), keeps 200\nport 1: FG_DIGIO_INPUT=7 not loaded: a load does not read this key, reads [0-9]+\n$")
 if(out MATCHES "port [023]: ")
   message(FATAL_ERROR "a value named that the file does not change:\n${out}")
 endif()

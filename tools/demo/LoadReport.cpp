@@ -1,6 +1,9 @@
 #include "LoadReport.h"
 
 #include <charconv>
+#include <optional>
+
+#include "veko/fg_parameters.h"
 
 namespace veko::demo {
 namespace {
@@ -25,17 +28,50 @@ std::string_view withoutFeed(std::string_view run) {
     return !run.empty() && run.back() == '\n' ? run.substr(0, run.size() - 1) : run;
 }
 
-// Where the section's key lines start, npos when the text has no such section.
-size_t sectionStart(std::string_view text, std::string_view name) {
-    for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
-        const size_t lineStart = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;  // npos + 1 is 0
-        if (text.substr(lineStart, at - lineStart).find_first_of(std::string_view("=\0", 2)) != std::string_view::npos)
-            continue;
-        const size_t feed = text.find('\n', at + name.size());
-        return feed == std::string_view::npos ? text.size() : feed + 1;
+// Where the port section's key lines start, npos when no line opens the section.
+size_t sectionStart(std::string_view text, int32_t port) {
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t feed = text.find('\n', pos);
+        const size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
+        if (record::opensSection(text.substr(pos, next - pos), port)) return next;
+        pos = next;
     }
     return std::string_view::npos;
 }
+
+// The text with line ends as the plug-in's reader takes them: CR LF as LF, a CR at the end dropped.
+std::string normalised(std::string_view original) {
+    std::string text;
+    text.reserve(original.size());
+    for (size_t i = 0; i < original.size(); ++i)
+        if (!(original[i] == '\r' && i + 1 < original.size() && original[i + 1] == '\n')) text += original[i];
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return text;
+}
+
+// The value of the first line that holds the key anywhere, as the plug-in reads the head's
+// texts; none when no line holds it.
+std::optional<std::string> headValue(std::string_view text, std::string_view key) {
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t feed = text.find('\n', pos);
+        const size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
+        std::string_view line = text.substr(pos, next - pos);
+        line = line.substr(0, line.find('\0'));
+        if (line.find(key) != std::string_view::npos) {
+            const size_t equals = line.find('=');
+            return std::string(equals == std::string_view::npos ? std::string_view()
+                                                                : withoutFeed(record::lineValue(line.substr(equals + 1))));
+        }
+        pos = next;
+    }
+    return std::nullopt;
+}
+
+constexpr std::string_view kNotLoaded[] = {
+#define VEKO_KEY_NAME(key) #key,
+    VEKO_CONFIG_KEYS_NOT_LOADED(VEKO_KEY_NAME)
+#undef VEKO_KEY_NAME
+};
 
 }  // namespace
 
@@ -49,14 +85,10 @@ void Section::add(const std::string& key, std::string value) {
 }
 
 Sections readSections(std::string_view original, int32_t ports) {
-    std::string text;
-    text.reserve(original.size());
-    for (size_t i = 0; i < original.size(); ++i)
-        if (!(original[i] == '\r' && i + 1 < original.size() && original[i + 1] == '\n')) text += original[i];
+    const std::string text = normalised(original);
     Sections sections(ports > 0 ? static_cast<size_t>(ports) : 0);
     for (int32_t port = 0; port < ports; ++port) {
-        const std::string name = std::string("[Port ") + static_cast<char>('A' + port) + "]";
-        size_t pos = sectionStart(text, name);
+        size_t pos = sectionStart(text, port);
         if (pos == std::string_view::npos || pos >= text.size() || text[pos] == '[') continue;
         const size_t next = text.find("\n[", pos);
         const size_t end = next == std::string::npos ? text.size() : next + 1;
@@ -73,6 +105,32 @@ Sections readSections(std::string_view original, int32_t ports) {
         }
     }
     return sections;
+}
+
+bool loadReads(std::string_view key) {
+    for (const std::string_view known : kNotLoaded)
+        if (key == known) return false;
+    return true;
+}
+
+std::string wholeRefusal(std::string_view original, const std::string& name, const std::string& deliverable,
+                         const Sections& file, const Sections& saved) {
+    const std::string text = normalised(original);
+    if (!text.empty() && text.back() != '\n') {
+        const std::string_view last = std::string_view(text).substr(text.rfind('\n') + 1);  // npos + 1 is 0
+        if (last.find(';') == std::string_view::npos && last.find_first_not_of(" \t") != std::string_view::npos)
+            return "the last line of " + name + " is cut short (no ';' and no line end)";
+    }
+    for (const char* key : {"Hersteller", "Typ"})
+        if (!headValue(text, key)) return name + " has no " + key + " line in its head";
+    const std::string owner = *headValue(text, "Typ");
+    if (owner != deliverable) return name + " is a configuration file of " + owner + ", not of " + deliverable;
+    if (!headValue(text, "AktivePort=")) return name + " has no AktivePort line in its head";
+    for (size_t port = 0; port < saved.size() && port < file.size(); ++port)
+        for (const std::string& key : saved[port].keys)
+            if (loadReads(key) && file[port].find(key) == nullptr)
+                return name + " has no " + key + " for port " + std::to_string(port);
+    return "";
 }
 
 bool sameValue(std::string_view a, std::string_view b) {
@@ -120,6 +178,8 @@ std::vector<Finding> compareLoad(const Sections& file, const Sections& before, c
             Finding finding{Finding::Verdict::Adjusted, number, key, *fileValue, kept, std::nullopt, false};
             if (r != nullptr) {
                 fill(finding, *r);
+            } else if (!loadReads(key)) {
+                finding.verdict = Finding::Verdict::NotLoaded;
             } else {
                 const std::string* old = port < before.size() ? before[port].find(key) : nullptr;
                 if (old != nullptr && sameValue(*old, kept)) finding.verdict = Finding::Verdict::Refused;

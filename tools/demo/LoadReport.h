@@ -26,15 +26,26 @@ struct Section {
 using Sections = std::vector<Section>;  // by port
 
 // The sections of ports 0 to ports-1 of a file's text, as the plug-in's reader takes them: a
-// section from the first line that holds its name ("[Port A]") with no '=' before it to the
-// next line that starts with '['; a key's value after its '=' up to the next quote, '=' or ';'.
+// section from the first line that opens it (record::opensSection) to the next line that
+// starts with '['; a key's value after its '=' up to the next quote, '=' or ';'.
 Sections readSections(std::string_view text, int32_t ports);
+
+// Whether a load reads a key of a port section (the key tables' load passes, through the
+// public header): a key saved only for the file's reader keeps the object's value.
+bool loadReads(std::string_view key);
+
+// Why a load refuses the file named `name` whole, as far as its text shows it, in the order the
+// plug-in checks: its last line cut short, a head key missing, the head naming another
+// deliverable than the one started, a port section lacking a key a load reads that the
+// object's own save (`saved`) holds. Empty when the text shows none of them.
+std::string wholeRefusal(std::string_view text, const std::string& name, const std::string& deliverable,
+                         const Sections& file, const Sections& saved);
 
 // Whether two values of a file are the same: the same text, or the same number however written.
 bool sameValue(std::string_view a, std::string_view b);
 
 struct Finding {
-    enum class Verdict { Refused, Adjusted, Overridden, Unreached };
+    enum class Verdict { Refused, Adjusted, Overridden, Unreached, NotLoaded };
     Verdict verdict = Verdict::Refused;
     int32_t port = 0;
     std::string key;
@@ -46,7 +57,8 @@ struct Finding {
 
 // Every key of the file whose value the object does not hold after the load, and every record
 // of the load, port by port in the order of the object's save. A differing key without a record
-// was refused when the object holds its value before the load, else adjusted.
+// was not loaded when a load does not read it, else refused when the object holds its value
+// before the load, else adjusted.
 std::vector<Finding> compareLoad(const Sections& file, const Sections& before, const Sections& after,
                                  const std::vector<record::ValueRecord>& records);
 

@@ -27,18 +27,34 @@ int findDispatcher(dl_phdr_info* info, size_t, void* data) {
     return 1;
 }
 
+// The path of the dispatcher the plug-in loaded from below its installation root; empty for none.
+std::string dispatcherPath() {
+    std::string path;
+    dl_iterate_phdr(&findDispatcher, &path);
+    return path;
+}
+
 }  // namespace
+
+Dispatcher loadedDispatcher() {
+    const std::string path = dispatcherPath();
+    if (path.empty()) return Dispatcher::None;
+    void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) return Dispatcher::Other;
+    const bool simulated = dlsym(library, "lvsim_recordCount") != nullptr;
+    dlclose(library);
+    return simulated ? Dispatcher::Simulated : Dispatcher::Other;
+}
 
 bool dispatcherShows(uint32_t level) {
     const char* text = std::getenv("VSIM_LUMIVREL_LEVEL");
     return text != nullptr && text[0] >= '0' && text[0] <= '7' && text[1] == '\0' &&
-           static_cast<uint32_t>(text[0] - '0') <= level;
+           static_cast<uint32_t>(text[0] - '0') <= level && loadedDispatcher() == Dispatcher::Simulated;
 }
 
 RecordCapture::RecordCapture(const std::string& logger) {
     // The dispatcher the plug-in loaded from below its installation root, if any.
-    std::string path;
-    dl_iterate_phdr(&findDispatcher, &path);
+    const std::string path = dispatcherPath();
     if (path.empty()) return;
     library_ = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (library_ == nullptr) return;

@@ -11,7 +11,12 @@
 
 namespace veko::demo {
 
-// Whether the dispatcher writes the lines of this level to standard error itself
+// The logging dispatcher the plug-ins loaded: none (no log at all), the simulated board's (its
+// control calls present), or another one, whose log the tool cannot see or switch.
+enum class Dispatcher { None, Simulated, Other };
+Dispatcher loadedDispatcher();
+
+// Whether the simulated dispatcher writes the lines of this level to standard error itself
 // (VSIM_LUMIVREL_LEVEL at or below it).
 bool dispatcherShows(uint32_t level);
 

@@ -29,6 +29,8 @@ void* const kBoard = reinterpret_cast<void*>(0xB0A4D);
 constexpr int32_t kMaxArrayElements = 1 << 20;
 // Array values shown by list and get; the rest is counted.
 constexpr size_t kShownElements = 8;
+// How a code's meaning points to the log (-5000's).
+constexpr std::string_view kLogPointer = " (see the log)";
 
 // A double as it reads back exactly: what a comparison with a file's value needs.
 std::string exactNumber(double value) {
@@ -181,12 +183,41 @@ bool integerLike(const std::string& text) {
     return true;
 }
 
-// Why an integer is no value of a parameter: the range of its form, and its own limits.
+// "an int32", "a uint32": the article goes by the sound of the form's name.
+std::string withArticle(const std::string& form) {
+    return (form.find_first_of("aeioAEIO") == 0 ? "an " : "a ") + form;
+}
+
+// Whether text is written as a number, whole or not, a double holds or not.
+bool numberLike(const std::string& text) {
+    double value = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && result.ptr == text.data() + text.size() &&
+           (result.ec == std::errc() || result.ec == std::errc::result_out_of_range);
+}
+
+// What a double holds, for a number past it.
+std::string doubleRange() {
+    return "magnitudes " + number(std::numeric_limits<double>::denorm_min()) + ".." +
+           number(std::numeric_limits<double>::max()) + ", and 0";
+}
+
+// Why a number is no value of a parameter: the range of its form, and its own limits.
 std::string outOfRange(const ParameterInfoNode* node, const std::string& parameter, const std::string& text,
-                       const char* form, const std::string& range) {
+                       const std::string& form, const std::string& range) {
     const std::string limits = limitsOf(node);
-    return text + " is out of range: " + parameter + " is a " + form + " (" + range + ")" +
+    return text + " is out of range: " + parameter + " is " + withArticle(form) + " (" + range + ")" +
            (limits.empty() ? "" : "; its limits: " + limits);
+}
+
+// Why a number with a fraction or exponent is no value of an integer parameter.
+std::string notWhole(const ParameterInfoNode* node, const std::string& parameter, const std::string& text,
+                     const std::string& form) {
+    const bool entries = node != nullptr && node->type == PARAMETER_INFO_ENUM;
+    const std::string limits = limitsOf(node);
+    return "'" + text + "' is not written as a whole number: " + parameter + " is " + withArticle(form) +
+           ", which takes decimal or 0x-hexadecimal digits" + (entries ? ", or a symbolic name" : "") +
+           (limits.empty() ? "" : (entries ? "; its values: " : "; its limits: ") + limits);
 }
 
 // Why a text is no value of a parameter: its own symbolic values, or that it takes numbers.
@@ -408,18 +439,34 @@ Session::~Session() {
     if (preloaded_ != nullptr) dlclose(preloaded_);
 }
 
-std::string Session::failure(const std::string& what, int32_t code, const std::string& hint, bool pointToLog) {
-    std::string message = what + ": " + describeStatus(code);
+std::string Session::failure(const std::string& what, int32_t code, const std::string& why, bool logRead) {
+    // A code's meaning points to the log only where a log may say more than the tool: a
+    // dispatcher runs and the tool gave no reason of its own.
+    const Dispatcher dispatcher = loadedDispatcher();
+    const bool logMatters = why.empty() && dispatcher != Dispatcher::None;
+    const auto meaning = [&](int32_t status) {
+        std::string text = describeStatus(status);
+        for (size_t at = text.find(kLogPointer); !logMatters && at != std::string::npos; at = text.find(kLogPointer))
+            text.erase(at, kLogPointer.size());
+        return text;
+    };
+    std::string message = what + ": " + meaning(code);
     const int32_t last = api_.Fg_getLastErrorNumber(handle());
-    if (last != code && last != 0) message += "; last error " + describeStatus(last);
-    if (pointToLog && message.find("see the log") != std::string::npos && !dispatcherShows(2))
+    if (last != code && last != 0) message += "; last error " + meaning(last);
+    // The switch shows only the simulated dispatcher's lines, and nothing the tool has read already.
+    const bool pointed = message.find(kLogPointer) != std::string::npos;
+    if (logMatters && pointed && dispatcher == Dispatcher::Simulated && !logRead && !dispatcherShows(2))
         message += "; VSIM_LUMIVREL_LEVEL=2 shows the log on standard error";
-    if (!hint.empty()) message += "; " + hint;
+    if (!why.empty()) message += "; " + why;
     return message;
 }
 
-void Session::fail(const std::string& what, int32_t code, const std::string& hint) {
-    throw Failure(failure(what, code, hint));
+void Session::fail(const std::string& what, int32_t code) { throw Failure(failure(what, code)); }
+
+std::string Session::appletName() {
+    const void* text = nullptr;
+    api_.Info(VEKO_INFO_APPLET_NAME, 0, 0, nullptr, &text);
+    return text != nullptr ? static_cast<const char*>(text) : name_;
 }
 
 std::string Session::portPrefix() const { return port_ == 0 ? "" : "port " + std::to_string(port_) + ": "; }
@@ -637,7 +684,8 @@ void Session::set(const std::string& assignment) {
             } else if (!entryValue(node, text, number)) {
                 // Only the parameter's own entries: a name of another parameter whose number
                 // happens to be allowed here would set what nobody asked for.
-                throw Failure(what + ": " + notAValue(node, parameter, text));
+                throw Failure(what + ": " + (numberLike(text) ? notWhole(node, parameter, text, formName(formOf(node)))
+                                                              : notAValue(node, parameter, text)));
             }
             std::memcpy(cell, &number, sizeof number);
             type = formOf(node) == Form::UInt32 ? FG_VALUE_TYPE_UINT32 : FG_VALUE_TYPE_INT32;
@@ -665,6 +713,8 @@ void Session::set(const std::string& assignment) {
                         : std::to_string(std::numeric_limits<int64_t>::min()) + ".." +
                               std::to_string(std::numeric_limits<uint64_t>::max());
                 throw Failure(what + ": " + outOfRange(node, parameter, text, node ? formName(form) : "64-bit number", range));
+            } else if (numberLike(text)) {
+                throw Failure(what + ": " + notWhole(node, parameter, text, node ? formName(form) : "64-bit number"));
             } else {
                 throw Failure(what + ": '" + text + "' is not a 64-bit integer");
             }
@@ -674,6 +724,8 @@ void Session::set(const std::string& assignment) {
         case Form::Double: {
             double number = 0.0;
             const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+            if (numberLike(text) && result.ec == std::errc::result_out_of_range)
+                throw Failure(what + ": " + outOfRange(node, parameter, text, "double", doubleRange()));
             if (result.ec != std::errc() || result.ptr != text.data() + text.size() || text.empty())
                 throw Failure(what + ": '" + text + "' is not a number");
             std::memcpy(cell, &number, sizeof number);
@@ -779,22 +831,30 @@ void Session::load(const std::string& file) {
     const Sections loaded = readable ? readSections(text, processes_) : Sections{};
     const Sections before = readable ? state(loaded) : Sections{};
     RecordCapture capture("veko.wrapper." + name_);
+    const bool recorded = capture.active();
     const int32_t status = api_.Fg_loadConfig(handle(), file.c_str());
     const std::vector<std::string> lines = capture.lines();
-    // A file the plug-in did not read is told by what the system says of it, not by the log.
-    const std::string unread = status == FG_ERR_FILE ? unreadable(file) : "";
-    const std::string why = !qvhRule(file).empty() ? qvhRule(file) : unread;
-    // Taken before the saves that compare set another last error.
-    const std::string failed = status != 0 ? failure("load " + file, status, why, why.empty()) : "";
     std::vector<record::ValueRecord> records;
     std::vector<std::string> others;
     for (const std::string& line : lines) {
         if (std::optional<record::ValueRecord> said = record::parse(line)) records.push_back(std::move(*said));
         else others.push_back(line);
     }
-    if (status == 0) std::printf("configuration loaded from %s\n", file.c_str());
+    // A file the plug-in did not read is told by what the system says of it, not by the log.
+    const std::string unread = status == FG_ERR_FILE ? unreadable(file) : "";
+    std::string why = !qvhRule(file).empty() ? qvhRule(file) : unread;
     // The plug-in's other lines, unless the dispatcher writes them itself or the tool said why.
-    if (!dispatcherShows(2) && why.empty())
+    const bool logShown = dispatcherShows(2);
+    const bool tellLog = !logShown && why.empty();
+    // A file refused whole with no line of the plug-in to say why (another dispatcher or none):
+    // what its text shows.
+    if (status != 0 && status != FG_ERR_FILE && why.empty() && readable && records.empty() && others.empty() &&
+        !logShown)
+        why = wholeRefusal(text, file, appletName(), loaded, before);
+    // Taken before the saves that compare set another last error.
+    const std::string failed = status != 0 ? failure("load " + file, status, why, recorded) : "";
+    if (status == 0) std::printf("configuration loaded from %s\n", file.c_str());
+    if (tellLog)
         for (const std::string& line : others) std::printf("log: %s\n", utf8(line.c_str()).c_str());
     if (readable && status != FG_ERR_FILE) {
         const Sections after = state(loaded);
@@ -885,6 +945,9 @@ std::string Session::told(const Finding& finding) {
         case Finding::Verdict::Overridden:
             line += " not taken: a later section's value of this board-wide setting replaced it" +
                     (kept.empty() ? "" : ", reads " + kept);
+            break;
+        case Finding::Verdict::NotLoaded:
+            line += " not loaded: a load does not read this key" + (kept.empty() ? "" : ", reads " + kept);
             break;
         case Finding::Verdict::Unreached: break;
     }

@@ -57,6 +57,9 @@ public:
 
 private:
     void* handle() { return &object_; }
+    // The name the applet gives itself (a configuration file's head holds it); the plug-in's
+    // file name when it gives none.
+    std::string appletName();
     // "port N: " before a line about a value when the port is not 0.
     std::string portPrefix() const;
     // The id of a name or a number; throws, after what, for a name the deliverable lacks.
@@ -87,11 +90,13 @@ private:
     // The texts a save refused, from its records, or else from the texts the object holds.
     static std::string uncarriedTexts(const std::vector<std::string>& lines);
     std::string uncarriedTexts();
-    // What failed with the code, the last error when it differs, how to see the log when the
-    // message points to it (and pointToLog), and a hint.
-    std::string failure(const std::string& what, int32_t code, const std::string& hint = "", bool pointToLog = true);
+    // What failed with the code, the last error when it differs, and the tool's own reason
+    // (why). A code's pointer to the log stays only where a log may say more: a dispatcher
+    // runs and why is empty; the switch that shows the log is named where the simulated
+    // dispatcher hides lines the tool has not read itself (logRead: it read the level-2 lines).
+    std::string failure(const std::string& what, int32_t code, const std::string& why = "", bool logRead = false);
     // Throws the failure.
-    [[noreturn]] void fail(const std::string& what, int32_t code, const std::string& hint = "");
+    [[noreturn]] void fail(const std::string& what, int32_t code);
 
     std::string name_;
     VekoApplet api_{};

@@ -1,18 +1,20 @@
 // Writes the public header of named constants from the tables the applets themselves use:
-// the SDK parameter ids of both sensor families, the symbolic values of every deliverable and
-// the Info request codes.
+// the SDK parameter ids of both sensor families, the symbolic values of every deliverable, the
+// configuration keys a load does not read and the Info request codes.
 //   veko_headergen OUT.h
-// Fails when one name would stand for two numbers.
+// Fails when one name would stand for two numbers, or a key for two load behaviours.
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dispatch/ConfigurationKeys.h"
 #include "parameters/AppletInfo.h"
 #include "parameters/SdkParameters.h"
 #include "parameters/SymbolicValues.h"
@@ -153,6 +155,46 @@ bool infoRequests(std::ostringstream& out, Names& names) {
     return ok;
 }
 
+bool keysNotLoaded(std::ostringstream& out) {
+    using veko::dispatch::ConfigurationKeyRow;
+    namespace keypass = veko::dispatch::keypass;
+    // Key name -> whether a load reads it, for a name any row of either table holds.
+    std::map<std::string, bool> read;
+    std::vector<std::string> notRead;  // in table order, area first
+    bool ok = true;
+    for (Sensor sensor : {Sensor::Area, Sensor::Line}) {
+        const std::span<const ConfigurationKeyRow> table =
+            sensor == Sensor::Area ? std::span<const ConfigurationKeyRow>(veko::dispatch::kAreaScanKeyRows)
+                                   : std::span<const ConfigurationKeyRow>(veko::dispatch::kLineScanKeyRows);
+        for (const ConfigurationKeyRow& row : table) {
+            const char* name = nullptr;
+            for (const veko::parameters::SdkParameterRow& sdk : veko::parameters::sdkParameterRows(sensor))
+                if (sdk.id == static_cast<int32_t>(row.id)) name = sdk.name;
+            if (name == nullptr) {
+                std::fprintf(stderr, "veko_headergen: key %d has no SDK name\n", static_cast<int>(row.id));
+                return false;
+            }
+            const bool loaded = (row.passes & (keypass::Pass1 | keypass::Pass2)) != 0;
+            const auto [it, added] = read.emplace(name, loaded);
+            // One list for both families: a key must mean the same to every load.
+            if (!added && it->second != loaded) {
+                std::fprintf(stderr, "veko_headergen: %s is read by a load in one key table row and not in another\n",
+                             name);
+                ok = false;
+            }
+            if (added && !loaded) notRead.push_back(name);
+        }
+    }
+    out << "/* The keys of a configuration file's port sections that a load does not read, whatever\n"
+           " * the file holds for them: a save writes them for the file's reader (the debug module's\n"
+           " * source and enables, readings), and a load leaves the object's values. From the load passes\n"
+           " * of the sensor families' key tables: X(name) for each, in table order. */\n"
+           "#define VEKO_CONFIG_KEYS_NOT_LOADED(X)";
+    for (const std::string& name : notRead) out << " \\\n    X(" << name << ")";
+    out << "\n\n";
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,11 +209,13 @@ int main(int argc, char** argv) {
 #undef VEKO_STATUS_CLAIM
     std::ostringstream out;
     out << "/* Generated at build time from the applets' own tables: do not edit.\n"
-           " * The SDK parameter ids, the symbolic values of the enumerated parameters and the Info\n"
-           " * request codes, as named constants. */\n"
+           " * The SDK parameter ids, the symbolic values of the enumerated parameters, the keys of a\n"
+           " * configuration file that a load does not read and the Info request codes, as named\n"
+           " * constants. */\n"
            "#ifndef VEKO_FG_PARAMETERS_H\n#define VEKO_FG_PARAMETERS_H\n\n";
     ok = sdkIds(out, names) && ok;
     ok = symbolicValues(out, names) && ok;
+    ok = keysNotLoaded(out) && ok;
     ok = infoRequests(out, names) && ok;
     out << "\n#endif\n";
     if (!ok) return 1;

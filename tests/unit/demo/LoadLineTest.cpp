@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "veko/fg_value_record.h"
 
@@ -8,7 +9,9 @@ namespace {
 
 using veko::record::format;
 using veko::record::Kind;
+using veko::record::opensSection;
 using veko::record::parse;
+using veko::record::portSection;
 using veko::record::ValueRecord;
 
 void expectSame(const ValueRecord& a, const ValueRecord& b) {
@@ -92,6 +95,8 @@ TEST(ValueRecord, EveryPortCodeAndCharacterComesBack) {
                 const auto read = parse(format(record));
                 ASSERT_TRUE(read.has_value()) << format(record);
                 expectSame(*read, record);
+                // A record names its section as the file does.
+                EXPECT_NE(format(record).find(" in " + portSection(port) + " "), std::string::npos) << format(record);
             }
         }
     for (const char c : {';', '=', '\'', '\n', '\r', '\0'}) {
@@ -124,6 +129,35 @@ TEST(ValueRecord, OtherLinesAreNoRecords) {
              R"(thread-id=x|configuration load: FG_WIDTH in [Port A] did not reach the board: the runtime answered -77)",
          })
         EXPECT_FALSE(parse(line).has_value()) << line;
+}
+
+// A line opens a port's section where the section's name stands before any '=' (which makes it
+// a key's value) and any NUL (which ends the line's text).
+TEST(ValueRecord, SectionLines) {
+    EXPECT_EQ(portSection(0), "[Port A]");
+    EXPECT_EQ(portSection(25), "[Port Z]");
+    EXPECT_EQ(portSection(26), "[Port 26]");
+    struct Case {
+        std::string line;
+        int32_t port;
+        bool opens;
+    };
+    for (const Case& c : std::vector<Case>{{"[Port A]\n", 0, true},
+                                           {"[Port A]", 0, true},
+                                           {"[Port A]\n", 1, false},
+                                           {" x [Port B] y\n", 1, true},
+                                           {"[Port B][Port A]\n", 0, true},
+                                           {"[Port B][Port A]\n", 1, true},
+                                           {"[Port Z]\n", 25, true},
+                                           {"[Port 26]\n", 26, true},
+                                           {"[Port a]\n", 0, false},
+                                           {"[PortA]\n", 0, false},
+                                           {"FG_DEBUGFILE='[Port A].raw';\n", 0, false},
+                                           {"[Port B]=[Port A]\n", 0, false},
+                                           {std::string("x\0[Port A]\n", 11), 0, false},
+                                           {"", 0, false}}) {
+        EXPECT_EQ(opensSection(c.line, c.port), c.opens) << c.line << " port " << c.port;
+    }
 }
 
 TEST(ValueRecord, WhatAFileCarries) {
