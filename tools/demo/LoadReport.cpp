@@ -162,8 +162,10 @@ std::vector<Finding> compareLoad(const Sections& file, const Sections& before, c
         switch (r.kind) {
             case record::Kind::Refused: finding.verdict = Finding::Verdict::Refused; break;
             case record::Kind::Overridden: finding.verdict = Finding::Verdict::Overridden; break;
+            case record::Kind::Unrestored: finding.verdict = Finding::Verdict::Unrestored; break;
             default: finding.verdict = Finding::Verdict::Unreached; break;
         }
+        if (r.kind == record::Kind::Unreached || r.kind == record::Kind::Unrestored) finding.call = r.value;
         if (r.kind != record::Kind::Overridden) finding.code = r.code;
         finding.apart = r.apart;
     };
@@ -175,7 +177,7 @@ std::vector<Finding> compareLoad(const Sections& file, const Sections& before, c
             const std::string& kept = *after[port].find(key);
             const record::ValueRecord* r = recordOf(number, key);
             if (r == nullptr && sameValue(*fileValue, kept)) continue;
-            Finding finding{Finding::Verdict::Adjusted, number, key, *fileValue, kept, std::nullopt, false};
+            Finding finding{Finding::Verdict::Adjusted, number, key, *fileValue, kept, std::nullopt, false, {}};
             if (r != nullptr) {
                 fill(finding, *r);
             } else if (!loadReads(key)) {
@@ -191,7 +193,7 @@ std::vector<Finding> compareLoad(const Sections& file, const Sections& before, c
     for (size_t i = 0; i < records.size(); ++i) {
         if (told[i] || records[i].kind == record::Kind::Unsaved) continue;
         Finding finding{Finding::Verdict::Refused, records[i].port, records[i].key, records[i].value, "", std::nullopt,
-                        false};
+                        false, {}};
         fill(finding, records[i]);
         findings.push_back(std::move(finding));
     }

@@ -45,7 +45,7 @@ std::string wholeRefusal(std::string_view text, const std::string& name, const s
 bool sameValue(std::string_view a, std::string_view b);
 
 struct Finding {
-    enum class Verdict { Refused, Adjusted, Overridden, Unreached, NotLoaded };
+    enum class Verdict { Refused, Adjusted, Overridden, Unreached, Unrestored, NotLoaded };
     Verdict verdict = Verdict::Refused;
     int32_t port = 0;
     std::string key;
@@ -53,6 +53,7 @@ struct Finding {
     std::string kept;                   // the object's value after the load; empty when unknown
     std::optional<int32_t> code;        // from the load's record, where there is one
     bool apart = false;                 // the setter's earlier writes stay on the board
+    std::string call;                   // Unreached, Unrestored: the runtime export that kept failing
 };
 
 // Every key of the file whose value the object does not hold after the load, and every record

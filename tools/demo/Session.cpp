@@ -930,9 +930,12 @@ std::string Session::told(const Finding& finding) {
         const char* name = veko_statusName(*finding.code);
         code = std::to_string(*finding.code) + (name != nullptr ? std::string(" ") + name : ", the runtime's code");
     }
-    if (finding.verdict == Finding::Verdict::Unreached)
-        return port + finding.key + " did not reach the board (the runtime answered " +
-               std::to_string(finding.code.value_or(0)) + ")" + (kept.empty() ? "" : ", reads " + kept);
+    if (finding.verdict == Finding::Verdict::Unreached || finding.verdict == Finding::Verdict::Unrestored)
+        return port + finding.key +
+               (finding.verdict == Finding::Verdict::Unreached ? " did not reach the board"
+                                                               : " was not put back on the board") +
+               " (the runtime answered " + std::to_string(finding.code.value_or(0)) +
+               (finding.call.empty() ? "" : " to " + finding.call) + ")" + (kept.empty() ? "" : ", reads " + kept);
     std::string line =
         port + finding.key + "=" + shownAs(finding.port, finding.key, finding.fileValue, false);
     switch (finding.verdict) {
@@ -949,7 +952,8 @@ std::string Session::told(const Finding& finding) {
         case Finding::Verdict::NotLoaded:
             line += " not loaded: a load does not read this key" + (kept.empty() ? "" : ", reads " + kept);
             break;
-        case Finding::Verdict::Unreached: break;
+        case Finding::Verdict::Unreached:
+        case Finding::Verdict::Unrestored: break;
     }
     return line;
 }

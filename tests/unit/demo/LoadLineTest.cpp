@@ -36,6 +36,14 @@ const Written kLines[] = {
      R"(configuration load: FG_X="7" in [Port D] refused with -6000, the setter's earlier writes stay on the board)"},
     {{Kind::Unreached, "FG_WIDTH", 1, "", -77, false},
      "configuration load: FG_WIDTH in [Port B] did not reach the board: the runtime answered -77"},
+    {{Kind::Unreached, "FG_HEIGHT", 0, "Fg_getParameterWithType", -77, false},
+     "configuration load: FG_HEIGHT in [Port A] did not reach the board: the runtime answered -77 to "
+     "Fg_getParameterWithType"},
+    {{Kind::Unrestored, "FG_WIDTH", 2, "Fg_setParameterWithType", -6000, false},
+     "configuration load: FG_WIDTH in [Port C] not put back on the board: the runtime answered -6000 to "
+     "Fg_setParameterWithType"},
+    {{Kind::Unrestored, "FG_WIDTH", 0, "", -2070, false},
+     "configuration load: FG_WIDTH in [Port A] not put back on the board: the runtime answered -2070"},
     {{Kind::Overridden, "FG_DIGIO_OUTPUT", 0, "1", 0, false},
      R"(configuration load: FG_DIGIO_OUTPUT="1" in [Port A] not taken: a later section's value of this board-wide setting replaced it)"},
     {{Kind::Unsaved, "FG_DEBUGFILE", 0, ";", 0, false},
