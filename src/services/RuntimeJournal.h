@@ -64,6 +64,8 @@ public:
     void release(const Mark& mark) {
         if (mark.opened) open_ = false;
     }
+    // Whether a mark is held: every write then keeps what it replaced.
+    bool isOpen() const { return open_; }
 
     // The tag the writes from now on carry (a step of the caller's; 0: none), so that a
     // roll-back names the steps it could not put back.

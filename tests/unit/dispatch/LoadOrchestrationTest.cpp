@@ -67,8 +67,13 @@ void standIn(CameraContext& context, const SetValue& value, uint32_t) {
 // value of G beside R's value `gFailsBesideR`.
 int32_t clusterRefuses = -1;
 int32_t gFailsBesideR = -1;
-void setStandInCluster(CameraContext&, std::span<const SetValue> values, std::span<const SetValue>,
+int clusterFailuresLeft = 0;  // runtime failures the cluster's writes still make, thrown
+void setStandInCluster(CameraContext& context, std::span<const SetValue> values, std::span<const SetValue>,
                        std::span<int32_t> codes) {
+    if (clusterFailuresLeft > 0) {
+        --clusterFailuresLeft;
+        failOnRuntime(context);
+    }
     std::string entry = "C{";
     for (const SetValue& value : values) entry += std::to_string(value.integer) + (&value == &values.back() ? "}" : ",");
     if (values[1].integer == clusterRefuses || values[2].integer == gFailsBesideR) {
@@ -174,6 +179,7 @@ protected:
         failuresLeft = 0;
         clusterRefuses = -1;
         gFailsBesideR = -1;
+        clusterFailuresLeft = 0;
         mFailsBesideK = -1;
     }
     void TearDown() override {
@@ -336,6 +342,10 @@ TEST_F(LoadOrchestration, ASettingThatKeepsFailingOnTheRuntimeFailsTheLoad) {
         EXPECT_EQ(load({{'F', Both, "2"}, {'Q', Both, "4"}}), c.loaded);
         EXPECT_EQ(cell('F'), c.f);
         EXPECT_EQ(cell('Q'), c.q);
+        // The mark is released whatever the load answered: later sets keep nothing.
+        EXPECT_FALSE(runtime.journal.isOpen());
+        EXPECT_EQ(camera.lutUndo, nullptr);
+        EXPECT_EQ(camera.nodeUndo, nullptr);
     }
 }
 
@@ -371,6 +381,29 @@ TEST_F(LoadOrchestration, AClusterIsSetAsOneOverItsMembersValuesBeforeTheOthers)
         EXPECT_EQ(cell('C'), 3u);
         EXPECT_EQ(cell('R'), 2u);
         EXPECT_EQ(cell('G'), c.cellG);
+    }
+}
+
+// The cluster's writes throw a runtime failure: a passing one heals; a lasting one ends the
+// section with every cell as before it and the mark released, and fails the load.
+TEST_F(LoadOrchestration, AClusterWhoseWritesKeepFailingPutsTheSectionBack) {
+    struct Case {
+        int failures;
+        bool loaded;
+        uint32_t c, g, q;
+    };
+    for (const Case& c : {Case{1, true, 3, 5, 4}, Case{2, true, 3, 5, 4}, Case{1000, false, 1, 0, 0}}) {
+        SCOPED_TRACE(c.failures);
+        SetUp();
+        clusterFailuresLeft = c.failures;
+        cell('C') = 1;
+        cell('G') = 0;
+        cell('Q') = 0;
+        EXPECT_EQ(load({{'Q', Both, "4"}, {'R', Both, "2"}, {'C', Both, "3"}, {'G', Both, "5"}}), c.loaded);
+        EXPECT_EQ(cell('C'), c.c);
+        EXPECT_EQ(cell('G'), c.g);
+        EXPECT_EQ(cell('Q'), c.q);
+        EXPECT_FALSE(runtime.journal.isOpen());
     }
 }
 
