@@ -307,8 +307,7 @@ public:
 
     // True unless a runtime failure still stood after its tries; the section is put back then.
     bool run() {
-        for (LoadedKey& loaded : keys_)
-            if (!failed()) prepare(loaded);
+        for (LoadedKey& loaded : keys_) prepare(loaded);
         int32_t putBack = 0;
         if (!failed()) {
             handlers::PortMark::Held held(mark_, context_);
@@ -360,9 +359,9 @@ private:
         valueBefore(loaded);
         int32_t& code = loaded.read.code;
         const handlers::LoadHook* hook = row.load;
-        if (code == 0 && hook != nullptr && hook->accept != nullptr)
+        // After a failure only what needs no runtime: what the failed section says of each key.
+        if (code == 0 && hook != nullptr && hook->accept != nullptr && !failed())
             code = step(loaded, [&] { return hook->accept(context_, loaded.read.value) ? 0 : int32_t{FG_ERR_VALUE}; });
-        if (failed()) return;
         if (code == 0 && loaded.cell != nullptr) {
             const CellInfo& info = infoOf(loaded);
             loaded.sameAsBefore = info.storage == CellStorage::Text
@@ -382,7 +381,7 @@ private:
     // key what the board holds, whichever port set it last.
     void valueBefore(LoadedKey& loaded) {
         if (loaded.cell != nullptr) handlers::saveCell(infoOf(loaded), loaded.cell, loaded.before);
-        if (!boardWide(loaded)) return;
+        if (!boardWide(loaded) || failed()) return;
         handlers::SavedCell read;
         step(loaded, [&] {
             read = boardValue(context_, loaded);
