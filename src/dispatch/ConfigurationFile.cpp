@@ -10,7 +10,8 @@
 //              bounds    every declared bound held loosest
 //              clusters  a cluster's master sees every member's value and sets them as one
 //              set       the setters in file order, each followed by the stored keys it applies
-//                        that do not act in the state it left; then the bounds, each after the
+//                        that do not act in the state it left; a setter that refused is tried
+//                        once more when the others are in; then the bounds, each after the
 //                        bounds it bounds
 //              judge     a stored-only key: would its own setter take it in the loaded state
 //                        (its range counts where the key that applies it makes it act)
@@ -383,11 +384,11 @@ private:
         if (loaded.cell != nullptr) handlers::saveCell(infoOf(loaded), loaded.cell, loaded.before);
         if (!boardWide(loaded) || failed()) return;
         handlers::SavedCell read;
-        step(loaded, [&] {
+        const int32_t code = step(loaded, [&] {
             read = boardValue(context_, loaded);
             return 0;
         });
-        if (!failed()) loaded.before = std::move(read);
+        if (code == 0 && !failed()) loaded.before = std::move(read);
     }
 
     // One pass over the section with every refused key at its value before the section.
@@ -400,6 +401,10 @@ private:
         setClusters();
         for (LoadedKey& loaded : keys_)
             if (!failed() && inFileOrder(loaded)) set(loaded, passValue(loaded));
+        // A setter refused for a value of a later key (a trigger mode whose switch applies the
+        // file's frequency again) is tried once more when the others are in.
+        for (LoadedKey& loaded : keys_)
+            if (!failed() && loaded.passCode != 0 && inFileOrder(loaded)) set(loaded, passValue(loaded));
         setBounds();
         judgeStoredKeys();
     }
@@ -556,12 +561,16 @@ private:
     // answer: every refusal said, the failure that ended the section and every setting whose
     // writes the board was not put back from; a failure fails the load.
     bool answer(int32_t putBack) const {
-        const char* const writeBack = putBack == FG_ERR_INVALID ? "" : "Fg_setParameterWithType";
+        // A value the journal could not read is the journal's read's failure, not a write's.
+        const bool unread = putBack == FG_ERR_INVALID;
+        const RuntimeJournal& journal = context_.runtime.journal;
+        const int32_t backCode = unread ? journal.unknownStatus() : putBack;
+        const char* const backCall = unread ? kJournalRead : "Fg_setParameterWithType";
         for (const LoadedKey& loaded : keys_) {
             const handlers::TableEntry& entry = *loaded.key->entry;
             if (&loaded == failedKey_) logUnreached(logger_, entry, port_, failure_.code, failure_.call);
             else if (loaded.refused) logRefusal(logger_, entry, port_, loaded.read.text, loaded.code, unrestored(loaded));
-            if (unrestored(loaded)) logUnrestored(logger_, entry, port_, putBack, writeBack);
+            if (unrestored(loaded)) logUnrestored(logger_, entry, port_, backCode, backCall);
         }
         return !failed();
     }
@@ -801,11 +810,12 @@ void sayOverridden(std::span<const LoadedKey> loadedKeys, size_t perPort, Camera
     for (size_t k = 0; k < perPort; ++k) {
         if (!boardWide(loadedKeys[k])) continue;
         handlers::SavedCell now;
-        try {
+        RuntimeFailure failure;
+        const int32_t code = tried(last.runtime, failure, [&] {
             now = boardValue(last, loadedKeys[k]);
-        } catch (int) {
-            continue;  // unread, nothing to say
-        }
+            return 0;
+        });
+        if (code != 0 || failure.code != 0) continue;  // unread, nothing to say
         for (size_t c = 0; c < ports; ++c) {
             const LoadedKey& loaded = loadedKeys[c * perPort + k];
             if (!loaded.refused && loaded.setRead && loaded.afterSet != now.bits)

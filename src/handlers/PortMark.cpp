@@ -40,12 +40,12 @@ void PortMark::take(CameraContext& context) {
     nodeEdits_ = camera.nodeEdits;
     nodeUndo_.clear();
     camera.nodeUndo = &nodeUndo_;
-    journal_ = context.runtime.journal.mark();
+    context.runtime.journal.open();
 }
 
 int32_t PortMark::putBack(CameraContext& context, std::vector<uint16_t>* unrestored) {
     CameraProcess& camera = context.camera;
-    const int32_t status = context.runtime.journal.rollBack(context.runtime, journal_, unrestored);
+    const int32_t status = context.runtime.journal.rollBack(context.runtime, unrestored);
     camera.nodeUndo = nullptr;
     putNodesBack(context, nodeUndo_);
     nodeUndo_.clear();
@@ -67,7 +67,7 @@ int32_t PortMark::putBack(CameraContext& context, std::vector<uint16_t>* unresto
 }
 
 void PortMark::release(CameraContext& context) {
-    context.runtime.journal.release(journal_);
+    context.runtime.journal.close();
     context.camera.nodeUndo = nullptr;
     context.camera.lutUndo = nullptr;
 }

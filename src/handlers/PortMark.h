@@ -47,7 +47,6 @@ private:
     std::optional<BoardCells> board_;
     std::vector<NodeEdit> nodeEdits_;  // the changes waiting for the trees
     std::vector<NodeEdit> nodeUndo_;   // node fields written since take(), as they were
-    RuntimeJournal::Mark journal_;
 };
 
 }  // namespace veko::handlers

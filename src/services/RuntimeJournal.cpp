@@ -180,15 +180,15 @@ void RuntimeJournal::keepReplaced(const AppletContext& runtime, int32_t id, cons
     entries_.push_back(entry);
 }
 
-int32_t RuntimeJournal::rollBack(const AppletContext& runtime, const Mark& mark, std::vector<uint16_t>* unrestored) {
+int32_t RuntimeJournal::rollBack(const AppletContext& runtime, std::vector<uint16_t>* unrestored) {
     rolling_ = true;
-    int32_t failed = unknown_.size() != mark.unknown ? int32_t{FG_ERR_INVALID} : 0;
+    int32_t failed = unknown_.empty() ? 0 : int32_t{FG_ERR_INVALID};
     const auto notBack = [unrestored](uint16_t tag) {
         if (unrestored != nullptr && std::find(unrestored->begin(), unrestored->end(), tag) == unrestored->end())
             unrestored->push_back(tag);
     };
-    for (size_t k = mark.unknown; k < unknown_.size(); ++k) notBack(unknown_[k]);
-    for (size_t k = entries_.size(); k-- > mark.entries;) {
+    for (const uint16_t tag : unknown_) notBack(tag);
+    for (size_t k = entries_.size(); k-- > 0;) {
         const Entry& entry = entries_[k];
         uint8_t* bytes = bytes_.data() + entry.offset;
         ArrayElementRecord element{};
@@ -212,9 +212,9 @@ int32_t RuntimeJournal::rollBack(const AppletContext& runtime, const Mark& mark,
             notBack(entry.tag);
         }
     }
-    entries_.resize(mark.entries);
-    bytes_.resize(mark.bytes);
-    unknown_.resize(mark.unknown);
+    entries_.clear();
+    bytes_.clear();
+    unknown_.clear();
     rolling_ = false;
     return failed;
 }

@@ -39,38 +39,27 @@ public:
         noteWrite(id, value, port, type, status, anyPort);
     }
 
-    // A point to put the runtime back to: from now on every write keeps the value it replaced.
-    // Marks nest; the first one opens the journal and its release closes it.
-    struct Mark {
-        size_t entries = 0;
-        size_t bytes = 0;
-        size_t unknown = 0;
-        bool opened = false;
-    };
-    Mark mark() {
-        const bool opened = !open_;
-        if (opened) {
-            entries_.clear();
-            bytes_.clear();
-            unknown_.clear();
-            open_ = true;
-        }
-        return {entries_.size(), bytes_.size(), unknown_.size(), opened};
+    // From now on every write keeps the value it replaced, until close(): a point to put the
+    // runtime back to.
+    void open() {
+        entries_.clear();
+        bytes_.clear();
+        unknown_.clear();
+        open_ = true;
     }
-    // Writes back what the writes since the mark replaced, the latest first; the mark stays.
-    // 0, or the runtime's answer to a write back that kept failing, or -2070 when a replaced
-    // value could not be read. The tags of the writes not put back go to `unrestored`.
-    int32_t rollBack(const AppletContext& runtime, const Mark& mark, std::vector<uint16_t>* unrestored = nullptr);
-    void release(const Mark& mark) {
-        if (mark.opened) open_ = false;
-    }
-    // Whether a mark is held: every write then keeps what it replaced.
+    // Writes back what the writes since open() replaced, the latest first; stays open. 0, or the
+    // runtime's answer to a write back that kept failing, or -2070 when a replaced value could not
+    // be read. The tags of the writes not put back go to `unrestored`.
+    int32_t rollBack(const AppletContext& runtime, std::vector<uint16_t>* unrestored = nullptr);
+    void close() { open_ = false; }
+    // Whether it is open: every write then keeps what it replaced.
     bool isOpen() const { return open_; }
 
     // The tag the writes from now on carry (a step of the caller's; 0: none), so that a
     // roll-back names the steps it could not put back.
     void tag(uint16_t tag) { tag_ = tag; }
-    // Replaced values the runtime would not give, however often asked; the last one's answer.
+    // Replaced values the runtime would not give, however often asked, since open(); the last
+    // one's answer.
     size_t unknownCount() const { return unknown_.size(); }
     int32_t unknownStatus() const { return unknownStatus_; }
 

@@ -1,5 +1,5 @@
 // The configuration load's orchestration on stand-in rows: one case per mechanism (bounds,
-// stored-only keys, clusters, replays and the keys they refuse, runtime failures, missing keys),
+// retry, stored-only keys, clusters, replays and the keys they refuse, runtime failures, missing keys),
 // with setters that record their calls so that the order is checked, not only the outcome.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -262,9 +262,19 @@ TEST_F(LoadOrchestration, ABoundHoldsItsLoosestValueWhileTheOthersAreSetAndIsSet
     };
     cell('P') = 1;
     EXPECT_TRUE(load({{'B', Both, "5"}, {'X', Both, "7"}, {'P', Both, "7"}}));
-    EXPECT_EQ(journal, (Journal{"X=7 B=999", "P=7!", "B=5", "X=7 B=999", "P=1", "B=5"}));
+    EXPECT_EQ(journal, (Journal{"X=7 B=999", "P=7!", "P=7!", "B=5", "X=7 B=999", "P=1", "B=5"}));
     EXPECT_EQ(cell('B'), 5u);
     EXPECT_EQ(cell('X'), 7u);
+}
+
+// R takes its value only once L's setter has run; L comes later in the file.
+TEST_F(LoadOrchestration, ASetterRefusedForALaterKeysValueIsTriedOnceMoreAfterTheOthers) {
+    behaviour = [](char name, const CameraContext&, const SetValue&, std::string&) {
+        if (name == 'R' && applied['L'] != 3) throw kRefused;
+    };
+    EXPECT_TRUE(load({{'R', Both, "1"}, {'L', Both, "3"}}));
+    EXPECT_EQ(journal, (Journal{"R=1!", "L=3", "R=1"}));
+    EXPECT_EQ(cell('R'), 1u);
 }
 
 // A applies the stored-only M and K from their cells; A's setter overwrites K's cell, as a
@@ -313,7 +323,7 @@ TEST_F(LoadOrchestration, ARefusedValueGetsItsValueBeforeTheLoadBackAndTheSetter
     };
     cell('P') = 1;
     EXPECT_TRUE(load({{'P', Both, "7"}, {'Q', Both, "4"}}));
-    EXPECT_EQ(journal, (Journal{"P=7!", "Q=4", "P=1", "Q=4"}));
+    EXPECT_EQ(journal, (Journal{"P=7!", "Q=4", "P=7!", "P=1", "Q=4"}));
     EXPECT_EQ(cell('P'), 1u);
     EXPECT_EQ(applied['P'], 1);
     EXPECT_EQ(cell('Q'), 4u);
@@ -419,7 +429,7 @@ TEST_F(LoadOrchestration, AValueHeldBeforeThatAPassRefusesRefusesTheKeysTiedToIt
     cell('M') = 1;
     cell('Q') = 0;
     EXPECT_TRUE(load({{'A', Both, "3"}, {'M', First, "5"}, {'Q', Both, "4"}}));
-    EXPECT_EQ(journal, (Journal{"A=3 M=5!", "Q=4", "A=3 M=1", "Q=4"}));
+    EXPECT_EQ(journal, (Journal{"A=3 M=5!", "Q=4", "A=3 M=5!", "A=3 M=1", "Q=4"}));
     EXPECT_EQ(cell('A'), 3u);
     EXPECT_EQ(cell('M'), 1u);
     EXPECT_EQ(cell('Q'), 4u);
@@ -467,7 +477,7 @@ TEST_F(LoadOrchestration, WhereNoDeclarationTiesARefusedOldValueTheSectionIsRefu
     cell('Q') = 0;
     cell('R') = 0;
     EXPECT_TRUE(load({{'Q', Both, "4"}, {'R', Both, "2"}, {'P', Both, "1"}}));
-    EXPECT_EQ(journal, (Journal{"Q=4", "R=2", "P=1!"}));
+    EXPECT_EQ(journal, (Journal{"Q=4", "R=2", "P=1!", "P=1!"}));
     EXPECT_EQ(cell('P'), 1u);
     EXPECT_EQ(cell('Q'), 0u);
     EXPECT_EQ(cell('R'), 0u);

@@ -215,20 +215,9 @@ Steps transitionSteps(uint32_t oldMode, uint32_t oldState, uint32_t newMode, uin
 void switchTriggerMode(handlers::CameraContext& context, uint32_t oldMode, uint32_t oldState, uint32_t newMode,
                        uint32_t newState) {
     const Steps todo = transitionSteps(oldMode, oldState, newMode, newState);
-    const uint64_t mark = context.runtime.failureMark();
-    RuntimeJournal& journal = context.runtime.journal;
-    const RuntimeJournal::Mark before = journal.mark();
-    try {
-        for (uint8_t i = 0; i < todo.count; ++i) run(context, todo.steps[i]);
-    } catch (int) {
-        // A step refused (the frequency no longer feasible): the pair stays the old one, and so
-        // does the block, put back as it was. A write the runtime failed leaves the earlier
-        // ones, as any setter's failing write does.
-        if (context.runtime.failedSince(mark) == 0) journal.rollBack(context.runtime, before);
-        journal.release(before);
-        throw;
-    }
-    journal.release(before);
+    // A step refused part way (the frequency applied again no longer fits) is reached only inside
+    // a configuration load, which puts the whole port back; sets keep the timing fitting.
+    for (uint8_t i = 0; i < todo.count; ++i) run(context, todo.steps[i]);
     updateAccessFlags(context, newMode == 2);
 }
 

@@ -41,7 +41,8 @@ const Case kCases[] = {
     // The software mode's queue applies the frequency again. The phase, refused by the first
     // pass, leaves the frequency to the second, which must start from the state before the
     // section: started where the first left off, with the mode switched, its queue would meet
-    // the file's frequency and be refused too.
+    // the file's frequency and be refused too. The mode's own switch applies the frequency the
+    // cluster refused in the first pass: it fits only when tried once more after the others.
     {"ReplayStartsFromTheMark",
      "Nobrath",
      {{"FG_TRIGGER_FRAMESPERSECOND", 100, true},
