@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <string>
 
 #include "StartedApplet.h"
@@ -76,6 +77,36 @@ BENCHMARK_CAPTURE(BM_RuntimeSetDesignParameter, Tovika, bench::tovika,
                   "Device1_Process1_ImageSelector_FG_IMG_SELECT_PERIOD_Divisor");
 BENCHMARK_CAPTURE(BM_RuntimeSetDesignParameter, Korvid, bench::korvid,
                   "Device1_Process1_ImageSelector_FG_IMG_SELECT_PERIOD_Divisor");
+
+// A width set in a fresh object, and in the same object after a configuration load that a
+// runtime failure ended: the load leaves nothing open that the set path would then pay for.
+void BM_SetWidth(benchmark::State& state, Applet applet, bool afterAFailedLoad) {
+    bench::StartedApplet& a = applet();
+    if (!a.ok()) return state.SkipWithError("no applet");
+    if (afterAFailedLoad) {
+        const std::string file = "veko-bench-failed-load.qvh";
+        const auto save = a.symbol<decltype(&Fg_saveConfig)>("Fg_saveConfig");
+        const auto load = a.symbol<decltype(&Fg_loadConfig)>("Fg_loadConfig");
+        uint32_t width = 512;
+        a.set(a.handle(), 100, &width, 0, kUInt);
+        if (save(a.handle(), file.c_str()) != 0) return state.SkipWithError("no save");
+        width = 1024;
+        a.set(a.handle(), 100, &width, 0, kUInt);
+        const char* length = "Device1_Process0_Buffer_0_XLength";
+        t5sim_failParameterAccess(length, T5SIM_ACCESS_SET, 0, -77);
+        const int32_t status = load(a.handle(), file.c_str());
+        t5sim_failParameterAccess(length, T5SIM_ACCESS_SET, 0, 0);
+        std::remove(file.c_str());
+        if (status == 0) return state.SkipWithError("the load did not fail");
+    }
+    uint32_t width = 1024;
+    for (auto _ : state) {
+        width = width == 1024 ? 512 : 1024;
+        benchmark::DoNotOptimize(a.set(a.handle(), 100, &width, 0, kUInt));
+    }
+}
+BENCHMARK_CAPTURE(BM_SetWidth, Tovika_Fresh, bench::tovika, false);
+BENCHMARK_CAPTURE(BM_SetWidth, Tovika_AfterAFailedLoad, bench::tovika, true);
 
 }  // namespace
 
