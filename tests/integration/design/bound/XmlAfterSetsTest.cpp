@@ -62,8 +62,10 @@ std::string served(FgZoWrapperImpl& object, int32_t port) {
 
 // Empty for equal texts, else the first line where they part, of each.
 std::string firstDifference(const std::string& served, const std::string& fresh) {
+    // Equal texts, the rule, compare whole: the element-wise search below runs unoptimised and,
+    // under the thread checker, checks each byte on its own.
+    if (served == fresh) return {};
     const auto [at, unused] = std::mismatch(served.begin(), served.end(), fresh.begin(), fresh.end());
-    if (at == served.end() && served.size() == fresh.size()) return {};
     const size_t from = served.rfind('\n', static_cast<size_t>(at - served.begin())) + 1;  // npos + 1 == 0
     const auto line = [from](const std::string& text) { return text.substr(from, text.find('\n', from) - from); };
     return "served '" + line(served) + "', built '" + line(fresh) + "' at byte " + std::to_string(from);

@@ -177,6 +177,8 @@ struct Key {
 
 class HostileLoad : public LoadConsistency {
 protected:
+    // Nothing here reads the journal, which would keep a copy of every table each load writes.
+    void SetUp() override { runtime.setJournal(0); }
     std::vector<Key> settableKeys(const std::string& file) {
         std::vector<Key> keys;
         const size_t from = file.find("[Port A]");
@@ -219,14 +221,27 @@ protected:
 const char* const kHostileIntegers[] = {"513", "2140521768", "-1", "0", "4294967295", "-2147483648", "7"};
 const char* const kHostileDoubles[] = {"-1", "0", "1e300", "1e-300", "10240.655", "123456.5", "0.5"};
 
+// The thread checker slows these single-threaded loads tenfold and finds nothing in them that
+// the other builds miss: a subset of each sweep keeps the path covered there. Each deliverable
+// takes every other value set, alternating, so that every set still runs on some; one key at a
+// time takes every third integer key and every double.
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t kValueSetStride = 2, kKeyStride = 3;
+#else
+constexpr size_t kValueSetStride = 1, kKeyStride = 1;
+#endif
+
 // Every key of a port at once holds a hostile value.
 TEST_F(HostileLoad, EveryKeyAtOnce) {
-    for (const char* name : {"Tovika", "Melrun", "Pashel", "Zumbrel", "Yarrowin"}) {
+    const char* const deliverables[] = {"Tovika", "Melrun", "Pashel", "Zumbrel", "Yarrowin"};
+    for (size_t d = 0; d < std::size(deliverables); ++d) {
+        const char* name = deliverables[d];
         start(name);
         const std::string valid = saved();
         const std::vector<Key> keys = settableKeys(valid);
         ASSERT_GT(keys.size(), 60u) << name;
         for (size_t v = 0; v < std::size(kHostileIntegers); ++v) {
+            if ((v + d) % kValueSetStride != 0) continue;
             std::string text = valid;
             for (const Key& key : keys)
                 text = withValue(text, key.name, key.isDouble ? kHostileDoubles[v] : kHostileIntegers[v], "[Port A]");
@@ -241,7 +256,9 @@ TEST_F(HostileLoad, OneKeyAtATime) {
     start("Tovika");
     const std::string valid = saved();
     const std::vector<Key> keys = settableKeys(valid);
-    for (const Key& key : keys) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const Key& key = keys[k];
+        if (k % kKeyStride != 0 && !key.isDouble) continue;
         for (size_t v : {size_t{4}}) {
             const char* value = key.isDouble ? kHostileDoubles[v] : kHostileIntegers[v];
             expectConsistentAfter(withValue(valid, key.name, value, "[Port A]"), keys, key.name + "=" + value);

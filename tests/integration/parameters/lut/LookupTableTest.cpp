@@ -484,10 +484,16 @@ TEST_F(LookupTables, DamagedDataFilesAreRefusedInBothFamilies) {
          },
          -5001},
         {"cut after the last ';'", [](std::string t) { return t.substr(0, t.size() - 1); }, 0},
+        // Built in one pass: an insert per line moves the whole rest of the text each time,
+        // which the thread checker's memmove check makes take half a minute.
         {"CR LF line ends",
          [](std::string t) {
-             for (size_t at = t.find('\n'); at != std::string::npos; at = t.find('\n', at + 2)) t.insert(at, 1, '\r');
-             return t;
+             std::string crlf;
+             crlf.reserve(t.size() + t.size() / 8);
+             size_t from = 0;
+             for (size_t at = t.find('\n'); at != std::string::npos; from = at + 1, at = t.find('\n', from))
+                 crlf.append(t, from, at - from).append("\r\n");
+             return crlf.append(t, from);
          },
          0},
     };
