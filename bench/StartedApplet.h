@@ -26,14 +26,17 @@ public:
         t5sim_setJournal(0);
         set = bind<decltype(set)>(library_, "Fg_setParameterWithType");
         get = bind<decltype(get)>(library_, "Fg_getParameterWithType");
-        auto entry = bind<decltype(&Std_entry)>(library_, "Std_entry");
-        int32_t status = 0;
-        object_ = entry(reinterpret_cast<void*>(0xB0A4D), &status, 0);
-        runtime = t5sim_latestHandle();
+        start();
     }
     ~StartedApplet() {
-        if (object_ != nullptr) bind<decltype(&Fg_FreeGrabber)>(library_, "Fg_FreeGrabber")(&object_);
+        release();
         if (library_ != nullptr) dlclose(library_);
+    }
+    // The object released and started anew, on the runtime handle of its new start.
+    bool restart() {
+        release();
+        start();
+        return ok();
     }
     StartedApplet(const StartedApplet&) = delete;
     StartedApplet& operator=(const StartedApplet&) = delete;
@@ -50,6 +53,18 @@ public:
     void* runtime = nullptr;  // the runtime handle the applet holds
 
 private:
+    void start() {
+        auto entry = bind<decltype(&Std_entry)>(library_, "Std_entry");
+        int32_t status = 0;
+        object_ = entry(reinterpret_cast<void*>(0xB0A4D), &status, 0);
+        runtime = t5sim_latestHandle();
+    }
+    void release() {
+        if (object_ != nullptr) bind<decltype(&Fg_FreeGrabber)>(library_, "Fg_FreeGrabber")(&object_);
+        object_ = nullptr;
+        runtime = nullptr;
+    }
+
     void* library_ = nullptr;
     void* object_ = nullptr;
 };

@@ -4,6 +4,11 @@
 // folder, write, fsync, rename), the load next to a replay of the runtime calls it makes,
 // issued straight against the runtime handle the applet holds. Each pair is also taken in
 // turns within one benchmark, whose counters give both CPU times and their ratio.
+//
+// A clean load of the object's own file is taken in each way the object can have come to hold
+// its values: set by setters after a start, loaded from that file, or a start's own. Loads that
+// refuse values (a width off its step, files mixed from two saves, keys at and past their
+// published limits) are taken against a clean load.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -17,7 +22,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -31,8 +39,6 @@
 namespace {
 
 using Applet = bench::StartedApplet& (*)();
-
-const auto runtimeGet = bench::bind<Fg_getParameterWithType_t>(RTLD_DEFAULT, "Fg_getParameterWithType");
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -156,14 +162,22 @@ union Number {
 // the user's would measure the table file's reader, not the configuration file.
 constexpr std::string_view kComputedTable = "FG_LUT_TYPE";
 
+// A set a setter took: made again in order after a start, the sets bring back the set state.
+struct SetCall {
+    int32_t id, port, type;
+    std::vector<uint8_t> value;  // the parameter's own form, or a text with its NUL
+};
+
 // Sets every saved key of every port to a value other than its default where one passes, a few
-// rounds over the file's order so that keys checked against later ones get their turn. The
-// number of key lines that differ from the defaults.
-size_t setEveryKey(bench::StartedApplet& a, const Exports& exports) {
-    const std::string defaultsPath = folder() + "/defaults.qvh";
+// rounds over the file's order so that keys checked against later ones get their turn; the sets
+// taken go to `taken`. The number of key lines that differ from the defaults.
+size_t setEveryKey(bench::StartedApplet& a, const Exports& exports, const std::string& name,
+                   std::vector<SetCall>& taken) {
+    const std::string defaultsPath = folder() + "/" + name + ".defaults.qvh";
     if (exports.save(a.handle(), defaultsPath.c_str()) != 0) return 0;
     const std::vector<KeyLine> defaults = portKeyLines(readFile(defaultsPath));
     const std::string textValue = folder() + "/debug.bin";
+    const char* const text = textValue.c_str();  // with its NUL
     for (int round = 0; round < 3; ++round) {
         for (const KeyLine& line : defaults) {
             if (line.key == kComputedTable) continue;
@@ -172,8 +186,10 @@ size_t setEveryKey(bench::StartedApplet& a, const Exports& exports) {
             if (node == nullptr || node->access == 0) continue;
             if (node->type == PARAMETER_INFO_STRING) {
                 char now[4096] = {};
-                if (a.get(a.handle(), id, now, line.port, FG_VALUE_TYPE_STRING) == 0 && now[0] == '\0')
-                    a.set(a.handle(), id, textValue.c_str(), line.port, FG_VALUE_TYPE_STRING);
+                if (a.get(a.handle(), id, now, line.port, FG_VALUE_TYPE_STRING) == 0 && now[0] == '\0' &&
+                    a.set(a.handle(), id, text, line.port, FG_VALUE_TYPE_STRING) == 0)
+                    taken.push_back({id, line.port, FG_VALUE_TYPE_STRING,
+                                     std::vector<uint8_t>(text, text + textValue.size() + 1)});
                 continue;
             }
             // A read writes the parameter's own form: four bytes, or eight for a double or a 64-bit value.
@@ -186,11 +202,14 @@ size_t setEveryKey(bench::StartedApplet& a, const Exports& exports) {
             if (now.as(type) != initial) continue;  // changed already
             for (double value : candidates(*node, now.as(type))) {
                 Number next = Number::of(type, value);
-                if (a.set(a.handle(), id, &next, line.port, type) == 0) break;
+                if (a.set(a.handle(), id, &next, line.port, type) != 0) continue;
+                const auto* bytes = reinterpret_cast<const uint8_t*>(&next);
+                taken.push_back({id, line.port, type, std::vector<uint8_t>(bytes, bytes + sizeof next)});
+                break;
             }
         }
     }
-    const std::string setPath = folder() + "/set.qvh";
+    const std::string setPath = folder() + "/" + name + ".set.qvh";
     if (exports.save(a.handle(), setPath.c_str()) != 0) return 0;
     const std::vector<KeyLine> set = portKeyLines(readFile(setPath));
     size_t changed = 0;
@@ -205,30 +224,129 @@ double cpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// A started deliverable with every key set, the file it saves, and the runtime calls its load makes.
+// How the object came to hold the values of the file it loads.
+enum class Arrival : size_t { Setters, Load, Start };
+
+// The clean loads of the object's own file, one for each way it came to hold its values.
+struct LoadCase {
+    const char* name;
+    Arrival arrival;
+};
+constexpr LoadCase kLoadCases[] = {
+    {"AfterSetters", Arrival::Setters},  // started, every key set, saved
+    {"AfterLoad", Arrival::Load},        // the same values, got by a load of that file
+    {"AfterStart", Arrival::Start},      // started and saved
+};
+constexpr size_t kArrivals = std::size(kLoadCases);
+
+// A key of port A put at a limit the object publishes in the set state, or one step past it.
+enum class Limit { Minimum, Maximum, PastMaximum };
+struct LimitKey {
+    const char* key;
+    Limit limit;
+};
+// Area scan: width and height at their maxima with their offsets at their own (the sums do not
+// fit), the trigger frequency at its maximum with the widest pulse, the timeout past its maximum.
+constexpr LimitKey kAreaLimits[] = {
+    {"FG_WIDTH", Limit::Maximum},
+    {"FG_HEIGHT", Limit::Maximum},
+    {"FG_XOFFSET", Limit::Maximum},
+    {"FG_YOFFSET", Limit::Maximum},
+    {"FG_TRIGGER_FRAMESPERSECOND", Limit::Maximum},
+    {"FG_TRIGGER_PULSEFORMGEN0_WIDTH", Limit::Maximum},
+    {"FG_TIMEOUT", Limit::PastMaximum},
+};
+// Line scan: the same sizes, the shortest line period (the highest line rate) with the longest
+// exposure, the line delay past the period it was published for, the timeout past its maximum.
+constexpr LimitKey kLineLimits[] = {
+    {"FG_WIDTH", Limit::Maximum},
+    {"FG_HEIGHT", Limit::Maximum},
+    {"FG_XOFFSET", Limit::Maximum},
+    {"FG_YOFFSET", Limit::Maximum},
+    {"FG_LINEPERIODE", Limit::Minimum},
+    {"FG_LINEEXPOSURE", Limit::Maximum},
+    {"FG_LINETRIGGERDELAY", Limit::PastMaximum},
+    {"FG_TIMEOUT", Limit::PastMaximum},
+};
+
+// A limit of an information node, as a number and as the file writes it.
+std::optional<std::pair<double, std::string>> limitOf(const ParameterInfoNode& node, Limit limit) {
+    double low = 0, high = 0, step = 0;
+    switch (node.type) {
+        case PARAMETER_INFO_INT:  // limits read as unsigned
+            low = static_cast<uint32_t>(node.u.integer.minimum);
+            high = static_cast<uint32_t>(node.u.integer.maximum);
+            step = std::max(1, node.u.integer.increment);
+            break;
+        case PARAMETER_INFO_SIGNED_INT:
+            low = node.u.integer.minimum;
+            high = node.u.integer.maximum;
+            step = std::max(1, node.u.integer.increment);
+            break;
+        case PARAMETER_INFO_DOUBLE:
+            low = node.u.floating.minimum;
+            high = node.u.floating.maximum;
+            step = node.u.floating.increment > 0 ? node.u.floating.increment : std::max(1e-6, std::abs(high) * 1e-6);
+            break;
+        default: return std::nullopt;
+    }
+    const double value = limit == Limit::Minimum ? low : limit == Limit::Maximum ? high : high + step;
+    char text[48];
+    if (node.type == PARAMETER_INFO_DOUBLE) std::snprintf(text, sizeof text, "%.17g", value);
+    else std::snprintf(text, sizeof text, "%.0f", value);
+    return std::pair{value, std::string(text)};
+}
+
+// The refusal loads taken against a clean load, each set of files on its own.
+enum class Refusals { Mixed, Limits };
+
+// A started deliverable with every key set, the files it saves, and the runtime calls its loads make.
 class Prepared {
 public:
-    Prepared(Applet applet, const char* name) : a_(applet()), exports_(name) {
+    Prepared(Applet applet, const char* name, std::span<const LimitKey> limits) : a_(applet()), exports_(name) {
         if (!a_.ok() || !exports_.ok() || folder().empty()) return;
-        changedKeys_ = setEveryKey(a_, exports_);
+        const std::string base = folder() + "/" + name;
+        changedKeys_ = setEveryKey(a_, exports_, name, sets_);
         writeMixed(name);
-        file_ = folder() + "/" + name + ".qvh";
-        durableTarget_ = folder() + "/" + name + ".durable.qvh";
+        file_ = base + ".qvh";
+        startFile_ = base + ".start.qvh";
+        durableTarget_ = base + ".durable.qvh";
         durableTemporary_ = folder() + "/." + name + ".durable.tmp";
+        refusedFile_ = base + ".refused.qvh";
+        limitsFile_ = base + ".limits.qvh";
         if (!save()) return;
+        held_ = Held::Setters;
         bytes_ = readFile(file_);
-        refusedFile_ = folder() + "/" + name + ".refused.qvh";
-        ready_ = writeRefused() && recordLoad();
+        startBytes_ = readFile(base + ".defaults.qvh");
+        ready_ = writeRefused() && writeLimits(limits) && recordLoads() && arrivalsHoldTheirFiles();
     }
 
     bool ready() const { return ready_; }
     bool savedBytesUnchanged() const { return readFile(file_) == bytes_; }
 
+    // Whether the object holds its values `arrival`'s way now, and bringing it there (a start,
+    // the sets and a save, or a load) with its own file saved.
+    bool holds(Arrival arrival) const { return held_ == heldBy(arrival); }
+    bool arrange(Arrival arrival) {
+        bool arranged = false;
+        switch (arrival) {
+            case Arrival::Setters: arranged = a_.restart() && replaySets() && save(); break;
+            case Arrival::Load: arranged = (holds(Arrival::Setters) || arrange(Arrival::Setters)) && loadClean(); break;
+            case Arrival::Start:
+                arranged = a_.restart() && exports_.save(a_.handle(), startFile_.c_str()) == 0;
+                break;
+        }
+        held_ = arranged ? heldBy(arrival) : Held::Other;
+        return arranged;
+    }
+
     bool save() { return exports_.save(a_.handle(), file_.c_str()) == 0; }
-    bool load() { return exports_.load(a_.handle(), file_.c_str()) == 0; }
+    // A clean load of the file the object saved in `arrival`'s state.
+    bool load(Arrival arrival) { return loadFile(arrival == Arrival::Start ? startFile_ : file_); }
+    bool loadClean() { return loadFile(file_); }
     // The same file with port A's width one pixel off its step: the setter refuses it, and the
     // section is put back and loaded again without it.
-    bool loadRefused() { return exports_.load(a_.handle(), refusedFile_.c_str()) == 0; }
+    bool loadRefused() { return loadFile(refusedFile_); }
 
     // The floor of a save: the same bytes to a new file beside the target, synced and renamed over it.
     bool durableWrite() {
@@ -239,44 +357,58 @@ public:
         return ok && std::rename(durableTemporary_.c_str(), durableTarget_.c_str()) == 0;
     }
 
-    // The floor of a load: the calls it made, on the same runtime handle.
-    bool replayLoad() {
-        for (Call& call : calls_) {
-            bench::RecordedCall& c = call.recorded;
-            if (call.kind == Call::IdByName) {
-                benchmark::DoNotOptimize(bench::runtimeIdByName(a_.runtime, c.name.c_str()));
-                continue;
-            }
-            bench::CallValue record;
-            void* value = record.of(c, call.kind == Call::Set ? c.value.data() : scratch_.data());
-            const auto port = static_cast<uint32_t>(c.port);
-            if (call.kind == Call::Set)
-                benchmark::DoNotOptimize(bench::runtimeSet(a_.runtime, c.id, value, port, c.type));
-            else benchmark::DoNotOptimize(runtimeGet(a_.runtime, c.id, value, port, c.type));
-        }
+    // The floor of a load: the calls it made in `arrival`'s state, on the same runtime handle.
+    bool replayLoad(Arrival arrival) {
+        replays_[static_cast<size_t>(arrival)].run(a_.runtime);
         return true;
     }
 
-    void counters(benchmark::State& state) const {
-        state.counters["bytes"] = static_cast<double>(bytes_.size());
-        state.counters["key_lines"] = static_cast<double>(portKeyLines(bytes_).size());
-        state.counters["keys_changed"] = static_cast<double>(changedKeys_);
-        state.counters["load_runtime_calls"] = static_cast<double>(calls_.size());
+    const std::vector<std::string>& refusalFiles(Refusals which) const {
+        return which == Refusals::Mixed ? mixedFiles_ : limitsFiles_;
+    }
+    // Its answer does not matter, a refusal is what is measured.
+    void loadRefusal(const std::string& file) { loadFile(file); }
+    size_t limitKeys() const { return limitKeys_; }
+    size_t limitKeysRefused() const { return limitKeysRefused_; }
+
+    void counters(benchmark::State& state, Arrival arrival) const {
+        const std::string& bytes = arrival == Arrival::Start ? startBytes_ : bytes_;
+        state.counters["bytes"] = static_cast<double>(bytes.size());
+        state.counters["key_lines"] = static_cast<double>(portKeyLines(bytes).size());
+        state.counters["keys_changed"] = static_cast<double>(arrival == Arrival::Start ? 0 : changedKeys_);
+        state.counters["load_runtime_calls"] = static_cast<double>(replays_[static_cast<size_t>(arrival)].size());
     }
 
 private:
-    // A recorded runtime call of the load, sorted by kind before the clock.
-    struct Call {
-        enum Kind { Set, Get, IdByName } kind;
-        bench::RecordedCall recorded;
-    };
+    // What the object holds and how it came to.
+    enum class Held { Other, Setters, LoadedSet, Started };
+    static Held heldBy(Arrival arrival) {
+        switch (arrival) {
+            case Arrival::Setters: return Held::Setters;
+            case Arrival::Load: return Held::LoadedSet;
+            case Arrival::Start: return Held::Started;
+        }
+        return Held::Other;
+    }
+
+    bool loadFile(const std::string& file) {
+        const bool loaded = exports_.load(a_.handle(), file.c_str()) == 0;
+        held_ = loaded && file == file_ ? Held::LoadedSet : Held::Other;
+        return loaded;
+    }
+
+    bool replaySets() {
+        for (SetCall& s : sets_)
+            if (a_.set(a_.handle(), s.id, s.value.data(), s.port, s.type) != 0) return false;
+        return true;
+    }
 
     // Files mixed line by line from the defaults and the set state, as a user's file edited from
     // two saves: each loads with refusals, and a clean load of the set state follows it.
     static constexpr size_t kMixedFiles = 16;
     void writeMixed(const char* name) {
-        const std::string defaults = readFile(folder() + "/defaults.qvh");
-        const std::string set = readFile(folder() + "/set.qvh");
+        const std::string defaults = readFile(folder() + "/" + name + ".defaults.qvh");
+        const std::string set = readFile(folder() + "/" + name + ".set.qvh");
         std::mt19937 random(20261218);
         for (size_t k = 0; k < kMixedFiles; ++k) {
             std::istringstream a(defaults), b(set);
@@ -287,15 +419,13 @@ private:
         }
     }
 
-public:
-    size_t mixedFiles() const { return mixedFiles_.size(); }
-    // Loads mixed file k; its answer does not matter, a refusal is what is measured.
-    bool loadMixed(size_t k) {
-        exports_.load(a_.handle(), mixedFiles_[k].c_str());
-        return true;
+    static bool writeText(const std::string& path, const std::string& text) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) return false;
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        return std::fclose(file) == 0 && written;
     }
 
-private:
     bool writeRefused() {
         std::string text = bytes_;
         const size_t at = text.find("\nFG_WIDTH=", text.find("[Port A]"));
@@ -303,74 +433,128 @@ private:
         const size_t end = text.find(';', at);
         const long width = std::strtol(text.c_str() + at + 10, nullptr, 10);
         text.replace(at + 10, end - at - 10, std::to_string(width - 1));
-        std::FILE* file = std::fopen(refusedFile_.c_str(), "wb");
-        if (file == nullptr) return false;
-        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        return std::fclose(file) == 0 && written;
+        return writeText(refusedFile_, text);
     }
 
-    bool recordLoad() {
-        t5sim_clearJournal();
-        t5sim_setJournal(1);
-        const bool loaded = load();
-        t5sim_setJournal(0);
-        for (bench::RecordedCall& c : bench::journalCalls()) {
-            const std::string_view function = c.function;
-            const Call::Kind kind = function == "Fg_setParameterWithType"   ? Call::Set
-                                    : function == "Fg_getParameterWithType" ? Call::Get
-                                    : function == "Fg_getParameterIdByName" ? Call::IdByName
-                                                                            : throw std::logic_error(c.function);
-            calls_.push_back({kind, std::move(c)});
+    // The set state's file with port A's `limits` at the limits the object publishes now; one
+    // load of it tells how many of those keys it refuses.
+    bool writeLimits(std::span<const LimitKey> limits) {
+        std::string text = bytes_;
+        const size_t section = text.find("[Port A]");
+        const ParameterInfoNode* tree = exports_.info(a_.handle(), 0);
+        if (section == std::string::npos || tree == nullptr) return false;
+        struct Written {
+            int32_t id, nodeType;
+            double value;
+        };
+        std::vector<Written> written;
+        for (const LimitKey& key : limits) {
+            const int32_t id = exports_.idByName(a_.handle(), key.key);
+            const ParameterInfoNode* node = veko_findParameterInfo(tree, id);
+            const auto limit = node != nullptr ? limitOf(*node, key.limit) : std::nullopt;
+            const std::string line = std::string("\n") + key.key + "=";
+            const size_t at = text.find(line, section);
+            if (!limit || at == std::string::npos) return false;
+            const size_t from = at + line.size();
+            text.replace(from, text.find(';', from) - from, limit->second);
+            written.push_back({id, node->type, limit->first});
         }
-        t5sim_clearJournal();
-        return loaded;
+        if (!writeText(limitsFile_, text)) return false;
+        limitKeys_ = written.size();
+        limitsFiles_ = {limitsFile_};
+        loadRefusal(limitsFile_);
+        for (const Written& w : written) {
+            const bool real = w.nodeType == PARAMETER_INFO_DOUBLE;
+            Number now{};
+            const int32_t type = real ? FG_VALUE_TYPE_DOUBLE : FG_VALUE_TYPE_INT32;
+            const bool read = a_.get(a_.handle(), w.id, &now, 0, type) == 0;
+            const double value = real                                     ? now.real
+                                 : w.nodeType == PARAMETER_INFO_SIGNED_INT ? now.integer
+                                                                           : static_cast<uint32_t>(now.integer);
+            limitKeysRefused_ += !read || value != w.value;
+        }
+        return loadClean();
+    }
+
+    // The runtime calls of each case's load, in its state.
+    bool recordLoads() {
+        for (const LoadCase& c : kLoadCases) {
+            bool loaded = false;
+            if (!arrange(c.arrival)) return false;
+            auto calls = bench::recordCalls([&] { loaded = load(c.arrival); });
+            replays_[static_cast<size_t>(c.arrival)] = bench::RuntimeReplay(std::move(calls));
+            if (!loaded) return false;
+        }
+        return true;
+    }
+
+    // Each arrangement saves its own file as first saved: a start its defaults, the sets and a
+    // load of their file the set state.
+    bool arrivalsHoldTheirFiles() {
+        return arrange(Arrival::Start) && readFile(startFile_) == startBytes_ && arrange(Arrival::Setters) &&
+               savedBytesUnchanged() && arrange(Arrival::Load) && save() && savedBytesUnchanged();
     }
 
     bench::StartedApplet& a_;
     Exports exports_;
-    std::string file_, bytes_, durableTarget_, durableTemporary_, refusedFile_;
-    std::vector<std::string> mixedFiles_;
-    size_t changedKeys_ = 0;
+    std::string file_, startFile_, bytes_, startBytes_, durableTarget_, durableTemporary_, refusedFile_, limitsFile_;
+    std::vector<std::string> mixedFiles_, limitsFiles_;
+    std::vector<SetCall> sets_;
+    size_t changedKeys_ = 0, limitKeys_ = 0, limitKeysRefused_ = 0;
+    Held held_ = Held::Other;
     bool ready_ = false;
-    std::vector<Call> calls_;
-    std::vector<uint8_t> scratch_ = std::vector<uint8_t>(size_t{1} << 16);  // what the gets read
+    bench::RuntimeReplay replays_[kArrivals];
 };
 
 Prepared& tovika() {
-    static Prepared prepared(bench::tovika, "Tovika");
+    static Prepared prepared(bench::tovika, "Tovika", kAreaLimits);
     return prepared;
 }
 
 Prepared& korvid() {
-    static Prepared prepared(bench::korvid, "Korvid");
+    static Prepared prepared(bench::korvid, "Korvid", kLineLimits);
     return prepared;
 }
 
 using Deliverable = Prepared& (*)();
 
-using Step = bool (Prepared::*)();
+using Step = std::function<bool(Prepared&)>;
+
+// Before an iteration's steps, outside the clock: the object brought to hold its values
+// `arrival`'s way where a step of the last iteration changed that.
+bool arrive(benchmark::State& state, Prepared& p, Arrival arrival) {
+    if (p.holds(arrival)) return true;
+    state.PauseTiming();
+    const bool arrived = p.arrange(arrival);
+    state.ResumeTiming();
+    if (!arrived) state.SkipWithError("the object could not be brought to its state");
+    return arrived;
+}
 
 // A step (or its floor) alone, once per iteration.
-void BM_Step(benchmark::State& state, Deliverable deliverable, Step step) {
+void BM_Step(benchmark::State& state, Deliverable deliverable, Step step, Arrival arrival) {
     Prepared& p = deliverable();
     if (!p.ready()) return state.SkipWithError("no prepared applet");
-    for (auto _ : state)
-        if (!(p.*step)()) return state.SkipWithError("the step failed");
+    for (auto _ : state) {
+        if (!arrive(state, p, arrival)) return;
+        if (!step(p)) return state.SkipWithError("the step failed");
+    }
     if (!p.savedBytesUnchanged()) state.SkipWithError("the save wrote other bytes");
-    p.counters(state);
+    p.counters(state, arrival);
 }
 
 // The step and its floor in turns within each iteration, so that the load of a shared machine
 // falls on both alike: their CPU times per iteration and the ratio of the two.
-void BM_Ratio(benchmark::State& state, Deliverable deliverable, Step step, Step floor) {
+void BM_Ratio(benchmark::State& state, Deliverable deliverable, Step step, Step floor, Arrival arrival) {
     Prepared& p = deliverable();
     if (!p.ready()) return state.SkipWithError("no prepared applet");
     double stepSeconds = 0.0, floorSeconds = 0.0;
     for (auto _ : state) {
+        if (!arrive(state, p, arrival)) return;
         const double start = cpuSeconds();
-        const bool stepped = (p.*step)();
+        const bool stepped = step(p);
         const double between = cpuSeconds();
-        const bool floored = (p.*floor)();
+        const bool floored = floor(p);
         stepSeconds += between - start;
         floorSeconds += cpuSeconds() - between;
         if (!stepped || !floored) return state.SkipWithError("a step failed");
@@ -379,32 +563,38 @@ void BM_Ratio(benchmark::State& state, Deliverable deliverable, Step step, Step 
     state.counters["applet_us"] = benchmark::Counter(stepSeconds * 1e6, perIteration);
     state.counters["floor_us"] = benchmark::Counter(floorSeconds * 1e6, perIteration);
     state.counters["ratio"] = floorSeconds > 0 ? stepSeconds / floorSeconds : 0.0;
-    p.counters(state);
+    p.counters(state, arrival);
 }
 
-// Each mixed file's load against a clean load of the set state, which follows it: the median
+// Each refusal file's load against a clean load of the set state, which follows it: the median
 // and the largest ratio of their CPU times over the files.
-void BM_MixedAgainstLoad(benchmark::State& state, Deliverable deliverable) {
+void BM_RefusalsAgainstLoad(benchmark::State& state, Deliverable deliverable, Refusals which) {
     Prepared& p = deliverable();
-    if (!p.ready() || p.mixedFiles() == 0) return state.SkipWithError("no prepared applet");
-    std::vector<double> mixed(p.mixedFiles(), 0.0);
+    const std::vector<std::string>& files = p.refusalFiles(which);
+    if (!p.ready() || files.empty()) return state.SkipWithError("no prepared applet");
+    std::vector<double> refused(files.size(), 0.0);
     double clean = 0.0;
-    for (auto _ : state)
-        for (size_t k = 0; k < mixed.size(); ++k) {
+    for (auto _ : state) {
+        if (!arrive(state, p, Arrival::Load)) return;
+        for (size_t k = 0; k < files.size(); ++k) {
             const double start = cpuSeconds();
-            p.loadMixed(k);
+            p.loadRefusal(files[k]);
             const double between = cpuSeconds();
-            if (!p.load()) return state.SkipWithError("the clean load failed");
-            mixed[k] += between - start;
+            if (!p.loadClean()) return state.SkipWithError("the clean load failed");
+            refused[k] += between - start;
             clean += cpuSeconds() - between;
         }
-    const double cleanEach = clean / static_cast<double>(mixed.size());
+    }
+    const double cleanEach = clean / static_cast<double>(refused.size());
     std::vector<double> ratios;
-    for (double m : mixed) ratios.push_back(cleanEach > 0 ? m / cleanEach : 0.0);
+    for (double r : refused) ratios.push_back(cleanEach > 0 ? r / cleanEach : 0.0);
     std::sort(ratios.begin(), ratios.end());
     state.counters["median_ratio"] = ratios[ratios.size() / 2];
     state.counters["max_ratio"] = ratios.back();
     state.counters["clean_us"] = benchmark::Counter(cleanEach * 1e6, benchmark::Counter::kAvgIterations);
+    if (which != Refusals::Limits) return;
+    state.counters["limit_keys"] = static_cast<double>(p.limitKeys());
+    state.counters["limit_keys_refused"] = static_cast<double>(p.limitKeysRefused());
 }
 
 const bool kRegistered = [] {
@@ -413,18 +603,27 @@ const bool kRegistered = [] {
         Deliverable deliverable;
     } deliverables[] = {{"Tovika", tovika}, {"Korvid", korvid}};
     for (const auto& d : deliverables) {
-        auto add = [&d](const char* what, auto run, auto... steps) {
-            benchmark::RegisterBenchmark((std::string(what) + "/" + d.name).c_str(), run, d.deliverable, steps...)
+        auto add = [&d](const std::string& what, auto run, auto... arguments) {
+            benchmark::RegisterBenchmark((what + "/" + d.name).c_str(), run, d.deliverable, arguments...)
                 ->Unit(benchmark::kMicrosecond);
         };
-        add("Save", BM_Step, &Prepared::save);
-        add("DurableWrite", BM_Step, &Prepared::durableWrite);
-        add("SaveAgainstDurableWrite", BM_Ratio, &Prepared::save, &Prepared::durableWrite);
-        add("Load", BM_Step, &Prepared::load);
-        add("LoadRuntimeCalls", BM_Step, &Prepared::replayLoad);
-        add("LoadAgainstRuntimeCalls", BM_Ratio, &Prepared::load, &Prepared::replayLoad);
-        add("RefusedLoadAgainstLoad", BM_Ratio, &Prepared::loadRefused, &Prepared::load);
-        add("MixedLoadAgainstLoad", BM_MixedAgainstLoad);
+        const Step save = [](Prepared& p) { return p.save(); };
+        const Step durableWrite = [](Prepared& p) { return p.durableWrite(); };
+        const Step clean = [](Prepared& p) { return p.loadClean(); };
+        const Step refused = [](Prepared& p) { return p.loadRefused(); };
+        add("Save", BM_Step, save, Arrival::Setters);
+        add("DurableWrite", BM_Step, durableWrite, Arrival::Setters);
+        add("SaveAgainstDurableWrite", BM_Ratio, save, durableWrite, Arrival::Setters);
+        for (const LoadCase& c : kLoadCases) {
+            const Step load = [c](Prepared& p) { return p.load(c.arrival); };
+            const Step replay = [c](Prepared& p) { return p.replayLoad(c.arrival); };
+            add(std::string("Load/") + c.name, BM_Step, load, c.arrival);
+            add(std::string("LoadRuntimeCalls/") + c.name, BM_Step, replay, c.arrival);
+            add(std::string("LoadAgainstRuntimeCalls/") + c.name, BM_Ratio, load, replay, c.arrival);
+        }
+        add("RefusedLoadAgainstLoad", BM_Ratio, refused, clean, Arrival::Load);
+        add("MixedLoadAgainstLoad", BM_RefusalsAgainstLoad, Refusals::Mixed);
+        add("LimitsLoadAgainstLoad", BM_RefusalsAgainstLoad, Refusals::Limits);
     }
     return true;
 }();

@@ -1,11 +1,12 @@
 // Set and get of SDK parameters through the exports of a started Tovika and Korvid, journal off, next
-// to the bare runtime call each of them makes: the difference is the applet's dispatch.
+// to the bare runtime calls each of them makes: the difference is the applet's dispatch.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
 
+#include "RecordedCalls.h"
 #include "StartedApplet.h"
 
 namespace {
@@ -107,6 +108,44 @@ void BM_SetWidth(benchmark::State& state, Applet applet, bool afterAFailedLoad) 
 }
 BENCHMARK_CAPTURE(BM_SetWidth, Tovika_Fresh, bench::tovika, false);
 BENCHMARK_CAPTURE(BM_SetWidth, Tovika_AfterAFailedLoad, bench::tovika, true);
+// A trigger timing value, a double, set alternately to two values on port 0; next to it the
+// runtime calls those two sets make, recorded from the journal and made straight on the runtime.
+struct DoubleSet {
+    int32_t id;
+    double first, second;
+};
+constexpr DoubleSet kTriggerFrequency{90, 100.0, 200.0};  // FG_TRIGGER_FRAMESPERSECOND
+constexpr DoubleSet kLinePeriod{96, 150.0, 250.0};        // FG_LINEPERIODE
+
+void BM_SetTriggerDouble(benchmark::State& state, Applet applet, const DoubleSet* set) {
+    bench::StartedApplet& a = applet();
+    if (!a.ok()) return state.SkipWithError("no applet");
+    double value = set->second;
+    for (auto _ : state) {
+        value = value == set->first ? set->second : set->first;
+        if (a.set(a.handle(), set->id, &value, 0, FG_VALUE_TYPE_DOUBLE) != 0) return state.SkipWithError("refused");
+    }
+}
+BENCHMARK_CAPTURE(BM_SetTriggerDouble, Tovika_frequency, bench::tovika, &kTriggerFrequency);
+BENCHMARK_CAPTURE(BM_SetTriggerDouble, Korvid_line_period, bench::korvid, &kLinePeriod);
+
+void BM_RuntimeCallsOfTriggerDouble(benchmark::State& state, Applet applet, const DoubleSet* set) {
+    bench::StartedApplet& a = applet();
+    if (!a.ok()) return state.SkipWithError("no applet");
+    const auto setTo = [&a, set](double value) { return a.set(a.handle(), set->id, &value, 0, FG_VALUE_TYPE_DOUBLE); };
+    int32_t answers[2] = {setTo(set->second), 0};
+    bench::RuntimeReplay toFirst(bench::recordCalls([&] { answers[0] |= setTo(set->first); }));
+    bench::RuntimeReplay toSecond(bench::recordCalls([&] { answers[1] = setTo(set->second); }));
+    if (answers[0] != 0 || answers[1] != 0) return state.SkipWithError("refused");
+    bool first = false;
+    for (auto _ : state) {
+        first = !first;
+        (first ? toFirst : toSecond).run(a.runtime);
+    }
+    state.counters["runtime_calls"] = static_cast<double>(toFirst.size() + toSecond.size()) / 2;
+}
+BENCHMARK_CAPTURE(BM_RuntimeCallsOfTriggerDouble, Tovika_frequency, bench::tovika, &kTriggerFrequency);
+BENCHMARK_CAPTURE(BM_RuntimeCallsOfTriggerDouble, Korvid_line_period, bench::korvid, &kLinePeriod);
 
 }  // namespace
 
