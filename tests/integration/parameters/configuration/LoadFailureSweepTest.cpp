@@ -33,10 +33,15 @@ constexpr const char* kWrite = "Fg_setParameterWithType";
 constexpr const char* kRead = "Fg_getParameterWithType";
 
 // Each case costs a start and a load. The thread checker slows them tenfold and finds nothing
-// in this one thread: a coarser sample keeps the paths.
+// in this one thread: a coarser sample keeps the paths. The address checker slows them fivefold;
+// every fourth call still fails inside each kind of step (setters, the cluster, judges, the
+// journal's reads, the put-back), where its checks look; Release fails every one.
 #if defined(__SANITIZE_THREAD__)
 constexpr uint32_t kDenseStep = 8;
 constexpr uint32_t kStrided = 6;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kDenseStep = 4;
+constexpr uint32_t kStrided = 10;
 #else
 constexpr uint32_t kDenseStep = 1;
 constexpr uint32_t kStrided = 40;
