@@ -23,7 +23,7 @@
 //   answer   every refused value said at level 2
 //
 // A step that meets a failed runtime access, thrown or returned, a read as well as a write (the
-// journal's reads of what a write replaces among them), is tried again at once (kTries in all).
+// journal's reads of what a write replaces among them), is tried again at once (AppletContext::kRuntimeTries in all).
 // One that keeps failing ends the section the one way every such failure does: the port is put
 // back to the mark (a record names each setting the board did not take back), the failure is
 // said with its key and runtime export, every value that would have changed is refused, and the
@@ -183,12 +183,6 @@ void logOverridden(tools::logging::Logger* logger, const handlers::TableEntry& e
 
 const handlers::LoadHook* hookOf(const ConfigurationKey& key) { return key.entry->row->load; }
 
-// A step of a load that met a failed runtime access, thrown or returned, a read of the journal's
-// among them, is tried again at once, this often in all: a passing failure (two in a row among
-// them) heals.
-constexpr int kTries = 3;
-constexpr const char* kJournalRead = "Fg_getParameterWithType";
-
 // A failed runtime access that still stood after its tries.
 struct RuntimeFailure {
     int32_t code = 0;  // the runtime's answer
@@ -196,7 +190,7 @@ struct RuntimeFailure {
 };
 
 // Runs `attempt` (a code, 0 when it took the value; a thrown int is its code) until it meets no
-// failed runtime access or has been tried kTries times; `failure` is what still failed then.
+// failed runtime access or has been tried AppletContext::kRuntimeTries times; `failure` is what still failed then.
 // A value the journal could not read, after its own tries, fails the step whatever the tries
 // after it met: its put-back would be unknown.
 template <typename Attempt>
@@ -213,9 +207,9 @@ int32_t tried(const AppletContext& runtime, RuntimeFailure& failure, Attempt&& a
         const int32_t status = runtime.failedSince(mark);
         failure = status != 0 ? RuntimeFailure{status, runtime.lastRuntimeFailureCall.load(std::memory_order_relaxed)}
                               : RuntimeFailure{};
-        if (status == 0 || attemptNumber == kTries) {
+        if (status == 0 || attemptNumber == AppletContext::kRuntimeTries) {
             if (failure.code == 0 && runtime.journal.unknownCount() != unknown)
-                failure = {runtime.journal.unknownStatus(), kJournalRead};
+                failure = {runtime.journal.unknownStatus(), AppletContext::kGetExport};
             return code;
         }
     }
@@ -337,10 +331,13 @@ private:
 
     // A step of the key's: tried, its writes tagged with the key so that a put-back names it; a
     // failure that stood after its tries ends the section.
+    // The journal's tag of the key's writes: its place in the section, from 1.
+    uint16_t tagOf(const LoadedKey& loaded) const { return static_cast<uint16_t>(&loaded - keys_.data() + 1); }
+
     template <typename Attempt>
     int32_t step(LoadedKey& loaded, Attempt&& attempt) {
         RuntimeJournal& journal = context_.runtime.journal;
-        journal.tag(static_cast<uint16_t>(&loaded - keys_.data() + 1));
+        journal.tag(tagOf(loaded));
         RuntimeFailure failure;
         const int32_t code = tried(context_.runtime, failure, attempt);
         journal.tag(0);
@@ -554,8 +551,7 @@ private:
     }
 
     bool unrestored(const LoadedKey& loaded) const {
-        const auto tag = static_cast<uint16_t>(&loaded - keys_.data() + 1);
-        return std::find(unrestored_.begin(), unrestored_.end(), tag) != unrestored_.end();
+        return std::find(unrestored_.begin(), unrestored_.end(), tagOf(loaded)) != unrestored_.end();
     }
 
     // answer: every refusal said, the failure that ended the section and every setting whose
@@ -565,7 +561,7 @@ private:
         const bool unread = putBack == FG_ERR_INVALID;
         const RuntimeJournal& journal = context_.runtime.journal;
         const int32_t backCode = unread ? journal.unknownStatus() : putBack;
-        const char* const backCall = unread ? kJournalRead : "Fg_setParameterWithType";
+        const char* const backCall = unread ? AppletContext::kGetExport : AppletContext::kSetExport;
         for (const LoadedKey& loaded : keys_) {
             const handlers::TableEntry& entry = *loaded.key->entry;
             if (&loaded == failedKey_) logUnreached(logger_, entry, port_, failure_.code, failure_.call);

@@ -20,10 +20,6 @@ constexpr SlotName kBoundExports[] = {
 #include "services/RuntimeExports.def"
 };
 
-// The exports a failure record names.
-constexpr const char* kSet = "Fg_setParameterWithType";
-constexpr const char* kGet = "Fg_getParameterWithType";
-
 std::atomic<void*> gLastBoardHandle{nullptr};
 std::atomic<void*> gLastDesignImageHandle{nullptr};
 
@@ -99,11 +95,11 @@ int32_t AppletContext::parameterIdByName(const char* name) const {
 
 int32_t AppletContext::write(int32_t id, const void* value, uint32_t port, int32_t type, bool anyPort) const {
     auto f = functionTable->get<Fg_setParameterWithType_t>(RuntimeFunctionTable::SetParameterWithType);
-    if (f == nullptr) return noted(FG_ERR_RUNTIME_FUNCTION_MISSING, kSet);
+    if (f == nullptr) return noted(FG_ERR_RUNTIME_FUNCTION_MISSING, kSetExport);
     journal.beforeWrite(*this, id, value, port, type, anyPort);
     const int32_t status = f(runtimeHandle, id, value, port, type);
     journal.afterWrite(id, value, port, type, status, anyPort);
-    return noted(status, kSet);
+    return noted(status, kSetExport);
 }
 
 int32_t AppletContext::setDesignParameter(int32_t id, const void* value, uint32_t port, int32_t type) const {
@@ -116,12 +112,12 @@ int32_t AppletContext::setParameterWithType(int32_t id, const void* value, uint3
 
 int32_t AppletContext::pulseParameter(int32_t id, const void* value, uint32_t port, int32_t type) const {
     auto f = functionTable->get<Fg_setParameterWithType_t>(RuntimeFunctionTable::SetParameterWithType);
-    return noted(f != nullptr ? f(runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING, kSet);
+    return noted(f != nullptr ? f(runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING, kSetExport);
 }
 
 int32_t AppletContext::getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const {
     auto f = functionTable->get<Fg_getParameterWithType_t>(RuntimeFunctionTable::GetParameterWithType);
-    return noted(f != nullptr ? f(runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING, kGet);
+    return noted(f != nullptr ? f(runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING, kGetExport);
 }
 
 int32_t AppletContext::freeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) const {

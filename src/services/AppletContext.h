@@ -39,6 +39,13 @@ private:
 };
 
 struct AppletContext {
+    // The exports a record of a failed runtime access names.
+    static constexpr const char* kSetExport = "Fg_setParameterWithType";
+    static constexpr const char* kGetExport = "Fg_getParameterWithType";
+    // How often a step that meets a failed runtime access is tried in all: a passing failure
+    // (two in a row among them) heals.
+    static constexpr int kRuntimeTries = 3;
+
     AppletContext();
     ~AppletContext();
     AppletContext(const AppletContext&) = delete;

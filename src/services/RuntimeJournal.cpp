@@ -13,8 +13,6 @@ namespace {
 
 // The longest text a design parameter holds, and its NUL.
 constexpr size_t kTextRoom = (size_t{1} << 20) + 1;
-// A write back that meets a failed runtime access is tried again, this often in all.
-constexpr int kTries = 3;
 
 size_t numberWidth(int32_t type) {
     switch (type) {
@@ -99,7 +97,7 @@ bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
     // A read that meets a failed runtime access is tried again, as every step of a load is.
     const auto read = [&](void* out) {
         int32_t status = 0;
-        for (int attempt = 0; attempt < kTries; ++attempt)
+        for (int attempt = 0; attempt < AppletContext::kRuntimeTries; ++attempt)
             if ((status = runtime.getParameterWithType(entry.id, out, entry.port, entry.type)) == 0) break;
         if (status != 0) unknownStatus_ = status;
         return status;
@@ -203,7 +201,7 @@ int32_t RuntimeJournal::rollBack(const AppletContext& runtime, std::vector<uint1
             value = &block;
         }
         int32_t status = 0;
-        for (int attempt = 0; attempt < kTries; ++attempt)
+        for (int attempt = 0; attempt < AppletContext::kRuntimeTries; ++attempt)
             if ((status = entry.anyPort ? runtime.setDesignParameter(entry.id, value, entry.port, entry.type)
                                         : runtime.setParameterWithType(entry.id, value, entry.port, entry.type)) == 0)
                 break;

@@ -9,31 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/ConfigText.h"
 #include "support/ParameterFixture.h"
 
 namespace veko::test {
 namespace {
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// The text with the key's value replaced in one section ("" for every section).
-std::string withValue(std::string text, const std::string& key, const std::string& value,
-                      const std::string& section = "") {
-    size_t from = section.empty() ? 0 : text.find(section);
-    const size_t to = section.empty() ? std::string::npos : text.find("\n[", from + 1);
-    while ((from = text.find("\n" + key + "=", from)) != std::string::npos && from < to) {
-        const size_t end = text.find('\n', from + 1);
-        text.replace(from + 1, end - from - 1, key + "=" + value + ";");
-        from += key.size() + value.size() + 3;
-    }
-    return text;
-}
-
-std::string valueIn(const std::string& text, const std::string& key, const std::string& section) {
-    const size_t at = text.find("\n" + key + "=", text.find(section));
-    const size_t start = at + key.size() + 2;
-    return text.substr(start, text.find(';', start) - start);
-}
 
 // The level-2 lines of the logging dispatcher.
 class Warnings {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ConfigText.h"
 #include "support/InfoNodes.h"
 #include "support/ParameterFixture.h"
 #include "tornel5.h"
@@ -46,15 +47,6 @@ const Case kCases[] = {
     {"Korvid", Injection::OneParameterAlways, FG_ERR_CONFIG_REJECTED},
     {"Korvid", Injection::OneParameterOnce, 0},
 };
-
-// The lines where two files differ.
-std::string difference(const std::string& a, const std::string& b) {
-    std::istringstream left(a), right(b);
-    std::ostringstream text;
-    for (std::string x, y; std::getline(left, x) && std::getline(right, y);)
-        if (x != y) text << "\n  " << x << " -> " << y;
-    return text.str();
-}
 
 class LoadFailure : public ::testing::TestWithParam<Case> {
 protected:

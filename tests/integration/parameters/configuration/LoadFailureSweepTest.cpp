@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/InfoNodes.h"
+#include "support/ConfigText.h"
 #include "support/ParameterFixture.h"
 #include "tornel5.h"
 #include "veko/fg_value_record.h"
@@ -48,24 +49,6 @@ constexpr uint32_t kStrided = 40;
 #endif
 constexpr uint32_t kDenseWrites = 60;
 constexpr uint32_t kDenseReads = 120;
-
-// The text with the key's first value in `section` replaced.
-std::string withValue(std::string text, const std::string& key, const std::string& value,
-                      const std::string& section = "[Port A]") {
-    const size_t at = text.find("\n" + key + "=", text.find(section));
-    const size_t end = text.find('\n', at + 1);
-    text.replace(at + 1, end - at - 1, key + "=" + value + ";");
-    return text;
-}
-
-// The lines where two files differ.
-std::string difference(const std::string& a, const std::string& b) {
-    std::istringstream left(a), right(b);
-    std::ostringstream text;
-    for (std::string x, y; std::getline(left, x) && std::getline(right, y);)
-        if (x != y) text << "\n  " << x << " -> " << y;
-    return text.str();
-}
 
 // The key lines of each port section of a saved file: port -> key -> value.
 std::map<int32_t, std::map<std::string, std::string>> sections(const std::string& text) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ConfigText.h"
 #include "support/ParameterFixture.h"
 #include "veko/fg_value_record.h"
 
@@ -63,20 +64,6 @@ const Case kCases[] = {
      {{"FG_YOFFSET", "13788"}, {"FG_TIMEOUT", "4321"}},
      {"FG_YOFFSET"}},
 };
-
-// The text with the key's first value in port A's section replaced.
-std::string withValue(std::string text, const std::string& key, const std::string& value) {
-    const size_t at = text.find("\n" + key + "=", text.find("[Port A]"));
-    const size_t end = text.find('\n', at + 1);
-    text.replace(at + 1, end - at - 1, key + "=" + value + ";");
-    return text;
-}
-
-std::string valueIn(const std::string& text, const std::string& key) {
-    const size_t at = text.find("\n" + key + "=", text.find("[Port A]"));
-    const size_t start = at + key.size() + 2;
-    return text.substr(start, text.find(';', start) - start);
-}
 
 class LoadMechanism : public Started, public ::testing::WithParamInterface<Case> {
 protected:

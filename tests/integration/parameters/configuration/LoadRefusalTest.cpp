@@ -8,26 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/ConfigText.h"
 #include "support/ParameterFixture.h"
 #include "tornel5.h"
 #include "veko/fg_value_record.h"
 
 namespace veko::test::load_refusal {
 namespace {
-
-// The text with the key's first value in port A's section replaced.
-std::string withValue(std::string text, const std::string& key, const std::string& value) {
-    const size_t at = text.find("\n" + key + "=", text.find("[Port A]"));
-    const size_t end = text.find('\n', at + 1);
-    text.replace(at + 1, end - at - 1, key + "=" + value + ";");
-    return text;
-}
-
-std::string valueIn(const std::string& text, const std::string& key) {
-    const size_t at = text.find("\n" + key + "=", text.find("[Port A]"));
-    const size_t start = at + key.size() + 2;
-    return text.substr(start, text.find(';', start) - start);
-}
 
 class LoadRefusal : public Started {
 protected:
@@ -326,13 +313,9 @@ namespace {
 
 // The text with the key's value replaced in each section, port by port ("": as it stands).
 std::string withSectionValues(std::string text, const std::string& key, const std::vector<std::string>& values) {
-    for (size_t port = 0; port < values.size(); ++port) {
-        if (values[port].empty()) continue;
-        const std::string section = std::string("[Port ") + static_cast<char>('A' + port) + "]";
-        const size_t at = text.find("\n" + key + "=", text.find(section));
-        const size_t end = text.find('\n', at + 1);
-        text.replace(at + 1, end - at - 1, key + "=" + values[port] + ";");
-    }
+    for (size_t port = 0; port < values.size(); ++port)
+        if (!values[port].empty())
+            text = withValue(text, key, values[port], std::string("[Port ") + static_cast<char>('A' + port) + "]");
     return text;
 }
 
