@@ -23,6 +23,7 @@
 #include "parameters/AllowedValues.h"
 #include "parameters/SdkParameters.h"
 #include "support/AppletHost.h"
+#include "support/Sanitizers.h"
 
 namespace veko::test::port_mark_tests {
 namespace {
@@ -546,7 +547,7 @@ protected:
     TempDir dir_;
 };
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr uint32_t kSeeds = 2;
 #else
 constexpr uint32_t kSeeds = 8;

@@ -83,7 +83,7 @@ TEST_P(XmlAfterSets, EveryServedDescriptionEqualsAFreshBuild) {
     const int32_t ports = object.cameraProcesses();
     std::vector<std::string> last(static_cast<size_t>(ports));
     int32_t changes = 0;
-    const auto check = [&](int32_t port, const std::string& after) {
+    const auto check = [&, name = name](int32_t port, const std::string& after) {
         const std::string text = served(object, port);
         EXPECT_EQ(firstDifference(text, ParameterInfoBuilderXML(registry, name, port, nullptr).buildXml()), "")
             << after << ", port " << port;

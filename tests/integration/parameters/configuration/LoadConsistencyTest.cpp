@@ -11,6 +11,7 @@
 
 #include "support/ConfigText.h"
 #include "support/ParameterFixture.h"
+#include "support/Sanitizers.h"
 
 namespace veko::test {
 namespace {
@@ -207,7 +208,7 @@ const char* const kHostileDoubles[] = {"-1", "0", "1e300", "1e-300", "10240.655"
 // the other builds miss: a subset of each sweep keeps the path covered there. Each deliverable
 // takes every other value set, alternating, so that every set still runs on some; one key at a
 // time takes every third integer key and every double.
-#if defined(__SANITIZE_THREAD__)
+#if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr size_t kValueSetStride = 2, kKeyStride = 3;
 #else
 constexpr size_t kValueSetStride = 1, kKeyStride = 1;

@@ -17,6 +17,7 @@
 #include "support/ConfigText.h"
 #include "support/InfoNodes.h"
 #include "support/ParameterFixture.h"
+#include "support/Sanitizers.h"
 #include "tornel5.h"
 
 namespace veko::test::load_failures {
@@ -50,7 +51,7 @@ const Case kCases[] = {
 
 class LoadFailure : public ::testing::TestWithParam<Case> {
 protected:
-    using Get = decltype(&::Fg_getParameterWithType);
+    using Get = Fg_getParameterWithType_t;
 
     const AppletExports& api() const { return plugin_.api; }
 
@@ -367,7 +368,7 @@ protected:
 // Each read costs a start and a load: a sample with a stride, at most this many, and the last
 // read of each parameter, where the judges read what the setters left. The thread checker
 // slows the loads tenfold and finds nothing in this one thread: a short stride keeps the path.
-#if defined(__SANITIZE_THREAD__)
+#if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr size_t kStrideLoads = 4;
 constexpr bool kEachLastRead = false;
 #else

@@ -22,6 +22,7 @@
 #include "support/InfoNodes.h"
 #include "support/ConfigText.h"
 #include "support/ParameterFixture.h"
+#include "support/Sanitizers.h"
 #include "tornel5.h"
 #include "veko/fg_value_record.h"
 
@@ -37,10 +38,10 @@ constexpr const char* kRead = "Fg_getParameterWithType";
 // in this one thread: a coarser sample keeps the paths. The address checker slows them fivefold;
 // every fourth call still fails inside each kind of step (setters, the cluster, judges, the
 // journal's reads, the put-back), where its checks look; Release fails every one.
-#if defined(__SANITIZE_THREAD__)
+#if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr uint32_t kDenseStep = 8;
 constexpr uint32_t kStrided = 6;
-#elif defined(__SANITIZE_ADDRESS__)
+#elif defined(VEKO_TEST_ADDRESS_CHECKED)
 constexpr uint32_t kDenseStep = 4;
 constexpr uint32_t kStrided = 10;
 #else
@@ -359,7 +360,7 @@ protected:
             const auto held = beforeKeys.find(key);
             if (held == beforeKeys.end() || held->second == value) continue;
             EXPECT_TRUE(std::any_of(said.begin(), said.end(),
-                                    [&](const record::ValueRecord& v) {
+                                    [&, &key = key](const record::ValueRecord& v) {
                                         return (v.kind == record::Kind::Refused ||
                                                 (v.kind == record::Kind::Unreached && v.code == kRuntimeFailure)) &&
                                                v.key == key && v.port == failing->port;
@@ -438,7 +439,7 @@ TEST_P(LoadFailureSweep, FailuresAtEachCallOfTheLoad) {
                 ASSERT_TRUE(injected.started());
                 void* runtimeHandle = latestHandle_();
                 const State before = sweep.inARow > 1 ? state(injected) : State{};
-                const Outcome outcome = load(injected, runtimeHandle, r.file, [&] {
+                const Outcome outcome = load(injected, runtimeHandle, r.file, [&, function = function] {
                     for (uint32_t nth = k; nth < k + sweep.inARow; ++nth)
                         runtime_.failCall(function, nth, kRuntimeFailure);
                 });

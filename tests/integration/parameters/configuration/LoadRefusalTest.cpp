@@ -51,7 +51,7 @@ protected:
     }
     // What those design parameters hold now in the latest start's runtime.
     static std::vector<uint64_t> held(const std::vector<std::pair<int32_t, int32_t>>& cells) {
-        const auto get = runtimeControl<decltype(&::Fg_getParameterWithType)>("Fg_getParameterWithType");
+        const auto get = runtimeControl<Fg_getParameterWithType_t>("Fg_getParameterWithType");
         void* handle = runtimeControl<decltype(&t5sim_latestHandle)>("t5sim_latestHandle")();
         std::vector<uint64_t> values;
         for (const auto& [id, type] : cells) {

@@ -36,6 +36,8 @@
 #include "handlers/ParameterTable.h"
 #include "support/InfoNodes.h"
 #include "support/ParameterFixture.h"
+#include "support/Sanitizers.h"
+#include "tornel5.h"
 #include "veko/fg_value_record.h"
 
 namespace veko::test::roundtrip {
@@ -392,7 +394,7 @@ std::optional<Value> timingEdge(const std::string& key, const Timing& t, double 
 
 class RoundTrip : public ::testing::TestWithParam<const char*> {
 protected:
-    using Get = decltype(&::Fg_getParameterWithType);
+    using Get = Fg_getParameterWithType_t;
 
     void SetUp() override {
         plugin_ = std::make_unique<Plugin>(GetParam());
@@ -726,7 +728,7 @@ protected:
 
 // The thread checker slows these single-threaded sequences tenfold and finds nothing in them
 // that the other builds miss: a few keep the path covered there.
-#if defined(__SANITIZE_THREAD__)
+#if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr size_t kSequences = 4;
 #else
 constexpr size_t kSequences = 24;
@@ -936,10 +938,10 @@ protected:
 
 // The sanitizer builds run these several times slower, the thread checker tenfold: fewer keep
 // the paths covered there (the thread checker loads only the files at the limits).
-#if defined(__SANITIZE_THREAD__)
+#if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr size_t kContractCases = 1, kOrderWalks = 1, kOrderRounds = 2;
 constexpr bool kContractMixed = false;
-#elif defined(__SANITIZE_ADDRESS__)
+#elif defined(VEKO_TEST_ADDRESS_CHECKED)
 constexpr size_t kContractCases = 1, kOrderWalks = 2, kOrderRounds = 2;
 constexpr bool kContractMixed = true;
 #else

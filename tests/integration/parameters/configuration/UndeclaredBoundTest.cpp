@@ -21,6 +21,7 @@
 #include "handlers/FamilyTopics.h"
 #include "handlers/ParameterTable.h"
 #include "support/ParameterFixture.h"
+#include "support/Sanitizers.h"
 
 namespace veko::test::undeclared_bound {
 namespace {
@@ -155,7 +156,7 @@ std::vector<double> candidates(const ParameterInfoNode& node) {
 enum class Push { Maxima, Minima, EvenToMaximum, OddToMaximum };
 // The thread checker slows this single-threaded walk tenfold and finds nothing in it that the
 // other builds miss: two of the pushes keep it covered there.
-#if defined(__SANITIZE_THREAD__)
+#if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr Push kPushes[] = {Push::Maxima, Push::OddToMaximum};
 #else
 constexpr Push kPushes[] = {Push::Maxima, Push::Minima, Push::EvenToMaximum, Push::OddToMaximum};

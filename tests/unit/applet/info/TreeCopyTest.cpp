@@ -131,7 +131,7 @@ TEST(TreeCopyOwnership, EachObjectChangesOnlyItsOwnNodes) {
     for (FgZoWrapperImpl* applet : {&first, &second}) {
         const auto walked = testing::walkPort(applet->getParameterInfoRegistry()->rootNode(port));
         for (const auto& [id, node] : applet->parameterInfoNodes.at(port)) {
-            const bool found = std::any_of(walked.begin(), walked.end(), [&](const auto& w) { return w.node == node; });
+            const bool found = std::any_of(walked.begin(), walked.end(), [node = node](const auto& w) { return w.node == node; });
             EXPECT_TRUE(found) << id;
             EXPECT_EQ(node->id, id);
         }
