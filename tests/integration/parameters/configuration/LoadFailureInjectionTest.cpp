@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/ConfigText.h"
-#include "support/InfoNodes.h"
+#include "support/HeldState.h"
 #include "support/ParameterFixture.h"
 #include "support/Sanitizers.h"
 #include "tornel5.h"
@@ -198,18 +198,8 @@ protected:
         int32_t lastError;
         size_t failed;  // reads the injection failed
     };
-    // What a start holds: its saved file and what each numeric getter answers (status and the
-    // 8 bytes it leaves; a 32-bit answer keeps the upper half as it was).
-    struct State {
-        std::string file;
-        std::vector<std::pair<int32_t, std::array<unsigned char, 8>>> getters;
-    };
-    using Design = std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, std::string>>;  // (id, port) -> type, name
-    struct Getter {
-        int32_t id;
-        int32_t port;
-        std::string name;
-    };
+    using State = HeldStates::State;
+    using Design = HeldStates::Design;
 
     static bool isRead(const char* function) {
         return std::strcmp(function, "Fg_getParameterWithType") == 0 || std::strcmp(function, "Fg_getParameter") == 0;
@@ -225,7 +215,6 @@ protected:
     void SetUp() override {
         failAccess_ = runtimeControl<decltype(&t5sim_failParameterAccess)>("t5sim_failParameterAccess");
         latestHandle_ = runtimeControl<decltype(&t5sim_latestHandle)>("t5sim_latestHandle");
-        runtimeGet_ = runtimeControl<Fg_getParameterWithType_t>("Fg_getParameterWithType");
         {
             StartedApplet source(plugin_);
             ASSERT_TRUE(source.started());
@@ -247,92 +236,9 @@ protected:
                 reads_.push_back({call.name, ++seen[call.name]});
         }
         ASSERT_FALSE(reads_.empty());
-        cleanDesign_ = designWrites(cleanRuntime_, 0);
-
-        int32_t ports = 1;
-        api().Fg_getParameterWithType(clean.handle(), TORNEL5_ID_NR_OF_PROCESSES, &ports, 0, FG_VALUE_TYPE_INT32);
-        const int32_t count = api().Fg_getNrOfParameter(clean.handle());
-        for (int32_t port = 0; port < ports; ++port) {
-            const auto nodes = nodesById(api().Fg_getParameterInfo(clean.handle(), port));
-            for (int32_t i = 0; i < count; ++i) {
-                const auto found = nodes.find(api().Fg_getParameterId(clean.handle(), i));
-                if (found != nodes.end() && numeric(*found->second))
-                    getters_.push_back({found->first, port, api().Fg_getParameterName(clean.handle(), i)});
-            }
-        }
-        cleanState_ = state(clean);
-    }
-
-    // The design parameters `handle` wrote from journal entry `from` on. Tables are compared
-    // through the settings they are computed from.
-    Design designWrites(void* handle, uint32_t from) const {
-        Design written;
-        for (uint32_t i = from; i < runtime_.journalSize(); ++i) {
-            const T5SimCall call = runtime_.entry(i);
-            if (call.handle != handle || call.result != 0 ||
-                std::strcmp(call.function, "Fg_setParameterWithType") != 0 || call.type == FG_VALUE_TYPE_ARRAY_BLOCK ||
-                call.type == FG_VALUE_TYPE_ARRAY_ELEMENT || call.type == FG_VALUE_TYPE_STRING ||
-                call.type == FG_VALUE_TYPE_HANDED_OUT_STRING)
-                continue;
-            written[{call.id, call.port}] = {call.type, call.name != nullptr ? call.name : ""};
-        }
-        return written;
-    }
-
-    State state(StartedApplet& applet) {
-        State state;
-        const std::string file = dir_.file("state-saved.qvh");
-        EXPECT_EQ(api().Fg_saveConfig(applet.handle(), file.c_str()), 0);
-        state.file = readFile(file);
-        for (const Getter& getter : getters_) {
-            std::array<unsigned char, 8> bytes;
-            bytes.fill(0xA5);
-            const int32_t status = api().Fg_getParameterWithType(applet.handle(), getter.id, bytes.data(),
-                                                                 getter.port, FG_VALUE_TYPE_INT32);
-            state.getters.emplace_back(status, bytes);
-        }
-        return state;
-    }
-
-    // A getter's answer as a number: a double where it filled all 8 bytes.
-    static std::string shown(const std::pair<int32_t, std::array<unsigned char, 8>>& answer) {
-        const auto& bytes = answer.second;
-        std::ostringstream text;
-        if (std::all_of(bytes.begin() + 4, bytes.end(), [](unsigned char b) { return b == 0xA5; })) {
-            int32_t integer = 0;
-            std::memcpy(&integer, bytes.data(), sizeof integer);
-            text << integer;
-        } else {
-            double real = 0;
-            std::memcpy(&real, bytes.data(), sizeof real);
-            text << real;
-        }
-        text << " (" << answer.first << ")";
-        return text.str();
-    }
-
-    // How a start loaded since journal entry `from` differs from the clean load: its saved
-    // file, its getters and every design parameter either load's start wrote; "" when in nothing.
-    std::string fromClean(StartedApplet& applet, void* runtimeHandle, uint32_t from) {
-        std::ostringstream text;
-        const State now = state(applet);
-        if (now.file != cleanState_.file) text << "\n the saved file:" << difference(cleanState_.file, now.file);
-        for (size_t i = 0; i < getters_.size(); ++i)
-            if (now.getters[i] != cleanState_.getters[i])
-                text << "\n getter " << getters_[i].name << " on port " << getters_[i].port << ": "
-                     << shown(cleanState_.getters[i]) << " -> " << shown(now.getters[i]);
-        Design written = designWrites(runtimeHandle, from);
-        written.insert(cleanDesign_.begin(), cleanDesign_.end());
-        for (const auto& [where, entry] : written) {
-            const auto [id, port] = where;
-            uint64_t a = 0, b = 0;
-            const int32_t aStatus = runtimeGet_(cleanRuntime_, id, &a, static_cast<uint32_t>(port), entry.first);
-            const int32_t bStatus = runtimeGet_(runtimeHandle, id, &b, static_cast<uint32_t>(port), entry.first);
-            if (aStatus != bStatus || a != b)
-                text << "\n design " << entry.second << " on port " << port << ": " << a << " (" << aStatus << ") -> "
-                     << b << " (" << bStatus << ")";
-        }
-        return text.str();
+        cleanDesign_ = held_.designWrites(cleanRuntime_, 0);
+        held_.gatherGetters(clean.handle());
+        cleanState_ = held_.of(clean.handle());
     }
 
     // Loads the file into `applet` while the reads `failing` fail on the runtime.
@@ -356,9 +262,8 @@ protected:
     const std::string file_ = dir_.file("state.qvh");
     decltype(&t5sim_failParameterAccess) failAccess_ = nullptr;
     decltype(&t5sim_latestHandle) latestHandle_ = nullptr;
-    Fg_getParameterWithType_t runtimeGet_ = nullptr;
-    std::vector<Read> reads_;      // the clean load's design reads, in order
-    std::vector<Getter> getters_;  // the numeric getters of every port
+    HeldStates held_{plugin_.api, runtime_, dir_.file("state-saved.qvh")};
+    std::vector<Read> reads_;  // the clean load's design reads, in order
     std::unique_ptr<StartedApplet> clean_;
     void* cleanRuntime_ = nullptr;
     State cleanState_;
@@ -396,7 +301,7 @@ TEST_P(LoadReadFailure, AReadFailingOnceLeavesACleanLoadsStateOrRefuses) {
         const Outcome outcome = loadFailing(injected, runtimeHandle, {read});
         ASSERT_EQ(outcome.failed, 1u) << what << ": the load made other reads than a clean one";
         if (outcome.status == 0) {
-            const std::string differences = fromClean(injected, runtimeHandle, from);
+            const std::string differences = held_.fromClean(cleanState_, cleanDesign_, cleanRuntime_, injected.handle(), runtimeHandle, from);
             EXPECT_TRUE(differences.empty()) << what << "; answered 0 in another state than a clean load's:"
                                              << differences;
         } else {

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/InfoNodes.h"
 #include "support/ConfigText.h"
+#include "support/HeldState.h"
 #include "support/ParameterFixture.h"
 #include "support/Sanitizers.h"
 #include "tornel5.h"
@@ -110,19 +110,8 @@ private:
 // reference of every case.
 class LoadFailureSweep : public ::testing::TestWithParam<const char*> {
 protected:
-    // A saved file and what each numeric getter answers (status and the 8 bytes it leaves; a
-    // 32-bit answer keeps the upper half as it was).
-    using Answer = std::pair<int32_t, std::array<unsigned char, 8>>;
-    struct State {
-        std::string file;
-        std::vector<Answer> getters;
-    };
-    using Design = std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, std::string>>;  // (id, port) -> type, name
-    struct Getter {
-        int32_t id;
-        int32_t port;
-        std::string name;
-    };
+    using State = HeldStates::State;
+    using Design = HeldStates::Design;
     struct Outcome {
         int32_t status;
         int32_t lastError;
@@ -163,7 +152,6 @@ protected:
     void SetUp() override {
         failAccess_ = runtimeControl<decltype(&t5sim_failParameterAccess)>("t5sim_failParameterAccess");
         latestHandle_ = runtimeControl<decltype(&t5sim_latestHandle)>("t5sim_latestHandle");
-        runtimeGet_ = runtimeControl<Fg_getParameterWithType_t>("Fg_getParameterWithType");
         const std::string file = dir_.file("state.qvh");
         {
             // Each port's geometry away from the start's, a trigger value (the cluster on area
@@ -209,41 +197,12 @@ protected:
             }
             ASSERT_GT(r.writes, kDenseWrites);
             ASSERT_GT(r.reads, 0u);
-            r.design = designWrites(r.runtime, r.startFrom);
-            if (getters_.empty()) gatherGetters(*r.applet);
-            r.state = state(*r.applet);
-        }
-    }
-
-    // The numeric getters of every port.
-    void gatherGetters(StartedApplet& applet) {
-        int32_t ports = 1;
-        api().Fg_getParameterWithType(applet.handle(), TORNEL5_ID_NR_OF_PROCESSES, &ports, 0, FG_VALUE_TYPE_INT32);
-        ASSERT_GT(ports, 1);
-        const int32_t count = api().Fg_getNrOfParameter(applet.handle());
-        for (int32_t port = 0; port < ports; ++port) {
-            const auto nodes = nodesById(api().Fg_getParameterInfo(applet.handle(), port));
-            for (int32_t i = 0; i < count; ++i) {
-                const auto found = nodes.find(api().Fg_getParameterId(applet.handle(), i));
-                if (found != nodes.end() && numeric(*found->second))
-                    getters_.push_back({found->first, port, api().Fg_getParameterName(applet.handle(), i)});
+            r.design = held_.designWrites(r.runtime, r.startFrom);
+            if (held_.getters().empty()) {
+                ASSERT_GT(held_.gatherGetters(r.applet->handle()), 1);
             }
+            r.state = held_.of(r.applet->handle());
         }
-    }
-
-    // The design parameters `handle` wrote from journal entry `from` on. Tables are compared
-    // through the settings they are computed from.
-    Design designWrites(void* handle, uint32_t from) const {
-        Design written;
-        for (uint32_t i = from; i < runtime_.journalSize(); ++i) {
-            const T5SimCall call = runtime_.entry(i);
-            if (call.handle != handle || call.result != 0 || std::strcmp(call.function, kWrite) != 0 ||
-                call.type == FG_VALUE_TYPE_ARRAY_BLOCK || call.type == FG_VALUE_TYPE_ARRAY_ELEMENT ||
-                call.type == FG_VALUE_TYPE_STRING || call.type == FG_VALUE_TYPE_HANDED_OUT_STRING)
-                continue;
-            written[{call.id, call.port}] = {call.type, call.name != nullptr ? call.name : ""};
-        }
-        return written;
     }
 
     // The name of the first design parameter the clean load wrote that `wanted` picks.
@@ -255,62 +214,6 @@ protected:
                 return call.name;
         }
         return "";
-    }
-
-    State state(StartedApplet& applet) {
-        State state;
-        const std::string file = dir_.file("state-saved.qvh");
-        EXPECT_EQ(api().Fg_saveConfig(applet.handle(), file.c_str()), 0);
-        state.file = readFile(file);
-        for (const Getter& getter : getters_) {
-            std::array<unsigned char, 8> bytes;
-            bytes.fill(0xA5);
-            const int32_t status = api().Fg_getParameterWithType(applet.handle(), getter.id, bytes.data(),
-                                                                 getter.port, FG_VALUE_TYPE_INT32);
-            state.getters.emplace_back(status, bytes);
-        }
-        return state;
-    }
-
-    // A getter's answer as a number: a double where it filled all 8 bytes.
-    static std::string shown(const Answer& answer) {
-        const auto& bytes = answer.second;
-        std::ostringstream text;
-        if (std::all_of(bytes.begin() + 4, bytes.end(), [](unsigned char b) { return b == 0xA5; })) {
-            int32_t integer = 0;
-            std::memcpy(&integer, bytes.data(), sizeof integer);
-            text << integer;
-        } else {
-            double real = 0;
-            std::memcpy(&real, bytes.data(), sizeof real);
-            text << real;
-        }
-        text << " (" << answer.first << ")";
-        return text.str();
-    }
-
-    // How a start loaded since journal entry `from` differs from the clean load `r`: its saved
-    // file, its getters and every design parameter either start wrote; "" when in nothing.
-    std::string fromClean(const Reference& r, StartedApplet& applet, void* runtimeHandle, uint32_t from) {
-        std::ostringstream text;
-        const State now = state(applet);
-        if (now.file != r.state.file) text << "\n the saved file:" << difference(r.state.file, now.file);
-        for (size_t i = 0; i < getters_.size(); ++i)
-            if (now.getters[i] != r.state.getters[i])
-                text << "\n getter " << getters_[i].name << " on port " << getters_[i].port << ": "
-                     << shown(r.state.getters[i]) << " -> " << shown(now.getters[i]);
-        Design written = designWrites(runtimeHandle, from);
-        written.insert(r.design.begin(), r.design.end());
-        for (const auto& [where, entry] : written) {
-            const auto [id, port] = where;
-            uint64_t a = 0, b = 0;
-            const int32_t aStatus = runtimeGet_(r.runtime, id, &a, static_cast<uint32_t>(port), entry.first);
-            const int32_t bStatus = runtimeGet_(runtimeHandle, id, &b, static_cast<uint32_t>(port), entry.first);
-            if (aStatus != bStatus || a != b)
-                text << "\n design " << entry.second << " on port " << port << ": " << a << " (" << aStatus << ") -> "
-                     << b << " (" << bStatus << ")";
-        }
-        return text.str();
     }
 
     // Loads the file while `inject` has added its rules; counts the accesses that failed.
@@ -335,7 +238,7 @@ protected:
         EXPECT_EQ(outcome.status, 0) << what << records_.shown();
         EXPECT_EQ(outcome.lastError, r.lastError) << what;
         EXPECT_EQ(records_.formatted(), r.said) << what << ": the records differ from a clean load's";
-        const std::string differences = fromClean(r, injected, runtimeHandle, 0);
+        const std::string differences = held_.fromClean(r.state, r.design, r.runtime, injected.handle(), runtimeHandle, 0);
         EXPECT_TRUE(differences.empty()) << what << "; the state differs from a clean load's:" << differences;
     }
 
@@ -368,16 +271,17 @@ protected:
                 << what << ": " << key << " would have changed (" << held->second << " -> " << value
                 << ") and is not refused" << records_.shown();
         }
-        const State now = state(injected);
-        for (size_t i = 0; i < getters_.size(); ++i)
+        const State now = held_.of(injected.handle());
+        const auto& getters = held_.getters();
+        for (size_t i = 0; i < getters.size(); ++i)
             EXPECT_TRUE(now.getters[i] == before.getters[i] || now.getters[i] == r.state.getters[i])
-                << what << ": getter " << getters_[i].name << " on port " << getters_[i].port << " reads "
-                << shown(now.getters[i]) << ", before the load " << shown(before.getters[i])
-                << ", after a clean load " << shown(r.state.getters[i]);
+                << what << ": getter " << getters[i].name << " on port " << getters[i].port << " reads "
+                << HeldStates::shown(now.getters[i]) << ", before the load " << HeldStates::shown(before.getters[i])
+                << ", after a clean load " << HeldStates::shown(r.state.getters[i]);
 
         const Outcome again = load(injected, runtimeHandle, r.file, [] {});
         EXPECT_EQ(again.status, 0) << what << ", then loaded again" << records_.shown();
-        const std::string differences = fromClean(r, injected, runtimeHandle, 0);
+        const std::string differences = held_.fromClean(r.state, r.design, r.runtime, injected.handle(), runtimeHandle, 0);
         EXPECT_TRUE(differences.empty()) << what << "; loaded again, the state differs from a clean load's:"
                                          << differences;
     }
@@ -411,8 +315,7 @@ protected:
     TempDir dir_;
     decltype(&t5sim_failParameterAccess) failAccess_ = nullptr;
     decltype(&t5sim_latestHandle) latestHandle_ = nullptr;
-    Fg_getParameterWithType_t runtimeGet_ = nullptr;
-    std::vector<Getter> getters_;        // the numeric getters of every port
+    HeldStates held_{plugin_.api, runtime_, dir_.file("state-saved.qvh")};
     std::vector<Reference> references_;  // the saved file's, then the one a width is refused in
 };
 
@@ -438,7 +341,7 @@ TEST_P(LoadFailureSweep, FailuresAtEachCallOfTheLoad) {
                 StartedApplet injected(plugin_);
                 ASSERT_TRUE(injected.started());
                 void* runtimeHandle = latestHandle_();
-                const State before = sweep.inARow > 1 ? state(injected) : State{};
+                const State before = sweep.inARow > 1 ? held_.of(injected.handle()) : State{};
                 const Outcome outcome = load(injected, runtimeHandle, r.file, [&, function = function] {
                     for (uint32_t nth = k; nth < k + sweep.inARow; ++nth)
                         runtime_.failCall(function, nth, kRuntimeFailure);
@@ -513,7 +416,7 @@ TEST_P(LoadFailureSweep, AFailureThatPersistsRefusesTheFileAndTheNextLoadIsWhole
         StartedApplet injected(plugin_);
         ASSERT_TRUE(injected.started());
         void* runtimeHandle = latestHandle_();
-        const State before = state(injected);
+        const State before = held_.of(injected.handle());
         const Outcome outcome = load(injected, runtimeHandle, r.file, [&] {
             ASSERT_EQ(failAccess_(name.c_str(), c.direction, 0, kRuntimeFailure), 0);
         });
@@ -537,7 +440,7 @@ TEST_P(LoadFailureSweep, AWriteFailingOnEveryTryInAReplayedSectionRefuses) {
         StartedApplet injected(plugin_);
         ASSERT_TRUE(injected.started());
         void* runtimeHandle = latestHandle_();
-        const State before = state(injected);
+        const State before = held_.of(injected.handle());
         const Outcome outcome = load(injected, runtimeHandle, r.file, [&] {
             for (uint32_t nth = m; nth < m + 3; ++nth)
                 ASSERT_EQ(failAccess_(name.c_str(), T5SIM_ACCESS_SET, nth, kRuntimeFailure), 0);
