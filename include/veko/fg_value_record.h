@@ -1,6 +1,8 @@
 /* The plug-ins' level-2 lines about single values of a configuration file, as records: the
  * value a load refused, a setting that did not reach the board, a setting the board was not
- * put back from, a board-wide value a later section replaced, a text a save cannot write. The plug-ins write each line with
+ * put back from, a section the load ended for a cause of its own, a board-wide value another
+ * key replaced, a text a save cannot write; and the level-4 lines of what a load did not read
+ * (a key it does not know, a second line of a key, a port the plug-in lacks). The plug-ins write each line with
  * veko::record::format and veko::record::parse reads it back; a file's value is quoted, so any
  * text comes back whole. Also what a configuration file's text line can carry, and how its
  * readers take a key line's value and a port's section line. C++17 or newer, header only.
@@ -17,6 +19,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,20 +30,44 @@ enum class Kind {
     Refused,     // a load refused the file's value
     Unreached,   // a load's setting did not reach the board: the runtime kept failing
     Unrestored,  // a load's setting the board was not put back from: the runtime kept failing
-    Overridden,  // a board-wide value of a section that a later section's value replaced
+    Overridden,  // a board-wide value of a section that another key's value replaced
     Unsaved,     // a save refused: a text holds what a configuration file cannot carry
+    Interrupted, // a load's section ended by no runtime failure: out of memory, or a fault of its own
+    Skipped,     // level 4: a line or a section a load did not read
+};
+
+// Why a load did not read a line (Skipped).
+enum class Skip {
+    UnknownKey,   // no key of the plug-in's
+    OtherFamily,  // a key of the other sensor family
+    SecondLine,   // a key's second line in its section: the first stands
+    NoSuchPort,   // a section of a port the plug-in lacks (the record has no key)
+};
+
+// What ended a section that no runtime failure ended (Interrupted).
+enum class Cause {
+    OutOfMemory,
+    OwnFault,
 };
 
 struct ValueRecord {
     Kind kind = Kind::Refused;
-    std::string key;
+    std::string key{};
     int32_t port = 0;
-    // Refused, Overridden: the file's value as the load read it. Unsaved: the character the file
-    // cannot carry, empty when the text is longer than a file carries. Unreached, Unrestored: the
-    // runtime export that kept failing (may be empty).
-    std::string value;
+    // Refused, Overridden, Skipped (but NoSuchPort): the file's value as the load read it.
+    // Unsaved: the character the file cannot carry, empty when the text is longer than a file
+    // carries. Unreached, Unrestored: the runtime export that kept failing (may be empty).
+    std::string value{};
     int32_t code = 0;    // Refused: the setter's code; Unreached, Unrestored: the runtime's
     bool apart = false;  // Refused: the setter's writes before its failing one stay on the board
+    // Unreached, Unrestored: the design parameter the failing call named (may be empty).
+    std::string parameter{};
+    // Overridden: the key that replaced the value and its section; empty: the same key of a
+    // later section.
+    std::string by{};
+    int32_t byPort = 0;
+    Skip skip = Skip::UnknownKey;     // Skipped
+    Cause cause = Cause::OutOfMemory;  // Interrupted
 };
 
 // The longest text a configuration file carries.
@@ -105,7 +132,16 @@ constexpr std::string_view kApart = ", the setter's earlier writes stay on the b
 constexpr std::string_view kUnreached = " did not reach the board: the runtime answered ";
 constexpr std::string_view kUnrestored = " not put back on the board: the runtime answered ";
 constexpr std::string_view kTo = " to ";
+constexpr std::string_view kFor = " for ";
 constexpr std::string_view kOverridden = " not taken: a later section's value of this board-wide setting replaced it";
+constexpr std::string_view kNotTaken = " not taken: ";
+constexpr std::string_view kReplaced = " replaced it";
+constexpr std::string_view kEnded = " ended its section: the load ";
+constexpr std::string_view kNotRead = " not read: ";
+constexpr std::string_view kCauses[] = {"ran out of memory", "met a fault of its own"};
+constexpr std::string_view kSkips[] = {"no such key", "a key of the other sensor family",
+                                       "a second line of this key in its section, the first stands",
+                                       "the plug-in has no such port"};
 constexpr std::string_view kHolds = " holds ";
 constexpr std::string_view kUncarried = ", which a configuration file cannot carry";
 constexpr std::string_view kTooLong = " holds a text longer than a configuration file carries";
@@ -185,8 +221,9 @@ inline void appendSection(std::string& out, int32_t port) {
     out += portSection(port);
 }
 
-inline bool takeSection(std::string_view& rest, int32_t& port) {
-    if (!take(rest, " in [Port ")) return false;
+// "[Port A]" as portSection writes it.
+inline bool takePort(std::string_view& rest, int32_t& port) {
+    if (!take(rest, "[Port ")) return false;
     const size_t close = rest.find(']');
     if (close == std::string_view::npos || close == 0) return false;
     const std::string_view name = rest.substr(0, close);
@@ -200,6 +237,8 @@ inline bool takeSection(std::string_view& rest, int32_t& port) {
     rest.remove_prefix(close + 1);
     return true;
 }
+
+inline bool takeSection(std::string_view& rest, int32_t& port) { return take(rest, " in ") && takePort(rest, port); }
 
 // The rest whole as a code.
 inline bool takeCode(std::string_view rest, int32_t& code) {
@@ -222,12 +261,14 @@ inline bool takeKey(std::string_view& rest, std::string& key) {
 inline std::string format(const ValueRecord& r) {
     using namespace detail;
     std::string line(r.kind == Kind::Unsaved ? kSave : kLoad);
+    const bool section = r.kind == Kind::Skipped && r.skip == Skip::NoSuchPort;
     line += r.key;
-    if (r.kind == Kind::Refused || r.kind == Kind::Overridden) {
+    if (r.kind == Kind::Refused || r.kind == Kind::Overridden || (r.kind == Kind::Skipped && !section)) {
         line += '=';
         appendQuoted(line, r.value);
     }
-    appendSection(line, r.port);
+    if (section) line += portSection(r.port);
+    else appendSection(line, r.port);
     switch (r.kind) {
         case Kind::Refused:
             line += kRefused;
@@ -242,8 +283,29 @@ inline std::string format(const ValueRecord& r) {
                 line += kTo;
                 line += r.value;
             }
+            if (!r.parameter.empty()) {
+                line += kFor;
+                line += r.parameter;
+            }
             break;
-        case Kind::Overridden: line += kOverridden; break;
+        case Kind::Overridden:
+            if (r.by.empty()) {
+                line += kOverridden;
+                break;
+            }
+            line += kNotTaken;
+            line += r.by;
+            appendSection(line, r.byPort);
+            line += kReplaced;
+            break;
+        case Kind::Interrupted:
+            line += kEnded;
+            line += kCauses[static_cast<size_t>(r.cause)];
+            break;
+        case Kind::Skipped:
+            line += kNotRead;
+            line += kSkips[static_cast<size_t>(r.skip)];
+            break;
         case Kind::Unsaved:
             if (r.value.empty()) {
                 line += kTooLong;
@@ -271,6 +333,13 @@ inline std::optional<ValueRecord> parse(std::string_view line) {
     ValueRecord r;
     const bool save = take(line, kSave);
     if (!save && !take(line, kLoad)) return std::nullopt;
+    // A section of a port the plug-in lacks: no key.
+    if (!save && takePort(line, r.port)) {
+        if (!take(line, kNotRead) || line != kSkips[static_cast<size_t>(Skip::NoSuchPort)]) return std::nullopt;
+        r.kind = Kind::Skipped;
+        r.skip = Skip::NoSuchPort;
+        return r;
+    }
     if (!takeKey(line, r.key)) return std::nullopt;
     const bool valued = take(line, "=");
     if (valued && (save || !takeQuoted(line, r.value))) return std::nullopt;
@@ -282,12 +351,28 @@ inline std::optional<ValueRecord> parse(std::string_view line) {
         return std::nullopt;
     }
     if (!valued) {
+        if (take(line, kEnded)) {
+            r.kind = Kind::Interrupted;
+            for (size_t c = 0; c < std::size(kCauses); ++c)
+                if (line == kCauses[c]) {
+                    r.cause = static_cast<Cause>(c);
+                    return r;
+                }
+            return std::nullopt;
+        }
         r.kind = take(line, kUnreached) ? Kind::Unreached : Kind::Unrestored;
         if (r.kind == Kind::Unrestored && !take(line, kUnrestored)) return std::nullopt;
         const size_t to = line.find(kTo);
         if (to != std::string_view::npos) {
-            r.value = line.substr(to + kTo.size());
+            std::string_view call = line.substr(to + kTo.size());
             line = line.substr(0, to);
+            const size_t named = call.find(kFor);
+            if (named != std::string_view::npos) {
+                r.parameter = call.substr(named + kFor.size());
+                call = call.substr(0, named);
+                if (r.parameter.empty()) return std::nullopt;
+            }
+            r.value = call;
             if (r.value.empty()) return std::nullopt;
         }
         if (takeCode(line, r.code)) return r;
@@ -295,6 +380,20 @@ inline std::optional<ValueRecord> parse(std::string_view line) {
     }
     if (line == kOverridden) {
         r.kind = Kind::Overridden;
+        return r;
+    }
+    if (take(line, kNotRead)) {
+        r.kind = Kind::Skipped;
+        for (size_t k = 0; k < std::size(kSkips); ++k)
+            if (line == kSkips[k] && static_cast<Skip>(k) != Skip::NoSuchPort) {
+                r.skip = static_cast<Skip>(k);
+                return r;
+            }
+        return std::nullopt;
+    }
+    if (take(line, kNotTaken)) {
+        r.kind = Kind::Overridden;
+        if (!takeKey(line, r.by) || !takeSection(line, r.byPort) || line != kReplaced) return std::nullopt;
         return r;
     }
     if (!take(line, kRefused)) return std::nullopt;

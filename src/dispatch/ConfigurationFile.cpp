@@ -156,7 +156,8 @@ void logRecord(tools::logging::Logger* logger, const record::ValueRecord& said) 
 void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
                 std::string_view text, int32_t code, bool apart) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    logRecord(logger, {record::Kind::Refused, entry.name, port, std::string(text), code, apart});
+    logRecord(logger, {.kind = record::Kind::Refused, .key = entry.name, .port = port, .value = std::string(text),
+                       .code = code, .apart = apart});
 }
 
 // A setting that did not reach the board because the runtime kept failing: the runtime's
@@ -164,21 +165,21 @@ void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entr
 void logUnreached(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port, int32_t code,
                   const char* call) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    logRecord(logger, {record::Kind::Unreached, entry.name, port, call, code, false});
+    logRecord(logger, {.kind = record::Kind::Unreached, .key = entry.name, .port = port, .value = call, .code = code});
 }
 
 // A setting whose writes the board was not put back from.
 void logUnrestored(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port, int32_t code,
                    const char* call) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    logRecord(logger, {record::Kind::Unrestored, entry.name, port, call, code, false});
+    logRecord(logger, {.kind = record::Kind::Unrestored, .key = entry.name, .port = port, .value = call, .code = code});
 }
 
 // A board-wide value of a section that a later section's value replaced.
 void logOverridden(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
                    std::string_view fileText) {
     if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    logRecord(logger, {record::Kind::Overridden, entry.name, port, std::string(fileText), 0, false});
+    logRecord(logger, {.kind = record::Kind::Overridden, .key = entry.name, .port = port, .value = std::string(fileText)});
 }
 
 const handlers::LoadHook* hookOf(const ConfigurationKey& key) { return key.entry->row->load; }
@@ -720,8 +721,8 @@ void writeText(Fg_ConfigFileParser& parser, const ConfigurationKey& key, int32_t
     }
     if (reads(key.config) && logger != nullptr && logger->isEnabled(kRefusalLevel)) {
         const size_t at = record::uncarriedAt(text);
-        logRecord(logger, {record::Kind::Unsaved, key.entry->name, port,
-                           at == std::string_view::npos ? std::string() : std::string(1, text[at]), 0, false});
+        logRecord(logger, {.kind = record::Kind::Unsaved, .key = key.entry->name, .port = port,
+                           .value = at == std::string_view::npos ? std::string() : std::string(1, text[at])});
     }
     throw static_cast<int>(FG_ERR_CONFIG_IO);
 }
