@@ -60,17 +60,9 @@ uint32_t heldWidth(const CameraContext& context, uint32_t g) {
 
 double boardUs(const CameraContext& context, uint32_t ticks) { return trigger::ticksToMicroseconds(ticks, period(context)); }
 
-// A rate that reads back as itself, inside the limits: what a get reports, a set takes and
-// reports again unchanged (the period's round trip moves a rate by a bit or two at first).
+// The cached rate as it reads back: what a get reports, a set takes and reports again unchanged.
 double reportedFrequency(const CameraContext& context) {
-    const trigger::FrequencyLimits limits = trigger::frequencyLimits(period(context));
-    double hz = context.camera.cache.triggerFramesPerSecond;
-    for (int step = 0; step < 8; ++step) {
-        const double next = trigger::reportedFrequency(hz, period(context));
-        if (next == hz || !std::isfinite(next)) break;
-        hz = next;
-    }
-    return hz < limits.minimum ? limits.minimum : hz > limits.maximum ? limits.maximum : hz;
+    return trigger::readBackFrequency(context.camera.cache.triggerFramesPerSecond, period(context));
 }
 
 // --- the timing's rules: a single set and the load's judge of the cluster check the same ----
@@ -397,13 +389,8 @@ namespace veko::trigger {
 
 void reapplyTriggerFrequency(handlers::CameraContext& context) {
     using namespace handlers;
-    const FrequencyLimits limits = frequencyLimits(context.variant.triggerPeriodNs);
-    // The round trip through the clock may land a last bit outside the limits.
-    const double hz = std::clamp(reportedFrequency(context.camera.cache.triggerFramesPerSecond,
-                                                   context.variant.triggerPeriodNs),
-                                 limits.minimum, limits.maximum);
     SetValue value;
-    value.real = hz;
+    value.real = reportedFrequency(context);
     value.type = FG_VALUE_TYPE_DOUBLE;
     runSetter(context, kRows[0], 0, value, true);
 }
