@@ -24,6 +24,7 @@ namespace veko::handlers {
 namespace {
 
 namespace limits = parameters::limits;
+constexpr const limits::DownscalePair& kPair = limits::kPulseFormDownscaler;
 
 using design::Zo;
 using parameters::AllowedValueSet;
@@ -36,7 +37,6 @@ constexpr int32_t kNotSoftwareMode = FG_ERR_TRIGGER_NOT_SOFTWARE_MODE;
 constexpr int32_t kNotActive = FG_ERR_TRIGGER_NOT_ACTIVE;
 constexpr int32_t kSoftwareTriggerBusy = FG_ERR_SOFTWARE_TRIGGER_BUSY;
 constexpr uint32_t kQueueFull = 2040;
-constexpr uint32_t kMaxDownscale = 7;
 constexpr uint32_t kAtmGenerator = 1;
 constexpr uint32_t kAtmSoftware = 4;
 constexpr uint32_t kTsActive = 0;
@@ -74,7 +74,7 @@ bool isWithinFrequencyLimits(const CameraContext& context, double hz) {
 
 // The downscale stays above its generator's selected phase (the phase's cell).
 bool isWithinDownscaleRange(const CameraContext& context, uint32_t g, uint32_t downscale) {
-    return downscale >= context.camera.cache.pulseFormGeneratorDownscalePhase[g] + 1 && downscale <= kMaxDownscale;
+    return limits::contains(kPair.downscaleAbove(context.camera.cache.pulseFormGeneratorDownscalePhase[g]), downscale);
 }
 
 // A width in clock periods that the 32-bit design parameter holds; larger ones are refused
@@ -156,7 +156,7 @@ void applyDownscale(CameraContext& context, const SetValue& value, uint32_t g) {
 
 void applyDownscalePhase(CameraContext& context, const SetValue& value, uint32_t g) {
     const auto v = static_cast<uint32_t>(value.integer);
-    if (v >= context.camera.cache.pulseFormGeneratorDownscale[g]) throw kValue;
+    if (!limits::contains(kPair.phaseBelow(context.camera.cache.pulseFormGeneratorDownscale[g]), v)) throw kValue;
     write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Downscale_SelectedPulse, v + 1, g);
 }
 
@@ -236,14 +236,14 @@ void updateSendSoftwareTrigger(CameraContext& context, uint32_t) {
 
 void updateDownscale(CameraContext& context, uint32_t g) {
     if (g >= 4) return;
-    writeIntMinimum(context, groupId(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, g),
-                    static_cast<int32_t>(context.camera.cache.pulseFormGeneratorDownscalePhase[g] + 1));
+    const int64_t least = kPair.downscaleAbove(context.camera.cache.pulseFormGeneratorDownscalePhase[g]).minimum;
+    writeIntMinimum(context, groupId(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, g), static_cast<int32_t>(least));
 }
 
 void updateDownscalePhase(CameraContext& context, uint32_t g) {
     if (g >= 4) return;
     writeIntMaximumAtLeastMinimum(context, groupId(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, g),
-                                  int64_t{context.camera.cache.pulseFormGeneratorDownscale[g]} - 1);
+                                  kPair.phaseBelow(context.camera.cache.pulseFormGeneratorDownscale[g]).maximum);
 }
 
 constexpr UpdaterBinding kUpdaters[] = {
