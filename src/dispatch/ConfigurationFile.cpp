@@ -605,8 +605,16 @@ private:
         }
     }
 
-    // The last section's last step: every section's board-wide value against what the board
-    // holds once the load is done. Ended sections are as before and say nothing of it.
+    // Each section's value of the board-wide key k that the board no longer holds once the load
+    // is done (`now`). Ended sections are as before and say nothing of it.
+    void markReplaced(size_t k, uint64_t now) {
+        for (size_t at = k; at < all_.size(); at += keys_.size()) {
+            LoadedKey& loaded = all_[at];
+            loaded.replaced = !loaded.refused && loaded.setRead && loaded.afterSet != now;
+        }
+    }
+
+    // The last section's last step: every section's board-wide values against the board.
     void readBoardWide() {
         const size_t perPort = keys_.size();
         for (size_t k = 0; k < perPort; ++k) {
@@ -616,10 +624,7 @@ private:
                 now = boardValue(context_, keys_[k]).bits;
                 return 0;
             });
-            for (size_t at = k; at < all_.size(); at += perPort) {
-                LoadedKey& loaded = all_[at];
-                loaded.replaced = !loaded.refused && loaded.setRead && loaded.afterSet != now;
-            }
+            markReplaced(k, now);
         }
     }
 
@@ -709,10 +714,7 @@ private:
             } catch (int) {
                 continue;
             }
-            for (size_t at = k; at < all_.size(); at += perPort) {
-                LoadedKey& loaded = all_[at];
-                loaded.replaced = !loaded.refused && loaded.setRead && loaded.afterSet != now;
-            }
+            markReplaced(k, now);
         }
     }
 
