@@ -212,6 +212,9 @@ struct LoadedKey {
     bool setRead = false;
     uint64_t seen = 0;
     const LoadedKey* replacedBy = nullptr;
+    // Its getter's board cell, where it reads one: looked at after every board-wide set, so
+    // that the key that replaced it can be named.
+    const uint32_t* boardCell = nullptr;
     bool replaced = false;  // the load ended with another value
     // The two above as a section found them, to be had again when it runs again or ends.
     uint64_t seenBefore = 0;
@@ -249,11 +252,6 @@ bool boardWide(const LoadedKey& loaded) {
     return loaded.key->entry->row->boardWide && loaded.cell != nullptr && infoOf(loaded).storage != CellStorage::Text;
 }
 
-// A board-wide key whose getter reads the board cell alone: looked at after every board-wide
-// set without a runtime call, so that the key that replaced it can be named.
-bool watched(const LoadedKey& loaded) {
-    return loaded.setRead && loaded.key->entry->row->get == handlers::Get::BoardCell;
-}
 
 // A value kept as a cell keeps it, as a setter takes it (a text points into `saved`).
 SetValue valueOf(const LoadedKey& loaded, const handlers::SavedCell& saved) {
@@ -355,22 +353,21 @@ public:
             earlier.replacedByBefore = earlier.replacedBy;
         }
         forgetPass();
-        std::optional<handlers::PortMark::Held> section;
         try {
-            section.emplace(mark_, context_);
+            PortMark::Held section(mark_, context_, unrestored_);
             for (LoadedKey& loaded : keys_) prepare(loaded);
             for (;;) {
                 pass();
                 const Verdict verdict = judgePass();
                 if (verdict == Verdict::Stands) break;
-                if (!section->putBack(unrestored_)) throw SectionEnded{};
+                if (!section.putBack()) throw SectionEnded{};
                 if (verdict == Verdict::AsBefore) {
                     forgetPass();
                     break;
                 }
             }
             if (last_) readBoardWide();
-            section->commit();
+            section.commit();
         } catch (const SectionEnded&) {
             ended_ = true;
         } catch (const std::bad_alloc&) {
@@ -378,7 +375,8 @@ public:
         } catch (...) {
             interrupt(record::Cause::OwnFault);
         }
-        if (ended_) end(section);
+        // The section's scope put the port back unless it was committed.
+        if (ended_) end();
         return answer();
     }
 
@@ -416,6 +414,8 @@ private:
         const ParameterRow& row = *loaded.key->entry->row;
         if (row.cell != Cell::None && cellInfo(row.cell).storage != CellStorage::Lut)
             loaded.cell = cellAddress(context_.camera.cache, row.cell, loaded.key->entry->index);
+        if (boardWide(loaded) && row.get == handlers::Get::BoardCell)
+            loaded.boardCell = context_.board.cell(row.boardArray, size_t{row.boardFirst} + loaded.key->entry->index);
         valueBefore(loaded);
         int32_t& code = loaded.read.code;
         const handlers::LoadHook* hook = row.load;
@@ -565,9 +565,8 @@ private:
     // The board-wide values set so far that `setter` changed.
     void noteReplaced(const LoadedKey& setter) {
         const auto look = [&](LoadedKey& other) {
-            if (!watched(other)) return;
-            const uint64_t now = boardValue(context_, other).bits;
-            if (now == other.seen) return;
+            if (!other.setRead || other.boardCell == nullptr || *other.boardCell == other.seen) return;
+            const uint64_t now = *other.boardCell;
             other.seen = now;
             other.replacedBy = &setter;
         };
@@ -671,13 +670,12 @@ private:
         interruptedKey_ = current_ != nullptr ? current_ : keys_.data();
     }
 
-    // The one exit of a section that did not finish: the port as at the mark, the board-wide
-    // values of the sections before as they left them, and each value the file would have
-    // changed refused, judged by the port's getters as a save writes them.
-    void end(std::optional<handlers::PortMark::Held>& section) {
+    // The one exit of a section that did not finish, once its scope put the port back as at
+    // the mark: the board-wide values of the sections before as they left them, and each value
+    // the file would have changed refused, judged by the port's getters as a save writes them.
+    void end() {
         forgetPass();
         try {
-            if (section && section->open()) section->rollBack(unrestored_);
             const int32_t code = failedKey_ != nullptr    ? failure_.code
                                  : !unrestored_.empty()   ? unrestored_.front().failure.code
                                                           : int32_t{FG_ERR_CONFIG_REJECTED};
@@ -686,7 +684,7 @@ private:
                     refuse(loaded, code);
             if (last_) readBoardWideAfterEnd();
         } catch (...) {
-            // Out of memory again: the scope puts the port back as it ends.
+            // Out of memory again: what is said stays as far as it got.
             if (!cause_) cause_ = record::Cause::OutOfMemory;
         }
     }

@@ -72,7 +72,8 @@ void PortMark::release(CameraContext& context) {
     context.camera.lutUndo = nullptr;
 }
 
-PortMark::Held::Held(PortMark& mark, CameraContext& context) : mark_(mark), context_(context) {
+PortMark::Held::Held(PortMark& mark, CameraContext& context, std::vector<Unrestored>& unrestored)
+    : mark_(mark), context_(context), unrestored_(unrestored) {
     try {
         mark_.take(context_);
     } catch (...) {
@@ -87,16 +88,11 @@ void PortMark::Held::end() {
     open_ = false;
 }
 
-bool PortMark::Held::rollBack(std::vector<Unrestored>& unrestored) {
-    end();
-    return mark_.putBack(context_, unrestored);
-}
-
 PortMark::Held::~Held() {
     if (open_) {
+        end();
         try {
-            std::vector<Unrestored> unrestored;
-            rollBack(unrestored);
+            mark_.putBack(context_, unrestored_);
         } catch (...) {
             // Nothing more can be put back: the mark is still released.
         }

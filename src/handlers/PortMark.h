@@ -26,28 +26,26 @@ public:
     // Stops keeping; the state stays as it is.
     void release(CameraContext& context);
 
-    // A mark held for a scope, as a savepoint: taken where it starts; the scope ends it by a
-    // commit (the state stays) or a roll-back (the port put back), and, ended by neither (an
-    // exception of any kind), it puts the port back itself. Released however it ends. While
-    // it is open, a failed runtime call ends the step that made it.
+    // A mark held for a scope, as a savepoint: taken where it starts; a commit ends it with the
+    // state as it stands, and the scope puts the port back however else it ends (an exception of
+    // any kind), each write the board did not take back to `unrestored`. Released however it
+    // ends. While it is open, a failed runtime call ends the step that made it.
     class Held {
     public:
-        Held(PortMark& mark, CameraContext& context);
+        Held(PortMark& mark, CameraContext& context, std::vector<Unrestored>& unrestored);
         ~Held();
         Held(const Held&) = delete;
         Held& operator=(const Held&) = delete;
         // The port as at the mark, the scope still open (a pass that runs again).
-        bool putBack(std::vector<Unrestored>& unrestored) { return mark_.putBack(context_, unrestored); }
-        // Ends the scope: the port as at the mark, or as it stands.
-        bool rollBack(std::vector<Unrestored>& unrestored);
+        bool putBack() { return mark_.putBack(context_, unrestored_); }
         void commit() { end(); }
-        bool open() const { return open_; }
 
     private:
         void end();
 
         PortMark& mark_;
         CameraContext& context_;
+        std::vector<Unrestored>& unrestored_;
         std::optional<AppletContext::StepsEndAtFailure> steps_;
         bool open_ = true;
     };
