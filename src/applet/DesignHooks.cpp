@@ -9,6 +9,8 @@ namespace veko {
 void FgZoWrapperImpl::resolveZoParameterIds() {
     try {
         design.attach(std::make_unique<design::ContextDesignRuntime>(context(), [this] { return getLogger(); }));
+        // The design's list names these ids.
+        const AppletContext::UnnamedLookups named(context());
         design.resolveIds();
     } catch (...) {
         // The start goes on whatever the resolution met.

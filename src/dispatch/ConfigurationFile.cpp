@@ -328,6 +328,8 @@ std::string parameterName(const CameraContext& context, const RuntimeFailure& fa
     if (failure.id > 0)
         if (const auto at = std::find(ids.begin(), ids.end(), failure.id); at != ids.end())
             return context.design.parameters().name(static_cast<size_t>(at - ids.begin()));
+    if (const std::string_view looked = context.runtime.lookedUpName(failure.id); !looked.empty())
+        return std::string(looked);
     const int32_t entry = context.table.find(failure.id);
     return entry >= 0 ? context.table.entry(entry).name : "";
 }

@@ -91,7 +91,9 @@ int32_t AppletContext::releaseRuntimeHandle() {
 int32_t AppletContext::parameterIdByName(const char* name) const {
     if (parameterIdByNameFunction == nullptr) return 0;
     const int32_t id = parameterIdByNameFunction(runtimeHandle, name);
-    return id >= 0 ? id : noteFailure({id, kIdExport, 0, name != nullptr ? name : ""});
+    if (id < 0) return noteFailure({id, kIdExport, 0, name != nullptr ? name : ""});
+    if (rememberLookups_ && name != nullptr && !lookedUp_.contains(id)) lookedUp_.emplace(id, name);
+    return id;
 }
 
 int32_t AppletContext::noteFailure(RuntimeFailure failure) const {

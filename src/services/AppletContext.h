@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "services/RuntimeFailure.h"
 #include "services/RuntimeJournal.h"
@@ -121,6 +123,27 @@ struct AppletContext {
     };
     bool endsStepAtFailure() const { return endStepAtFailure_; }
 
+    // The name an id was looked up by, so that a failure names what it named; empty when the
+    // lookup was made in an UnnamedLookups scope (the design's own list names those) or never.
+    std::string_view lookedUpName(int32_t id) const {
+        const auto at = lookedUp_.find(id);
+        return at != lookedUp_.end() ? std::string_view(at->second) : std::string_view();
+    }
+    // Lookups whose names another list keeps: not remembered.
+    class UnnamedLookups {
+    public:
+        explicit UnnamedLookups(const AppletContext& runtime) : runtime_(runtime), was_(runtime.rememberLookups_) {
+            runtime_.rememberLookups_ = false;
+        }
+        ~UnnamedLookups() { runtime_.rememberLookups_ = was_; }
+        UnnamedLookups(const UnnamedLookups&) = delete;
+        UnnamedLookups& operator=(const UnnamedLookups&) = delete;
+
+    private:
+        const AppletContext& runtime_;
+        bool was_;
+    };
+
     // Runs `attempt` until it meets no failed runtime call, kRuntimeTries times at most: the
     // failure of its last try, or none. A refusal (a thrown int without a failed call) is the
     // attempt's own to handle.
@@ -147,6 +170,8 @@ private:
     mutable uint64_t runtimeFailures_ = 0;
     mutable RuntimeFailure lastFailure_;
     mutable bool endStepAtFailure_ = false;
+    mutable std::unordered_map<int32_t, std::string> lookedUp_;
+    mutable bool rememberLookups_ = true;
 };
 
 // Process-wide cells of the latest successful start (read by Info with null); a non-null
