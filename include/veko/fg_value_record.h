@@ -362,17 +362,14 @@ inline std::optional<ValueRecord> parse(std::string_view line) {
         }
         r.kind = take(line, kUnreached) ? Kind::Unreached : Kind::Unrestored;
         if (r.kind == Kind::Unrestored && !take(line, kUnrestored)) return std::nullopt;
-        const size_t to = line.find(kTo);
-        if (to != std::string_view::npos) {
-            std::string_view call = line.substr(to + kTo.size());
+        if (const size_t named = line.find(kFor); named != std::string_view::npos) {
+            r.parameter = line.substr(named + kFor.size());
+            line = line.substr(0, named);
+            if (r.parameter.empty()) return std::nullopt;
+        }
+        if (const size_t to = line.find(kTo); to != std::string_view::npos) {
+            r.value = line.substr(to + kTo.size());
             line = line.substr(0, to);
-            const size_t named = call.find(kFor);
-            if (named != std::string_view::npos) {
-                r.parameter = call.substr(named + kFor.size());
-                call = call.substr(0, named);
-                if (r.parameter.empty()) return std::nullopt;
-            }
-            r.value = call;
             if (r.value.empty()) return std::nullopt;
         }
         if (takeCode(line, r.code)) return r;

@@ -1,10 +1,11 @@
 // A port section's load:
 //
+//   mark     the port, the board-wide cells and the runtime's writes from here on are kept
+//            (handlers::PortMark::Held, a savepoint): the section ends by a commit or by putting
+//            the port back, and the scope puts it back itself when anything else ends it
 //   prepare  each key's cell and its value before the section: what its getter reads (a
 //            board-wide key's as the board holds it, whichever port set it); the row's load step
 //            and check judge the file's value alone: a value that fails is refused before any pass
-//   mark     the port, the board-wide cells and the runtime's writes from here on are kept
-//            (handlers::PortMark), so that the port can be put back whole; held for the scope
 //   pass     one load of the section in which every refused key holds its value before it:
 //              store     the pass's values into the cells of the keys pass 1 reads
 //              bounds    every declared bound held loosest
@@ -20,15 +21,19 @@
 //            declaration ties to it (a bound, an applier and what it applies, a cluster); where
 //            none is left, it refuses every value that would change and the port stays as at
 //            the mark. Each replay refuses one key more at least, so the passes end.
-//   answer   every refused value said at level 2
+//   last     the last section's last step reads every board-wide value the sections set
+//   answer   every refused value said at level 2, and each board-wide value another key replaced
 //
-// A step that meets a failed runtime access, thrown or returned, a read as well as a write (the
-// journal's reads of what a write replaces among them), is tried again at once (AppletContext::kRuntimeTries in all).
-// One that keeps failing ends the section the one way every such failure does: the port is put
-// back to the mark (a record names each setting the board did not take back), the failure is
-// said with its key and runtime export, every value that would have changed is refused, and the
-// load fails. The bounds, the clusters, the stored-only keys and who applies them come from the
-// rows' load declarations (handlers::LoadHook), resolved once per object by configurationKeys().
+// Every step of a key is tried AppletContext::kRuntimeTries times in all: while the mark is held,
+// a failed runtime call (an id lookup, a read, a write, the journal's read of what a write
+// replaces) ends the try at once, so a failure that passes heals. One that fails every try ends
+// the section the one way anything else that ends it does (a failed put-back between passes,
+// memory running out, a fault of our own): the port is put back to the mark (a record names each
+// write the board did not take back), what ended it is said with its key (and for a runtime
+// failure the export, the design parameter and the runtime's code), each value the file would
+// have changed, as the port's getters read it and a save writes it, is refused, and the load
+// fails. The bounds, the clusters, the stored-only keys and who applies them come from the rows'
+// load declarations (handlers::LoadHook), resolved once per object by configurationKeys().
 #include "dispatch/ConfigurationFile.h"
 
 #include <algorithm>
@@ -86,18 +91,47 @@ bool takesNegative(const ParameterRow& row) {
     }
 }
 
+// What a load does not read is said at level 4.
+constexpr uint32_t kSkipLevel = 4;
+void logSkipped(tools::logging::Logger* logger, record::Skip skip, std::string_view key, int32_t port,
+                std::string_view value) {
+    tools::logging::logMessage(logger, kSkipLevel,
+                               record::format({.kind = record::Kind::Skipped, .key = std::string(key), .port = port,
+                                               .value = std::string(value), .skip = skip}));
+}
+
 // The value of the section's first line of each key, by key position; a key without a line
-// stays empty. One walk of the section: a line in file order costs one comparison.
+// stays empty. One walk of the section: a line in file order costs one comparison. A line of no
+// key of the deliverable's, and a key's second line, are said at level 4.
 void findValues(Fg_ConfigFileParser& parser, const ConfigurationKeys& keys, int32_t port,
-                std::vector<std::optional<std::string_view>>& values) {
+                std::vector<std::optional<std::string_view>>& values, tools::logging::Logger* logger) {
     values.assign(keys.inFileOrder.size(), std::nullopt);
+    const bool say = logger != nullptr && logger->isEnabled(kSkipLevel);
     size_t expected = 0;
     parser.forEachKeyLine(Fg_ConfigFileParser::portSectionName(port), [&](const Fg_ConfigFileParser::KeyLine& line) {
         const size_t at = keys.position(line.key, expected);
-        if (at == std::string_view::npos) return;
+        if (at == std::string_view::npos) {
+            if (!say) return;
+            const bool other = std::find(keys.otherFamily.begin(), keys.otherFamily.end(), line.key) !=
+                               keys.otherFamily.end();
+            logSkipped(logger, other ? record::Skip::OtherFamily : record::Skip::UnknownKey, line.key, port, line.value);
+            return;
+        }
         expected = at + 1;
         if (!values[at]) values[at] = line.value;
+        else if (say && reads(keys.inFileOrder[at].config))
+            logSkipped(logger, record::Skip::SecondLine, line.key, port, line.value);
     });
+}
+
+// A section of a port the deliverable lacks is not read: said at level 4.
+void sayMissingPorts(const Fg_ConfigFileParser& parser, size_t ports, tools::logging::Logger* logger) {
+    if (logger == nullptr || !logger->isEnabled(kSkipLevel)) return;
+    for (const int32_t port : parser.portSections())
+        if (port < 0 || static_cast<size_t>(port) >= ports)
+            tools::logging::logMessage(logger, kSkipLevel,
+                                       record::format({.kind = record::Kind::Skipped, .port = port,
+                                                       .skip = record::Skip::NoSuchPort}));
 }
 
 // False when the key is missing, longer than any text the load takes, or (for a number)
@@ -160,61 +194,7 @@ void logRefusal(tools::logging::Logger* logger, const handlers::TableEntry& entr
                        .code = code, .apart = apart});
 }
 
-// A setting that did not reach the board because the runtime kept failing: the runtime's
-// answer and the export that gave it.
-void logUnreached(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port, int32_t code,
-                  const char* call) {
-    if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    logRecord(logger, {.kind = record::Kind::Unreached, .key = entry.name, .port = port, .value = call, .code = code});
-}
-
-// A setting whose writes the board was not put back from.
-void logUnrestored(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port, int32_t code,
-                   const char* call) {
-    if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    logRecord(logger, {.kind = record::Kind::Unrestored, .key = entry.name, .port = port, .value = call, .code = code});
-}
-
-// A board-wide value of a section that a later section's value replaced.
-void logOverridden(tools::logging::Logger* logger, const handlers::TableEntry& entry, int32_t port,
-                   std::string_view fileText) {
-    if (logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    logRecord(logger, {.kind = record::Kind::Overridden, .key = entry.name, .port = port, .value = std::string(fileText)});
-}
-
 const handlers::LoadHook* hookOf(const ConfigurationKey& key) { return key.entry->row->load; }
-
-// A failed runtime access that still stood after its tries.
-struct RuntimeFailure {
-    int32_t code = 0;  // the runtime's answer
-    const char* call = "";
-};
-
-// Runs `attempt` (a code, 0 when it took the value; a thrown int is its code) until it meets no
-// failed runtime access or has been tried AppletContext::kRuntimeTries times; `failure` is what still failed then.
-// A value the journal could not read, after its own tries, fails the step whatever the tries
-// after it met: its put-back would be unknown.
-template <typename Attempt>
-int32_t tried(const AppletContext& runtime, RuntimeFailure& failure, Attempt&& attempt) {
-    const size_t unknown = runtime.journal.unknownCount();
-    for (int attemptNumber = 1;; ++attemptNumber) {
-        const uint64_t mark = runtime.failureMark();
-        int32_t code = 0;
-        try {
-            code = attempt();
-        } catch (int thrown) {
-            code = thrown != 0 ? thrown : FG_ERR_VALUE;
-        }
-        const int32_t status = runtime.failedSince(mark);
-        failure = status != 0 ? RuntimeFailure{status, runtime.lastRuntimeFailureCall.load(std::memory_order_relaxed)}
-                              : RuntimeFailure{};
-        if (status == 0 || attemptNumber == AppletContext::kRuntimeTries) {
-            if (failure.code == 0 && runtime.journal.unknownCount() != unknown)
-                failure = {runtime.journal.unknownStatus(), AppletContext::kGetExport};
-            return code;
-        }
-    }
-}
 
 // One key of a port while the port loads.
 struct LoadedKey {
@@ -226,8 +206,16 @@ struct LoadedKey {
     int32_t passCode = 0;        // the refusal of the latest pass, 0 where it took the pass's value
     bool refused = false;        // the passes run it from `before`
     bool sameAsBefore = false;   // the file's value is its value before the section
-    uint64_t afterSet = 0;       // a board-wide key: what its getter read after the pass set it
-    bool setRead = false;        // ... and it did
+    // A board-wide key: what its getter read after the pass set it, what it read when last
+    // looked at, and the key whose set changed it since.
+    uint64_t afterSet = 0;
+    bool setRead = false;
+    uint64_t seen = 0;
+    const LoadedKey* replacedBy = nullptr;
+    bool replaced = false;  // the load ended with another value
+    // The two above as a section found them, to be had again when it runs again or ends.
+    uint64_t seenBefore = 0;
+    const LoadedKey* replacedByBefore = nullptr;
 
     bool setter() const { return (key->config & keypass::Pass2) != 0; }
     // A declared bound is set after the keys it bounds, which meanwhile see it loosest.
@@ -261,6 +249,12 @@ bool boardWide(const LoadedKey& loaded) {
     return loaded.key->entry->row->boardWide && loaded.cell != nullptr && infoOf(loaded).storage != CellStorage::Text;
 }
 
+// A board-wide key whose getter reads the board cell alone: looked at after every board-wide
+// set without a runtime call, so that the key that replaced it can be named.
+bool watched(const LoadedKey& loaded) {
+    return loaded.setRead && loaded.key->entry->row->get == handlers::Get::BoardCell;
+}
+
 // A value kept as a cell keeps it, as a setter takes it (a text points into `saved`).
 SetValue valueOf(const LoadedKey& loaded, const handlers::SavedCell& saved) {
     SetValue value;
@@ -274,6 +268,41 @@ SetValue valueOf(const LoadedKey& loaded, const handlers::SavedCell& saved) {
 // The value a pass gives the key: the file's, or its value before the section once refused.
 SetValue passValue(const LoadedKey& loaded) {
     return loaded.refused && loaded.cell != nullptr ? valueOf(loaded, loaded.before) : loaded.read.value;
+}
+
+// Whether the port holds the file's value of the key as a save writes it and a load reads it
+// back: what its getter reads, or its cell where a save writes the cell.
+bool holdsFileValue(CameraContext& context, const LoadedKey& loaded) {
+    const handlers::TableEntry& entry = *loaded.key->entry;
+    const ParameterRow& row = *entry.row;
+    const FileValue& file = loaded.read;
+    if (loaded.key->savedFromCell) {
+        const CellInfo& info = cellInfo(row.cell);
+        const SetValue held = handlers::cellValue(info, cellAddress(context.camera.cache, row.cell, entry.index));
+        switch (info.storage) {
+            case CellStorage::Double: return Fg_ConfigFileParser::savedDouble(held.real) == file.value.real;
+            case CellStorage::Text: return held.text != nullptr && file.ownText == held.text;
+            default: return held.integer == file.value.integer;
+        }
+    }
+    switch (row.form) {
+        case ValueForm::Double: {
+            double held = 0.0;
+            handlers::runGetter(context, row, entry.index, &held, FG_VALUE_TYPE_DOUBLE);
+            return Fg_ConfigFileParser::savedDouble(held) == file.value.real;
+        }
+        case ValueForm::Text: return handlers::getText(context, row, entry.index) == file.ownText;
+        case ValueForm::UInt64: {
+            int64_t held = 0;
+            handlers::runGetter(context, row, entry.index, &held, FG_VALUE_TYPE_INT64);
+            return held == file.value.integer;
+        }
+        default: {
+            int32_t held = 0;
+            handlers::runGetter(context, row, entry.index, &held, FG_VALUE_TYPE_INT32);
+            return held == file.value.integer;
+        }
+    }
 }
 
 // Whether a load declaration ties the two keys: a bound and a key it bounds, a setter and the
@@ -294,59 +323,91 @@ bool tied(const LoadedKey& a, const LoadedKey& b) {
     return bounds(a, b) || bounds(b, a) || under(*a.key, *b.key) || under(*b.key, *a.key);
 }
 
-// One port's load, as drawn at the top of this file.
-class PortLoad {
-public:
-    PortLoad(CameraContext& context, std::span<LoadedKey> keys, handlers::PortMark& mark,
-             tools::logging::Logger* logger)
-        : context_(context), keys_(keys), mark_(mark), logger_(logger), port_(context.camera.index) {}
+// The name of the design or runtime parameter a failed call named.
+std::string parameterName(const CameraContext& context, const RuntimeFailure& failure) {
+    if (!failure.name.empty()) return failure.name;
+    const std::vector<int32_t>& ids = context.design.zoParameterIds;
+    if (failure.id > 0)
+        if (const auto at = std::find(ids.begin(), ids.end(), failure.id); at != ids.end())
+            return context.design.parameters().name(static_cast<size_t>(at - ids.begin()));
+    const int32_t entry = context.table.find(failure.id);
+    return entry >= 0 ? context.table.entry(entry).name : "";
+}
 
-    // True unless a runtime failure still stood after its tries; the section is put back then.
+// A runtime failure that ended the section: its step's key found it after the step's tries.
+struct SectionEnded {};
+
+// One port's load, as drawn at the top of this file. `all` holds every section's keys, this
+// one's at `keys`, so that a board-wide value one section replaces in another is said.
+class PortLoad {
+    using PortMark = handlers::PortMark;
+
+public:
+    PortLoad(CameraContext& context, std::span<LoadedKey> all, std::span<LoadedKey> keys, bool last,
+             handlers::PortMark& mark, tools::logging::Logger* logger)
+        : context_(context), all_(all), keys_(keys), last_(last), mark_(mark), logger_(logger),
+          port_(context.camera.index) {}
+
+    // True unless the section ended before it was whole; it is put back then.
     bool run() {
-        for (LoadedKey& loaded : keys_) prepare(loaded);
-        int32_t putBack = 0;
-        if (!failed()) {
-            handlers::PortMark::Held held(mark_, context_);
+        for (LoadedKey& earlier : earlier()) {
+            earlier.seenBefore = earlier.seen;
+            earlier.replacedByBefore = earlier.replacedBy;
+        }
+        forgetPass();
+        std::optional<handlers::PortMark::Held> section;
+        try {
+            section.emplace(mark_, context_);
+            for (LoadedKey& loaded : keys_) prepare(loaded);
             for (;;) {
                 pass();
-                if (failed()) break;
                 const Verdict verdict = judgePass();
                 if (verdict == Verdict::Stands) break;
-                if ((putBack = held.putBack(&unrestored_)) != 0 || verdict == Verdict::AsBefore) break;
+                if (!section->putBack(unrestored_)) throw SectionEnded{};
+                if (verdict == Verdict::AsBefore) {
+                    forgetPass();
+                    break;
+                }
             }
-            // The one exit of a failure: the port as at the mark.
-            if (failed() && putBack == 0) putBack = held.putBack(&unrestored_);
+            if (last_) readBoardWide();
+            section->commit();
+        } catch (const SectionEnded&) {
+            ended_ = true;
+        } catch (const std::bad_alloc&) {
+            interrupt(record::Cause::OutOfMemory);
+        } catch (...) {
+            interrupt(record::Cause::OwnFault);
         }
-        if (putBack != 0 && !failed())
-            failure_ = {putBack, context_.runtime.lastRuntimeFailureCall.load(std::memory_order_relaxed)};
-        // What a failed section leaves is its value before the section: each value that would
-        // have changed is refused.
-        if (failed())
-            for (LoadedKey& loaded : keys_)
-                if (!loaded.asBefore() && &loaded != failedKey_) refuse(loaded, failure_.code);
-        return answer(putBack);
+        if (ended_) end(section);
+        return answer();
     }
 
 private:
-    bool failed() const { return failure_.code != 0; }
+    // The keys of the sections before this one.
+    std::span<LoadedKey> earlier() const { return all_.first(static_cast<size_t>(keys_.data() - all_.data())); }
 
-    // A step of the key's: tried, its writes tagged with the key so that a put-back names it; a
-    // failure that stood after its tries ends the section.
     // The journal's tag of the key's writes: its place in the section, from 1.
     uint16_t tagOf(const LoadedKey& loaded) const { return static_cast<uint16_t>(&loaded - keys_.data() + 1); }
 
+    // A step of the key's: tried, its writes tagged with the key so that a put-back names it. A
+    // failed runtime call ends the try at once; one that still fails on the last try ends the
+    // section. `attempt` answers the step's refusal (a thrown int is its code).
     template <typename Attempt>
     int32_t step(LoadedKey& loaded, Attempt&& attempt) {
-        RuntimeJournal& journal = context_.runtime.journal;
-        journal.tag(tagOf(loaded));
-        RuntimeFailure failure;
-        const int32_t code = tried(context_.runtime, failure, attempt);
-        journal.tag(0);
-        if (failure.code != 0 && !failed()) {
-            failure_ = failure;
-            failedKey_ = &loaded;
-        }
-        return code;
+        const RuntimeJournal::Tagged tagged(context_.runtime.journal, tagOf(loaded));
+        current_ = &loaded;
+        int32_t code = 0;
+        std::optional<RuntimeFailure> failure = context_.runtime.tried([&] {
+            try {
+                code = attempt();
+            } catch (int thrown) {
+                code = thrown != 0 ? thrown : FG_ERR_VALUE;
+            }
+        });
+        if (!failure) return code;
+        failure_ = std::move(*failure);
+        failedKey_ = &loaded;
+        throw SectionEnded{};
     }
 
     // prepare: the cell and its value before the section; the row's load step and its check
@@ -358,8 +419,7 @@ private:
         valueBefore(loaded);
         int32_t& code = loaded.read.code;
         const handlers::LoadHook* hook = row.load;
-        // After a failure only what needs no runtime: what the failed section says of each key.
-        if (code == 0 && hook != nullptr && hook->accept != nullptr && !failed())
+        if (code == 0 && hook != nullptr && hook->accept != nullptr)
             code = step(loaded, [&] { return hook->accept(context_, loaded.read.value) ? 0 : int32_t{FG_ERR_VALUE}; });
         if (code == 0 && loaded.cell != nullptr) {
             const CellInfo& info = infoOf(loaded);
@@ -380,17 +440,31 @@ private:
     // key what the board holds, whichever port set it last.
     void valueBefore(LoadedKey& loaded) {
         if (loaded.cell != nullptr) handlers::saveCell(infoOf(loaded), loaded.cell, loaded.before);
-        if (!boardWide(loaded) || failed()) return;
+        if (!boardWide(loaded)) return;
         handlers::SavedCell read;
-        const int32_t code = step(loaded, [&] {
+        step(loaded, [&] {
             read = boardValue(context_, loaded);
             return 0;
         });
-        if (code == 0 && !failed()) loaded.before = std::move(read);
+        loaded.before = std::move(read);
+    }
+
+    // What a pass put back or not yet run said of the board-wide values: as the sections
+    // before left them, none of this one's set.
+    void forgetPass() {
+        for (LoadedKey& earlier : earlier()) {
+            earlier.seen = earlier.seenBefore;
+            earlier.replacedBy = earlier.replacedByBefore;
+        }
+        for (LoadedKey& loaded : keys_) {
+            loaded.setRead = false;
+            loaded.replacedBy = nullptr;
+        }
     }
 
     // One pass over the section with every refused key at its value before the section.
     void pass() {
+        forgetPass();
         for (LoadedKey& loaded : keys_) {
             loaded.passCode = 0;
             store(loaded);
@@ -398,11 +472,11 @@ private:
         liftBounds();
         setClusters();
         for (LoadedKey& loaded : keys_)
-            if (!failed() && inFileOrder(loaded)) set(loaded, passValue(loaded));
+            if (inFileOrder(loaded)) set(loaded, passValue(loaded));
         // A setter refused for a value of a later key (a trigger mode whose switch applies the
         // file's frequency again) is tried once more when the others are in.
         for (LoadedKey& loaded : keys_)
-            if (!failed() && loaded.passCode != 0 && inFileOrder(loaded)) set(loaded, passValue(loaded));
+            if (loaded.passCode != 0 && inFileOrder(loaded)) set(loaded, passValue(loaded));
         setBounds();
         judgeStoredKeys();
     }
@@ -442,7 +516,7 @@ private:
         for (const LoadedKey& loaded : keys_) last = std::max(last, loaded.key->boundRank);
         for (uint8_t rank = 0; rank <= last; ++rank)
             for (LoadedKey& loaded : keys_)
-                if (!failed() && loaded.setLast() && loaded.key->boundRank == rank) set(loaded, passValue(loaded));
+                if (loaded.setLast() && loaded.key->boundRank == rank) set(loaded, passValue(loaded));
     }
 
     // A cluster's master sees every member's pass value and sets them as one: the members'
@@ -450,7 +524,7 @@ private:
     void setClusters() {
         for (LoadedKey& master : keys_) {
             const handlers::LoadHook* hook = hookOf(*master.key);
-            if (failed() || hook == nullptr || hook->setCluster == nullptr || master.key->clusterReads.empty()) continue;
+            if (hook == nullptr || hook->setCluster == nullptr || master.key->clusterReads.empty()) continue;
             std::array<SetValue, handlers::kClusterRoom> values{}, before{};
             std::array<int32_t, handlers::kClusterRoom> codes{};
             const size_t n = master.key->clusterReads.size() + 1;
@@ -472,7 +546,7 @@ private:
     }
 
     // Runs the key's setter; its refusal is kept for the pass. What a board-wide key reads then
-    // is kept, so that a later key or section that replaces it is said.
+    // is kept, and each board-wide value it changed is said replaced by it.
     void set(LoadedKey& loaded, const SetValue& value) {
         loaded.setRead = false;
         loaded.passCode = step(loaded, [&] {
@@ -480,8 +554,25 @@ private:
             if (boardWide(loaded)) loaded.afterSet = boardValue(context_, loaded).bits;
             return 0;
         });
-        loaded.setRead = loaded.passCode == 0 && boardWide(loaded);
-        if (!failed()) applyStoredKeys(loaded);
+        if (loaded.passCode == 0 && boardWide(loaded)) {
+            noteReplaced(loaded);
+            loaded.setRead = true;
+            loaded.seen = loaded.afterSet;
+        }
+        applyStoredKeys(loaded);
+    }
+
+    // The board-wide values set so far that `setter` changed.
+    void noteReplaced(const LoadedKey& setter) {
+        const auto look = [&](LoadedKey& other) {
+            if (!watched(other)) return;
+            const uint64_t now = boardValue(context_, other).bits;
+            if (now == other.seen) return;
+            other.seen = now;
+            other.replacedBy = &setter;
+        };
+        for (LoadedKey& other : earlier()) look(other);
+        for (LoadedKey& other : keys_) look(other);
     }
 
     // The keys a setter applies that do not act in the state it left keep their pass value
@@ -501,7 +592,7 @@ private:
     // parameter's range counts where it acts.
     void judgeStoredKeys() {
         for (LoadedKey& stored : keys_) {
-            if (failed() || stored.key->applier < 0) continue;
+            if (stored.key->applier < 0) continue;
             const handlers::LoadHook* hook = hookOf(*stored.key);
             // A refused key is judged at its value before too: the keys beside it may not fit it.
             const SetValue value = passValue(stored);
@@ -511,6 +602,29 @@ private:
                 if (code == 0 && hook != nullptr && hook->judge != nullptr) code = hook->judge(context_, value);
                 return code;
             });
+        }
+    }
+
+    // Each section's value of the board-wide key k that the board no longer holds once the load
+    // is done (`now`). Ended sections are as before and say nothing of it.
+    void markReplaced(size_t k, uint64_t now) {
+        for (size_t at = k; at < all_.size(); at += keys_.size()) {
+            LoadedKey& loaded = all_[at];
+            loaded.replaced = !loaded.refused && loaded.setRead && loaded.afterSet != now;
+        }
+    }
+
+    // The last section's last step: every section's board-wide values against the board.
+    void readBoardWide() {
+        const size_t perPort = keys_.size();
+        for (size_t k = 0; k < perPort; ++k) {
+            if (!boardWide(keys_[k])) continue;
+            uint64_t now = 0;
+            step(keys_[k], [&] {
+                now = boardValue(context_, keys_[k]).bits;
+                return 0;
+            });
+            markReplaced(k, now);
         }
     }
 
@@ -551,35 +665,102 @@ private:
         loaded.code = code;
     }
 
-    bool unrestored(const LoadedKey& loaded) const {
-        return std::find(unrestored_.begin(), unrestored_.end(), tagOf(loaded)) != unrestored_.end();
+    void interrupt(record::Cause cause) {
+        ended_ = true;
+        cause_ = cause;
+        interruptedKey_ = current_ != nullptr ? current_ : keys_.data();
     }
 
-    // answer: every refusal said, the failure that ended the section and every setting whose
-    // writes the board was not put back from; a failure fails the load.
-    bool answer(int32_t putBack) const {
-        // A value the journal could not read is the journal's read's failure, not a write's.
-        const bool unread = putBack == FG_ERR_INVALID;
-        const RuntimeJournal& journal = context_.runtime.journal;
-        const int32_t backCode = unread ? journal.unknownStatus() : putBack;
-        const char* const backCall = unread ? AppletContext::kGetExport : AppletContext::kSetExport;
+    // The one exit of a section that did not finish: the port as at the mark, the board-wide
+    // values of the sections before as they left them, and each value the file would have
+    // changed refused, judged by the port's getters as a save writes them.
+    void end(std::optional<handlers::PortMark::Held>& section) {
+        forgetPass();
+        try {
+            if (section && section->open()) section->rollBack(unrestored_);
+            const int32_t code = failedKey_ != nullptr    ? failure_.code
+                                 : !unrestored_.empty()   ? unrestored_.front().failure.code
+                                                          : int32_t{FG_ERR_CONFIG_REJECTED};
+            for (LoadedKey& loaded : keys_)
+                if (!loaded.refused && &loaded != failedKey_ && &loaded != interruptedKey_ && wouldChange(loaded))
+                    refuse(loaded, code);
+            if (last_) readBoardWideAfterEnd();
+        } catch (...) {
+            // Out of memory again: the scope puts the port back as it ends.
+            if (!cause_) cause_ = record::Cause::OutOfMemory;
+        }
+    }
+
+    bool wouldChange(const LoadedKey& loaded) {
+        if (loaded.read.code != 0) return true;
+        bool holds = false;
+        try {
+            if (!context_.runtime.tried([&] { holds = holdsFileValue(context_, loaded); })) return !holds;
+        } catch (int) {
+            // A getter that answers nothing here: judged by the cell.
+        }
+        return !loaded.sameAsBefore;
+    }
+
+    // The board-wide values once an ended last section is put back; one the runtime will not
+    // give is not said.
+    void readBoardWideAfterEnd() {
+        const size_t perPort = keys_.size();
+        for (size_t k = 0; k < perPort; ++k) {
+            if (!boardWide(keys_[k])) continue;
+            uint64_t now = 0;
+            try {
+                if (context_.runtime.tried([&] { now = boardValue(context_, keys_[k]).bits; })) continue;
+            } catch (int) {
+                continue;
+            }
+            markReplaced(k, now);
+        }
+    }
+
+    const PortMark::Unrestored* unrestored(const LoadedKey& loaded) const {
+        const uint16_t tag = tagOf(loaded);
+        const auto at = std::find_if(unrestored_.begin(), unrestored_.end(),
+                                     [tag](const PortMark::Unrestored& u) { return u.tag == tag; });
+        return at != unrestored_.end() ? &*at : nullptr;
+    }
+
+    // answer: every refusal said, what ended the section and every setting whose writes the
+    // board was not put back from; a section that ended fails the load.
+    bool answer() const {
+        if (logger_ == nullptr || !logger_->isEnabled(kRefusalLevel)) return !ended_;
         for (const LoadedKey& loaded : keys_) {
             const handlers::TableEntry& entry = *loaded.key->entry;
-            if (&loaded == failedKey_) logUnreached(logger_, entry, port_, failure_.code, failure_.call);
-            else if (loaded.refused) logRefusal(logger_, entry, port_, loaded.read.text, loaded.code, unrestored(loaded));
-            if (unrestored(loaded)) logUnrestored(logger_, entry, port_, backCode, backCall);
+            const PortMark::Unrestored* notBack = unrestored(loaded);
+            if (&loaded == failedKey_) logFailure(record::Kind::Unreached, entry, failure_);
+            else if (&loaded == interruptedKey_)
+                logRecord(logger_, {.kind = record::Kind::Interrupted, .key = entry.name, .port = port_, .cause = *cause_});
+            else if (loaded.refused)
+                logRefusal(logger_, entry, port_, loaded.read.text, loaded.code, notBack != nullptr);
+            if (notBack != nullptr) logFailure(record::Kind::Unrestored, entry, notBack->failure);
         }
-        return !failed();
+        return !ended_;
+    }
+
+    void logFailure(record::Kind kind, const handlers::TableEntry& entry, const RuntimeFailure& failure) const {
+        logRecord(logger_, {.kind = kind, .key = entry.name, .port = port_, .value = failure.call,
+                            .code = failure.code, .parameter = parameterName(context_, failure)});
     }
 
     CameraContext& context_;
+    std::span<LoadedKey> all_;
     std::span<LoadedKey> keys_;
+    bool last_;
     handlers::PortMark& mark_;
     tools::logging::Logger* logger_;
     int32_t port_;
-    RuntimeFailure failure_;               // the failure that ended the section
-    const LoadedKey* failedKey_ = nullptr;  // the key whose step met it
-    std::vector<uint16_t> unrestored_;     // the keys (tags) whose writes a put-back did not undo
+    bool ended_ = false;
+    RuntimeFailure failure_;                      // the runtime failure that ended the section
+    const LoadedKey* failedKey_ = nullptr;        // the key whose step met it
+    std::optional<record::Cause> cause_;          // what else ended it
+    const LoadedKey* interruptedKey_ = nullptr;   // the key whose step it ended
+    const LoadedKey* current_ = nullptr;          // the key of the latest step
+    std::vector<PortMark::Unrestored> unrestored_;  // the writes a put-back did not undo
 };
 
 }  // namespace
@@ -706,6 +887,8 @@ ConfigurationKeys configurationKeys(const VariantDescriptor& variant, const hand
     std::sort(keys.byName.begin(), keys.byName.end(),
               [&keys](uint16_t a, uint16_t b) { return keys.inFileOrder[a].name < keys.inFileOrder[b].name; });
     deriveRoles(keys);
+    if (rows.data() == std::data(kAreaScanKeyRows)) keys.otherFamily = kLineScanKeyNames;
+    else if (rows.data() == std::data(kLineScanKeyRows)) keys.otherFamily = kAreaScanKeyNames;
     return keys;
 }
 
@@ -797,26 +980,23 @@ int32_t writeConfigurationSections(Fg_ConfigFileParser& parser, std::span<const 
 
 namespace {
 
-// A board-wide value a section took and a later key replaced, of a later section or of its own
-// (a digital output drives two outputs' sources), is said once the load is done: what its getter
-// read right after its setter took it against what it reads now.
-void sayOverridden(std::span<const LoadedKey> loadedKeys, size_t perPort, CameraContext last,
-                   tools::logging::Logger* logger) {
+// A board-wide value a section took that another key replaced, of a later section or of its
+// own (a digital output drives two outputs' sources), said once the load is done: the key that
+// changed it last, unless it is the same key of a later section.
+void sayReplaced(std::span<const LoadedKey> loadedKeys, size_t perPort, tools::logging::Logger* logger) {
     if (perPort == 0 || logger == nullptr || !logger->isEnabled(kRefusalLevel)) return;
-    const size_t ports = loadedKeys.size() / perPort;
     for (size_t k = 0; k < perPort; ++k) {
-        if (!boardWide(loadedKeys[k])) continue;
-        handlers::SavedCell now;
-        RuntimeFailure failure;
-        const int32_t code = tried(last.runtime, failure, [&] {
-            now = boardValue(last, loadedKeys[k]);
-            return 0;
-        });
-        if (code != 0 || failure.code != 0) continue;  // unread, nothing to say
-        for (size_t c = 0; c < ports; ++c) {
-            const LoadedKey& loaded = loadedKeys[c * perPort + k];
-            if (!loaded.refused && loaded.setRead && loaded.afterSet != now.bits)
-                logOverridden(logger, *loaded.key->entry, static_cast<int32_t>(c), loaded.read.text);
+        for (size_t at = k; at < loadedKeys.size(); at += perPort) {
+            const LoadedKey& loaded = loadedKeys[at];
+            if (!loaded.replaced) continue;
+            record::ValueRecord said{.kind = record::Kind::Overridden, .key = loaded.key->entry->name,
+                                     .port = static_cast<int32_t>(at / perPort),
+                                     .value = std::string(loaded.read.text)};
+            if (const LoadedKey* by = loaded.replacedBy; by != nullptr && by->key != loaded.key) {
+                said.by = by->key->entry->name;
+                said.byPort = static_cast<int32_t>(static_cast<size_t>(by - loadedKeys.data()) / perPort);
+            }
+            logRecord(logger, said);
         }
     }
 }
@@ -833,8 +1013,9 @@ bool applyConfigurationSections(Fg_ConfigFileParser& parser, const Configuration
     std::vector<LoadedKey> loadedKeys;
     loadedKeys.reserve(perPort * cameras.size());
     std::vector<std::optional<std::string_view>> values;
+    sayMissingPorts(parser, cameras.size(), logger);
     for (CameraProcess& camera : cameras) {
-        findValues(parser, keys, camera.index, values);
+        findValues(parser, keys, camera.index, values, logger);
         for (size_t k = 0; k < keys.inFileOrder.size(); ++k) {
             const ConfigurationKey& key = keys.inFileOrder[k];
             if (!reads(key.config)) continue;
@@ -846,13 +1027,16 @@ bool applyConfigurationSections(Fg_ConfigFileParser& parser, const Configuration
     // The texts point into their keys only now that the keys stay where they are.
     for (LoadedKey& loaded : loadedKeys)
         if (loaded.key->entry->row->form == ValueForm::Text) loaded.read.value.text = loaded.read.ownText.c_str();
-    // Every port is applied; a section a runtime failure ended fails the load after.
+    // Every port is applied; a section that ended fails the load after.
     bool written = true;
+    const std::span<LoadedKey> all(loadedKeys);
     for (size_t c = 0; c < cameras.size(); ++c) {
         CameraContext context = contextOf(cameras[c]);
-        written &= PortLoad(context, std::span(loadedKeys).subspan(c * perPort, perPort), keys.mark, logger).run();
+        written &= PortLoad(context, all, all.subspan(c * perPort, perPort), c + 1 == cameras.size(), keys.mark,
+                            logger)
+                       .run();
     }
-    if (!cameras.empty()) sayOverridden(loadedKeys, perPort, contextOf(cameras.back()), logger);
+    sayReplaced(loadedKeys, perPort, logger);
     return written;
 }
 

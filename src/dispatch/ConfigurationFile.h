@@ -42,6 +42,8 @@ struct ConfigurationKeys {
     std::vector<uint16_t> byName;              // positions in inFileOrder, ordered by name
     // Load declarations that do not fit the keys' passes ("KEY: what"); none in a sound table.
     std::vector<std::string> faults;
+    // The names of the other sensor family's keys: a line of one is not read, and said so.
+    std::span<const std::string_view> otherFamily;
     // A load's mark of the port it loads, kept here so that its room is reused.
     mutable handlers::PortMark mark;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "parameters/SdkParameters.h"
 
@@ -33,6 +34,17 @@ inline constexpr ConfigurationKeyRow kAreaScanKeyRows[] = {
 inline constexpr ConfigurationKeyRow kLineScanKeyRows[] = {
 #define VEKO_CONFIG_KEY(Name, Passes, Presence) \
     {parameters::SdkId::Name, keypass::Passes, parameters::presence::Presence},
+#include "dispatch/LineScanKeys.def"
+};
+
+// The keys of each table by name, so that a load tells a key of the other family.
+inline constexpr std::string_view kAreaScanKeyNames[] = {
+#define VEKO_CONFIG_KEY(Name, Passes, Presence) #Name,
+#include "dispatch/AreaScanKeys.def"
+};
+
+inline constexpr std::string_view kLineScanKeyNames[] = {
+#define VEKO_CONFIG_KEY(Name, Passes, Presence) #Name,
 #include "dispatch/LineScanKeys.def"
 };
 

@@ -43,9 +43,9 @@ void PortMark::take(CameraContext& context) {
     context.runtime.journal.open();
 }
 
-int32_t PortMark::putBack(CameraContext& context, std::vector<uint16_t>* unrestored) {
+bool PortMark::putBack(CameraContext& context, std::vector<Unrestored>& unrestored) {
     CameraProcess& camera = context.camera;
-    const int32_t status = context.runtime.journal.rollBack(context.runtime, unrestored);
+    const bool whole = context.runtime.journal.rollBack(context.runtime, unrestored);
     camera.nodeUndo = nullptr;
     putNodesBack(context, nodeUndo_);
     nodeUndo_.clear();
@@ -63,13 +63,45 @@ int32_t PortMark::putBack(CameraContext& context, std::vector<uint16_t>* unresto
     }
     camera.applied = *applied_;
     context.board = *board_;
-    return status;
+    return whole;
 }
 
 void PortMark::release(CameraContext& context) {
     context.runtime.journal.close();
     context.camera.nodeUndo = nullptr;
     context.camera.lutUndo = nullptr;
+}
+
+PortMark::Held::Held(PortMark& mark, CameraContext& context) : mark_(mark), context_(context) {
+    try {
+        mark_.take(context_);
+    } catch (...) {
+        mark_.release(context_);
+        throw;
+    }
+    steps_.emplace(context_.runtime);
+}
+
+void PortMark::Held::end() {
+    steps_.reset();
+    open_ = false;
+}
+
+bool PortMark::Held::rollBack(std::vector<Unrestored>& unrestored) {
+    end();
+    return mark_.putBack(context_, unrestored);
+}
+
+PortMark::Held::~Held() {
+    if (open_) {
+        try {
+            std::vector<Unrestored> unrestored;
+            rollBack(unrestored);
+        } catch (...) {
+            // Nothing more can be put back: the mark is still released.
+        }
+    }
+    mark_.release(context_);
 }
 
 }  // namespace veko::handlers

@@ -9,33 +9,47 @@
 #include <vector>
 
 #include "handlers/ParameterRow.h"
+#include "services/AppletContext.h"
 
 namespace veko::handlers {
 
 class PortMark {
 public:
+    using Unrestored = RuntimeJournal::Unrestored;
+
     // Keeps the port's state as it is now; from now on its runtime writes and node fields keep
     // what they replace. One port mark at a time per object.
     void take(CameraContext& context);
-    // Puts the port back as it was at take(); the mark stays taken. 0, or the runtime's answer
-    // to a write back that kept failing (or -2070 for a value the runtime would not give); the
-    // journal tags of the writes not put back go to `unrestored`.
-    int32_t putBack(CameraContext& context, std::vector<uint16_t>* unrestored = nullptr);
+    // Puts the port back as it was at take(); the mark stays taken. True when the board took
+    // every write back; each write it did not take goes to `unrestored` with the step's tag.
+    bool putBack(CameraContext& context, std::vector<Unrestored>& unrestored);
     // Stops keeping; the state stays as it is.
     void release(CameraContext& context);
 
-    // A mark held for a scope: taken where it starts, released however it ends.
+    // A mark held for a scope, as a savepoint: taken where it starts; the scope ends it by a
+    // commit (the state stays) or a roll-back (the port put back), and, ended by neither (an
+    // exception of any kind), it puts the port back itself. Released however it ends. While
+    // it is open, a failed runtime call ends the step that made it.
     class Held {
     public:
-        Held(PortMark& mark, CameraContext& context) : mark_(mark), context_(context) { mark_.take(context_); }
-        ~Held() { mark_.release(context_); }
+        Held(PortMark& mark, CameraContext& context);
+        ~Held();
         Held(const Held&) = delete;
         Held& operator=(const Held&) = delete;
-        int32_t putBack(std::vector<uint16_t>* unrestored) { return mark_.putBack(context_, unrestored); }
+        // The port as at the mark, the scope still open (a pass that runs again).
+        bool putBack(std::vector<Unrestored>& unrestored) { return mark_.putBack(context_, unrestored); }
+        // Ends the scope: the port as at the mark, or as it stands.
+        bool rollBack(std::vector<Unrestored>& unrestored);
+        void commit() { end(); }
+        bool open() const { return open_; }
 
     private:
+        void end();
+
         PortMark& mark_;
         CameraContext& context_;
+        std::optional<AppletContext::StepsEndAtFailure> steps_;
+        bool open_ = true;
     };
 
 private:

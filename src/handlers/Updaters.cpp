@@ -99,10 +99,12 @@ void runUpdaters(CameraContext& context, int16_t runOrder, int32_t setterId) {
     for (const UpdaterCall& call : std::span(row.calls).first(row.callCount)) {
         const UpdaterFunction function = updaterFunction(call.updater);
         if (function == nullptr) continue;
+        const uint64_t mark = context.runtime.failureMark();
         try {
             function(context, call.sameIndex && member > 0 ? static_cast<uint32_t>(member) : 0);
         } catch (...) {
-            // An updater leaves its node as it was.
+            // An updater leaves its node as it was; a failed runtime call still ends a load's step.
+            if (context.runtime.endsStepAtFailure() && context.runtime.failedSince(mark)) throw;
         }
     }
 }

@@ -16,6 +16,19 @@ struct RealRange {
     double maximum;
 };
 
+constexpr bool contains(Range range, int64_t value) { return value >= range.minimum && value <= range.maximum; }
+
+// A downscaler passes one pulse in every `downscale`, the one numbered `phase` from 0, so the
+// phase stays below the downscale. Each member's check and published limits come from here.
+struct DownscalePair {
+    Range downscale;  // what a set takes while the phase is 0
+    int64_t counted;  // the largest downscale the design counts
+    constexpr Range downscaleAbove(int64_t phase) const { return {phase + 1, downscale.maximum}; }
+    constexpr Range phaseBelow(int64_t downscaleValue) const { return {0, downscaleValue - 1}; }
+    // Before the downscale narrows it, the phase may take any pulse the design counts.
+    constexpr Range phase() const { return phaseBelow(counted); }
+};
+
 // Image path and miscellaneous.
 inline constexpr Range kTimeout{2, 2147483646};  // seconds
 inline constexpr Range kImageSelectPeriod{1, 256};
@@ -34,7 +47,9 @@ inline constexpr RealRange kSimulatorPixelFrequency{0.0, 4000.0};  // MHz
 inline constexpr RealRange kSimulatorRate{0.1, 10000000.0};  // the setters clamp above to the clock's own
 
 // Area trigger unit.
-inline constexpr Range kTriggerInDownscale{1, 2147483647};
+// The input's downscale is a signed SDK value over a 32-bit count; a pulse-form generator's is 3 bits.
+inline constexpr DownscalePair kTriggerInDownscaler{{1, 2147483647}, 4294967295};
+inline constexpr DownscalePair kPulseFormDownscaler{{1, 7}, 7};
 inline constexpr Range kMultiplyPulses{1, 65535};
 inline constexpr Range kQueueFillLevelThreshold{2, 2047};
 // Input debounce, microseconds: the clock's step rounds it to counts (TriggerDebounce.h).

@@ -90,16 +90,25 @@ int32_t AppletContext::releaseRuntimeHandle() {
 
 int32_t AppletContext::parameterIdByName(const char* name) const {
     if (parameterIdByNameFunction == nullptr) return 0;
-    return parameterIdByNameFunction(runtimeHandle, name);
+    const int32_t id = parameterIdByNameFunction(runtimeHandle, name);
+    return id >= 0 ? id : noteFailure({id, kIdExport, 0, name != nullptr ? name : ""});
+}
+
+int32_t AppletContext::noteFailure(RuntimeFailure failure) const {
+    ++runtimeFailures_;
+    const int32_t code = failure.code;
+    lastFailure_ = std::move(failure);
+    if (endStepAtFailure_) throw code;
+    return code;
 }
 
 int32_t AppletContext::write(int32_t id, const void* value, uint32_t port, int32_t type, bool anyPort) const {
     auto f = functionTable->get<Fg_setParameterWithType_t>(RuntimeFunctionTable::SetParameterWithType);
-    if (f == nullptr) return noted(FG_ERR_RUNTIME_FUNCTION_MISSING, kSetExport);
+    if (f == nullptr) return noted(FG_ERR_RUNTIME_FUNCTION_MISSING, kSetExport, id);
     journal.beforeWrite(*this, id, value, port, type, anyPort);
     const int32_t status = f(runtimeHandle, id, value, port, type);
     journal.afterWrite(id, value, port, type, status, anyPort);
-    return noted(status, kSetExport);
+    return noted(status, kSetExport, id);
 }
 
 int32_t AppletContext::setDesignParameter(int32_t id, const void* value, uint32_t port, int32_t type) const {
@@ -112,12 +121,12 @@ int32_t AppletContext::setParameterWithType(int32_t id, const void* value, uint3
 
 int32_t AppletContext::pulseParameter(int32_t id, const void* value, uint32_t port, int32_t type) const {
     auto f = functionTable->get<Fg_setParameterWithType_t>(RuntimeFunctionTable::SetParameterWithType);
-    return noted(f != nullptr ? f(runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING, kSetExport);
+    return noted(f != nullptr ? f(runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING, kSetExport, id);
 }
 
 int32_t AppletContext::getParameterWithType(int32_t id, void* value, uint32_t port, int32_t type) const {
     auto f = functionTable->get<Fg_getParameterWithType_t>(RuntimeFunctionTable::GetParameterWithType);
-    return noted(f != nullptr ? f(runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING, kGetExport);
+    return noted(f != nullptr ? f(runtimeHandle, id, value, port, type) : FG_ERR_RUNTIME_FUNCTION_MISSING, kGetExport, id);
 }
 
 int32_t AppletContext::freeParameterStringWithType(int32_t id, void* value, uint32_t port, int32_t type) const {

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "services/RuntimeFailure.h"
 #include "services/RuntimeJournal.h"
 #include "tornel5.h"
 
@@ -42,6 +45,7 @@ struct AppletContext {
     // The exports a record of a failed runtime access names.
     static constexpr const char* kSetExport = "Fg_setParameterWithType";
     static constexpr const char* kGetExport = "Fg_getParameterWithType";
+    static constexpr const char* kIdExport = "Fg_getParameterIdByName";
     // How often a step that meets a failed runtime access is tried in all: a passing failure
     // (two in a row among them) heals.
     static constexpr int kRuntimeTries = 3;
@@ -66,6 +70,7 @@ struct AppletContext {
     int32_t releaseRuntimeHandle();
 
     // Forwarders into the runtime: never call an empty slot (-12, 0 for the id lookup, null for the tree).
+    // A negative id is the lookup's failure.
     int32_t parameterIdByName(const char* name) const;
     int32_t setParameterWithType(int32_t id, const void* value, uint32_t port, int32_t type) const;
     // A design parameter's write: one value whichever port writes it.
@@ -89,28 +94,59 @@ struct AppletContext {
     LastErrorCell lastError;
     // The object's writes, kept so that a step can be undone on the board.
     mutable RuntimeJournal journal;
-    // The object's runtime accesses that failed, and the last one's answer: a caller that
-    // counts them around a call tells a failure of the runtime from a refusal of its own.
-    mutable std::atomic<uint64_t> runtimeFailures{0};
-    mutable std::atomic<int32_t> lastRuntimeFailure{0};
-    // The runtime export whose answer that was, for the records that name it.
-    mutable std::atomic<const char*> lastRuntimeFailureCall{""};
-    // A mark to count from, and the last failure's answer since that mark (0: none failed).
-    uint64_t failureMark() const { return runtimeFailures.load(std::memory_order_relaxed); }
-    int32_t failedSince(uint64_t mark) const {
-        return failureMark() != mark ? lastRuntimeFailure.load(std::memory_order_relaxed) : 0;
+    // The object's runtime calls that failed, and the last one; calls are serialised by the
+    // object's lock. A caller that counts them around a call tells a failure of the runtime
+    // from a refusal of its own.
+    uint64_t failureMark() const { return runtimeFailures_; }
+    bool failedSince(uint64_t mark) const { return runtimeFailures_ != mark; }
+    const RuntimeFailure& lastFailure() const { return lastFailure_; }
+    // Counts a failed call; while steps end at a failure, throws its code.
+    int32_t noteFailure(RuntimeFailure failure) const;
+
+    // While set (a load's section), a failed runtime call ends the step that made it at once:
+    // its code is thrown, as a setter throws a refusal, and lastFailure() tells what failed.
+    class StepsEndAtFailure {
+    public:
+        explicit StepsEndAtFailure(const AppletContext& runtime, bool on = true)
+            : runtime_(runtime), was_(runtime.endStepAtFailure_) {
+            runtime_.endStepAtFailure_ = on;
+        }
+        ~StepsEndAtFailure() { runtime_.endStepAtFailure_ = was_; }
+        StepsEndAtFailure(const StepsEndAtFailure&) = delete;
+        StepsEndAtFailure& operator=(const StepsEndAtFailure&) = delete;
+
+    private:
+        const AppletContext& runtime_;
+        bool was_;
+    };
+    bool endsStepAtFailure() const { return endStepAtFailure_; }
+
+    // Runs `attempt` until it meets no failed runtime call, kRuntimeTries times at most: the
+    // failure of its last try, or none. A refusal (a thrown int without a failed call) is the
+    // attempt's own to handle.
+    template <typename Attempt>
+    std::optional<RuntimeFailure> tried(Attempt&& attempt) const {
+        for (int n = 1;; ++n) {
+            const uint64_t mark = failureMark();
+            try {
+                attempt();
+            } catch (int) {
+                if (!failedSince(mark)) throw;
+            }
+            if (!failedSince(mark)) return std::nullopt;
+            if (n == kRuntimeTries) return lastFailure_;
+        }
     }
 
 private:
     int32_t write(int32_t id, const void* value, uint32_t port, int32_t type, bool anyPort) const;
-    int32_t noted(int32_t status, const char* call) const {
-        if (status != 0) {
-            lastRuntimeFailureCall.store(call, std::memory_order_relaxed);
-            lastRuntimeFailure.store(status, std::memory_order_relaxed);
-            runtimeFailures.fetch_add(1, std::memory_order_relaxed);
-        }
-        return status;
+    int32_t noted(int32_t status, const char* call, int32_t id) const {
+        return status != 0 ? noteFailure({status, call, id, {}}) : 0;
     }
+
+    mutable uint64_t runtimeFailures_ = 0;
+    mutable RuntimeFailure lastFailure_;
+    mutable bool endStepAtFailure_ = false;
 };
 
 // Process-wide cells of the latest successful start (read by Info with null); a non-null

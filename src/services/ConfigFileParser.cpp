@@ -471,6 +471,13 @@ void Fg_ConfigFileParser::writeConfigFileUInt64Key(const char* key, int64_t valu
     writeKeyLine(key, "=", integerText(value, number), ";\n");
 }
 
+double Fg_ConfigFileParser::savedDouble(double value) {
+    char number[48];
+    double back = value;
+    wholeDouble(formatDouble(value, number), &back);
+    return back;
+}
+
 void Fg_ConfigFileParser::wrtiteConfigFileDoubleKey(const char* key, double value) {
     trace("Fg_ConfigFileParser::wrtiteConfigFileDoubleKey");
     char number[48];
@@ -487,6 +494,20 @@ void Fg_ConfigFileParser::writeConfigFilePortSection(int32_t port) {
 std::string Fg_ConfigFileParser::portSectionName(int32_t port) {
     char letter = static_cast<char>(static_cast<unsigned char>('A' + static_cast<uint32_t>(port)));
     return std::string("[Port ") + letter + "]";
+}
+
+std::vector<int32_t> Fg_ConfigFileParser::portSections() const {
+    std::vector<int32_t> ports;
+    std::string_view line;
+    size_t next = 0;
+    for (size_t pos = 0; loaded_ && lineAt(pos, line, next); pos = next) {
+        const size_t at = line.find("[Port ");
+        if (at == std::string_view::npos || line.substr(0, at).find('=') != std::string_view::npos) continue;
+        std::string_view rest = line.substr(at);
+        int32_t port = 0;
+        if (veko::record::detail::takePort(rest, port)) ports.push_back(port);
+    }
+    return ports;
 }
 
 bool Fg_ConfigFileParser::lineAt(size_t pos, std::string_view& line, size_t& next) const {

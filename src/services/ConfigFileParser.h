@@ -137,6 +137,10 @@ public:
         return true;
     }
 
+    // The ports whose section a line of the file opens, in file order (a port past 'Z' by its
+    // number), as record::opensSection takes a line.
+    std::vector<int32_t> portSections() const;
+
     // Conversions of a value text: 0 on success (text without a number gives 0 for the
     // 32-bit int and the double, and leaves the 64-bit outputs as they were); -1 with
     // *out untouched when the number does not fit the type or is not finite.
@@ -152,6 +156,8 @@ public:
     static constexpr int32_t kNotWholeNumber = -2;
     static int32_t wholeInt32(std::string_view text, bool negative, int32_t* out);
     static int32_t wholeDouble(std::string_view text, double* out);
+    // A double as a save writes it and a load reads it back.
+    static double savedDouble(double value);
 
 private:
     struct SectionRange {

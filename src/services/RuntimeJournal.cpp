@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "services/AppletContext.h"
@@ -75,6 +77,11 @@ void RuntimeJournal::keepArray(int32_t id, uint32_t port, int32_t type, const vo
 
 void RuntimeJournal::noteWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status,
                                bool anyPort) {
+    // A write the runtime refused did not reach the board: nothing of it to put back.
+    if (status != 0 && std::exchange(kept_, false) && !entries_.empty()) {
+        bytes_.resize(entries_.back().offset);
+        entries_.pop_back();
+    }
     if (anyPort) port = kAnyPort;
     const bool unchanged = std::exchange(unchanged_, false);
     if (value != nullptr && (type == FG_VALUE_TYPE_ARRAY_BLOCK || type == FG_VALUE_TYPE_ARRAY_ELEMENT))
@@ -93,16 +100,12 @@ void RuntimeJournal::noteWrite(int32_t id, const void* value, uint32_t port, int
     *s = {id, port, bits, true, true};
 }
 
-bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort) {
-    // A read that meets a failed runtime access is tried again, as every step of a load is.
+void RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort) {
+    // A replaced value the runtime will not give stops the write: its failure is the step's.
     const auto read = [&](void* out) {
-        int32_t status = 0;
-        for (int attempt = 0; attempt < AppletContext::kRuntimeTries; ++attempt)
-            if ((status = runtime.getParameterWithType(entry.id, out, entry.port, entry.type)) == 0) break;
-        if (status != 0) unknownStatus_ = status;
-        return status;
+        const int32_t status = runtime.getParameterWithType(entry.id, out, entry.port, entry.type);
+        if (status != 0) throw status;
     };
-    entry.offset = bytes_.size();
     const uint32_t shadowPort = anyPort ? kAnyPort : entry.port;
     const size_t width = numberWidth(entry.type);
     if (width != 0) {
@@ -110,9 +113,9 @@ bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
         bytes_.resize(entry.offset + width);
         if (Slot* s = slot(entry.id, shadowPort); s != nullptr && s->used && s->known) {
             std::memcpy(bytes_.data() + entry.offset, &s->bits, width);
-            return true;
+            return;
         }
-        return read(bytes_.data() + entry.offset) == 0;
+        return read(bytes_.data() + entry.offset);
     }
     switch (entry.type) {
         case FG_VALUE_TYPE_ARRAY_ELEMENT: {
@@ -123,11 +126,11 @@ bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
             const ArrayShadow* shadow = array(entry.id, shadowPort, false);
             if (shadow != nullptr && record.index < shadow->values.size()) {
                 std::memcpy(bytes_.data() + entry.offset, &shadow->values[record.index], entry.size);
-                return true;
+                return;
             }
-            const int32_t status = read(&record);
+            read(&record);
             std::memcpy(bytes_.data() + entry.offset, &record.value, entry.size);
-            return status == 0;
+            return;
         }
         case FG_VALUE_TYPE_ARRAY_BLOCK: {
             const auto& written = *static_cast<const ArrayBlockRecord*>(value);
@@ -144,48 +147,47 @@ bool RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
                 if (unchanged_) entry.size = 0;
                 else bytes_.insert(bytes_.end(), reinterpret_cast<const uint8_t*>(held),
                                    reinterpret_cast<const uint8_t*>(held) + entry.size);
-                return true;
+                return;
             }
             bytes_.resize(entry.offset + entry.size);
             ArrayBlockRecord record{written.elementType, written.startIndex, written.count, 0,
                                     bytes_.data() + entry.offset};
-            return read(&record) == 0;
+            return read(&record);
         }
         case FG_VALUE_TYPE_STRING: {
             const auto text = std::make_unique_for_overwrite<char[]>(kTextRoom);
             text[0] = '\0';
-            const int32_t status = read(text.get());
+            read(text.get());
             text[kTextRoom - 1] = '\0';
             entry.size = std::strlen(text.get()) + 1;
             bytes_.insert(bytes_.end(), text.get(), text.get() + entry.size);
-            return status == 0;
+            return;
         }
-        default: return false;
+        default: throw std::logic_error("the journal cannot keep a value of this type");
     }
 }
 
 void RuntimeJournal::keepReplaced(const AppletContext& runtime, int32_t id, const void* value, uint32_t port,
                                   int32_t type, bool anyPort) {
-    Entry entry{id, port, type, 0, 0, 0, 0, 0, anyPort, tag_};
-    const bool kept = keepReplacedValue(runtime, entry, value, anyPort);
-    if (kept && entry.size == 0) return;  // nothing to put back
-    if (!kept) {
-        // Not known, so not written back: a roll-back says it could not put this one back.
-        unknown_.push_back(tag_);
+    Entry entry{id, port, type, 0, 0, 0, bytes_.size(), 0, anyPort, tag_};
+    try {
+        keepReplacedValue(runtime, entry, value, anyPort);
+    } catch (...) {
+        // The write is not made: nothing of it is kept.
         bytes_.resize(entry.offset);
-        return;
+        unchanged_ = false;
+        throw;
     }
+    if (entry.size == 0) return;  // nothing to put back
     entries_.push_back(entry);
+    kept_ = true;
 }
 
-int32_t RuntimeJournal::rollBack(const AppletContext& runtime, std::vector<uint16_t>* unrestored) {
+bool RuntimeJournal::rollBack(const AppletContext& runtime, std::vector<Unrestored>& unrestored) {
+    // Each write back is tried in turn, whatever the others meet.
+    const AppletContext::StepsEndAtFailure tries(runtime, false);
     rolling_ = true;
-    int32_t failed = unknown_.empty() ? 0 : int32_t{FG_ERR_INVALID};
-    const auto notBack = [unrestored](uint16_t tag) {
-        if (unrestored != nullptr && std::find(unrestored->begin(), unrestored->end(), tag) == unrestored->end())
-            unrestored->push_back(tag);
-    };
-    for (const uint16_t tag : unknown_) notBack(tag);
+    bool whole = true;
     for (size_t k = entries_.size(); k-- > 0;) {
         const Entry& entry = entries_[k];
         uint8_t* bytes = bytes_.data() + entry.offset;
@@ -200,21 +202,19 @@ int32_t RuntimeJournal::rollBack(const AppletContext& runtime, std::vector<uint1
             block = {entry.elementType, entry.index, entry.count, 0, bytes};
             value = &block;
         }
-        int32_t status = 0;
-        for (int attempt = 0; attempt < AppletContext::kRuntimeTries; ++attempt)
-            if ((status = entry.anyPort ? runtime.setDesignParameter(entry.id, value, entry.port, entry.type)
-                                        : runtime.setParameterWithType(entry.id, value, entry.port, entry.type)) == 0)
-                break;
-        if (status != 0) {
-            if (failed == 0) failed = status;
-            notBack(entry.tag);
-        }
+        std::optional<RuntimeFailure> failure = runtime.tried([&] {
+            if (entry.anyPort) runtime.setDesignParameter(entry.id, value, entry.port, entry.type);
+            else runtime.setParameterWithType(entry.id, value, entry.port, entry.type);
+        });
+        if (!failure) continue;
+        whole = false;
+        if (std::none_of(unrestored.begin(), unrestored.end(), [&](const Unrestored& u) { return u.tag == entry.tag; }))
+            unrestored.push_back({entry.tag, std::move(*failure)});
     }
     entries_.clear();
     bytes_.clear();
-    unknown_.clear();
     rolling_ = false;
-    return failed;
+    return whole;
 }
 
 }  // namespace veko

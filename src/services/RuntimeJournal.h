@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "services/RuntimeFailure.h"
 #include "veko/fg_types.h"
 
 namespace veko {
@@ -20,9 +21,13 @@ public:
     RuntimeJournal();
 
     // Around each write of the object; `status` is the runtime's answer. A design parameter is
-    // one value whichever port writes it (`anyPort`); a runtime parameter is one per port.
+    // one value whichever port writes it (`anyPort`); a runtime parameter is one per port. While
+    // open, a write whose replaced value the runtime will not give is not made: beforeWrite throws
+    // the read's code (the runtime binding tells what failed), so nothing reaches the board that
+    // could not be put back.
     void beforeWrite(const AppletContext& runtime, int32_t id, const void* value, uint32_t port, int32_t type,
                      bool anyPort) {
+        kept_ = false;
         if (open_ && !rolling_ && value != nullptr) keepReplaced(runtime, id, value, port, type, anyPort);
     }
     void afterWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status, bool anyPort) {
@@ -44,24 +49,34 @@ public:
     void open() {
         entries_.clear();
         bytes_.clear();
-        unknown_.clear();
         open_ = true;
     }
-    // Writes back what the writes since open() replaced, the latest first; stays open. 0, or the
-    // runtime's answer to a write back that kept failing, or -2070 when a replaced value could not
-    // be read. The tags of the writes not put back go to `unrestored`.
-    int32_t rollBack(const AppletContext& runtime, std::vector<uint16_t>* unrestored = nullptr);
+    // A write a roll-back could not put back, each write tried AppletContext::kRuntimeTries
+    // times: the tag it carried and the runtime's last answer.
+    struct Unrestored {
+        uint16_t tag;
+        RuntimeFailure failure;
+    };
+    // Writes back what the writes since open() replaced, the latest first; stays open. True when
+    // every one went back; the others go to `unrestored`, one per tag.
+    bool rollBack(const AppletContext& runtime, std::vector<Unrestored>& unrestored);
     void close() { open_ = false; }
     // Whether it is open: every write then keeps what it replaced.
     bool isOpen() const { return open_; }
 
-    // The tag the writes from now on carry (a step of the caller's; 0: none), so that a
-    // roll-back names the steps it could not put back.
-    void tag(uint16_t tag) { tag_ = tag; }
-    // Replaced values the runtime would not give, however often asked, since open(); the last
-    // one's answer.
-    size_t unknownCount() const { return unknown_.size(); }
-    int32_t unknownStatus() const { return unknownStatus_; }
+    // Tags the writes made in its scope (a step of the caller's), so that a roll-back names the
+    // steps it could not put back.
+    class Tagged {
+    public:
+        Tagged(RuntimeJournal& journal, uint16_t tag) : journal_(journal), was_(journal.tag_) { journal.tag_ = tag; }
+        ~Tagged() { journal_.tag_ = was_; }
+        Tagged(const Tagged&) = delete;
+        Tagged& operator=(const Tagged&) = delete;
+
+    private:
+        RuntimeJournal& journal_;
+        uint16_t was_;
+    };
 
 private:
     struct Slot {
@@ -111,16 +126,15 @@ private:
     void noteWrite(int32_t id, const void* value, uint32_t port, int32_t type, int32_t status, bool anyPort);
     ArrayShadow* array(int32_t id, uint32_t port, bool add);
     void keepArray(int32_t id, uint32_t port, int32_t type, const void* value, int32_t status, bool unchanged);
-    bool keepReplacedValue(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort);
+    void keepReplacedValue(const AppletContext& runtime, Entry& entry, const void* value, bool anyPort);
 
     std::vector<Slot> shadow_;
     std::vector<ArrayShadow> arrays_;
     std::vector<Entry> entries_;
     std::vector<uint8_t> bytes_;
-    std::vector<uint16_t> unknown_;  // the tags of replaced values the runtime would not give
-    int32_t unknownStatus_ = 0;
     uint16_t tag_ = 0;
     bool unchanged_ = false;  // the table being written holds what the shadow holds
+    bool kept_ = false;       // the write being made has an entry: a failed one drops it
     bool open_ = false;
     bool rolling_ = false;
 };

@@ -1,8 +1,9 @@
 # The tool beside a logging dispatcher that has the client interface alone (no records, no
-# control calls): a load still names the values it refused and adjusted, and a refused save the
-# text a file cannot carry, from the plug-in's own answers; only the codes are missing. A file
-# refused whole is told from its text, as the plug-in's line says it, here and with no
-# dispatcher at all, and the log is never pointed to where the tool said why.
+# control calls): a load still names the values it refused, adjusted and did not take, and what
+# it did not read, and a refused save the text a file cannot carry, from the plug-in's own
+# answers and the file's text; only the codes are missing. A file refused whole is told from its
+# text, as the plug-in's line says it, here and with no dispatcher at all, and the log is never
+# pointed to where the tool said why.
 #   cmake -DTOOL=... -DLIB_DIR=<the plug-ins' folder> -DDISPATCHER=<its liblumivrel.so>
 #         -DWORK=<scratch folder> -P ForeignDispatcher.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -39,6 +40,22 @@ run(0 out foreign Zumbrel set FG_WIDTH=512 load e.qvh)
 expect("${out}" "^set FG_WIDTH to 512, reads back 512\nconfiguration loaded from e.qvh\nport 0: FG_WIDTH=1022 refused, keeps 512\nport 0: FG_TRIGGER_PULSEFORMGEN0_DELAY=0.013 adjusted to 0.016\nport 1: FG_WIDTH=1022 refused, keeps 1024\nport 1: FG_TRIGGER_PULSEFORMGEN0_DELAY=0.013 adjusted to 0.016\n$")
 # The plug-in's lines reached this dispatcher; the tool had no way to read them.
 expect("${foreign}" "configuration load: FG_WIDTH=\"1022\" in \\[Port B\\] refused with -7080")
+
+# A board-wide value of the first section that the second replaced is not taken, never adjusted;
+# what the load did not read is found in the text: a key's second line, a key the plug-in lacks,
+# a section of a port it lacks.
+run(0 out foreign Zumbrel save w.qvh)
+file(READ ${WORK}/w.qvh text)
+set(debounce "\nFG_TRIGGERIN_DEBOUNCE=1.008;")
+string(FIND "${text}" "${debounce}" at)  # port A's, the first
+string(LENGTH "${debounce}" length)
+math(EXPR after "${at} + ${length}")
+string(SUBSTRING "${text}" 0 ${at} head)
+string(SUBSTRING "${text}" ${after} -1 tail)
+file(WRITE ${WORK}/w.qvh
+     "${head}\nFG_TRIGGERIN_DEBOUNCE=0.048;${tail}FG_WIDTH=512;\nFG_NOWHERE=1;\n[Port C]\nFG_WIDTH=8;\n")
+run(0 out foreign Zumbrel load w.qvh)
+expect("${out}" "^configuration loaded from w.qvh\nport 0: FG_TRIGGERIN_DEBOUNCE=0.048 not taken: another section's or key's value of this board-wide setting replaced it, reads 1.008\nport 1: FG_WIDTH=512 not read: a second line of this key in its section, the first stands\nport 1: FG_NOWHERE=1 not read: no such key\nport 2: \\[Port C\\] not read: the plug-in has no such port\n$")
 
 # Texts the file cannot carry: the save is refused and names each, read from the object.
 run(1 out foreign Zumbrel set FG_LUT_CUSTOM_FILE=x=y.lut port 1 set FG_DEBUGFILE=a=b.raw save d.qvh)

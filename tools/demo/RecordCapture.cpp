@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "veko/fg_value_record.h"
+
 namespace veko::demo {
 namespace {
 
-constexpr uint32_t kLoadLevel = 2;  // the level of the records about single values
+constexpr uint32_t kLoadLevel = 2;    // the level of the records about single values
+constexpr uint32_t kUnreadLevel = 4;  // the level of a load's lines of what it did not read
 
 bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
@@ -105,12 +108,18 @@ std::vector<std::string> RecordCapture::lines() {
         uint64_t id = 0;
         uint32_t level = 0;
         int32_t length = record_(i, &id, &level, text.data(), text.size(), nullptr, nullptr);
-        if (length < 0 || id != id_ || level != kLoadLevel) continue;
+        if (length < 0 || id != id_ || (level != kLoadLevel && level != kUnreadLevel)) continue;
         if (static_cast<size_t>(length) >= text.size()) {
             text.resize(static_cast<size_t>(length) + 1);
             length = record_(i, nullptr, nullptr, text.data(), text.size(), nullptr, nullptr);
         }
-        found.emplace_back(withoutThread(std::string_view(text.data(), static_cast<size_t>(length))));
+        const std::string_view line = withoutThread(std::string_view(text.data(), static_cast<size_t>(length)));
+        // Of level 4, only the records of what a load did not read: the rest is no value's.
+        if (level == kUnreadLevel) {
+            const std::optional<record::ValueRecord> said = record::parse(line);
+            if (!said || said->kind != record::Kind::Skipped) continue;
+        }
+        found.emplace_back(line);
     }
     return found;
 }

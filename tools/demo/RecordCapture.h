@@ -1,6 +1,7 @@
-// The plug-in's level-2 records during one operation, where the simulated board's dispatcher
-// keeps them (its control calls, bound at run time); with any other dispatcher there are none,
-// and the tool tells what it can from the plug-in's own answers.
+// The plug-in's level-2 records during one operation, and its level-4 records of what a load did
+// not read, where the simulated board's dispatcher keeps them (its control calls, bound at run
+// time); with any other dispatcher there are none, and the tool tells what it can from the
+// plug-in's own answers and the file's text.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,9 @@ Dispatcher loadedDispatcher();
 // (VSIM_LUMIVREL_LEVEL at or below it).
 bool dispatcherShows(uint32_t level);
 
-// Collects the level-2 lines of one logger from construction to lines(). The logger's level is
-// lowered to 2 meanwhile, where it is above, and set back after.
+// Collects the level-2 lines of one logger from construction to lines(), and its level-4 records
+// of what a load did not read. The logger's level is lowered to 2 meanwhile, where it is above,
+// and set back after.
 class RecordCapture {
 public:
     explicit RecordCapture(const std::string& logger);

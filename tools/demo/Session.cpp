@@ -741,6 +741,10 @@ void Session::set(const std::string& assignment) {
         case Form::Unknown: throw Failure(what + ": its information node has a type this tool does not know");
     }
     const int32_t status = api_.Fg_setParameterWithType(handle(), id, value, port_, type);
+    // The plug-in answers a set of a parameter without a setter so; its node has no write access.
+    if (status == FG_ERR_RUNTIME_FUNCTION_MISSING && (node == nullptr || (node->access & 2) == 0))
+        throw Failure(what + ": " + shownName(parameter, id) + " is read-only (" + std::to_string(status) + " " +
+                      veko_statusName(status) + ")");
     if (status != 0) fail(what, status);
     // The set is done: a read back that fails is shown, not the run's end.
     node = nodeOf(id);
@@ -752,8 +756,11 @@ void Session::set(const std::string& assignment) {
             readBack = "reading it back fails: " + describeStatus(api_.Fg_getLastErrorNumber(handle()));
         }
     }
-    std::printf("%sset %s to %s, %s\n", portPrefix().c_str(), shownName(parameter, id).c_str(), text.c_str(),
-                readBack.c_str());
+    // A board-wide value set through one port is every port's.
+    const std::string name = nameOf(id);
+    const char* shared = processes_ > 1 && boardWide(name.empty() ? parameter : name) ? "; every port reads it" : "";
+    std::printf("%sset %s to %s, %s%s\n", portPrefix().c_str(), shownName(parameter, id).c_str(), text.c_str(),
+                readBack.c_str(), shared);
 }
 
 void Session::describe(const std::string& parameter) {
@@ -784,6 +791,7 @@ void Session::describe(const std::string& parameter) {
     std::printf("  node \"%s\": node type %d (%s), access %d (%s)%s%s\n  limits: %s\n", utf8(node->name).c_str(),
                 node->type, formName(formOf(node)), node->access, accessOf(node).c_str(), hasUnit ? ", unit " : "",
                 hasUnit ? utf8(node->unit).c_str() : "", limitsOf(node).c_str());
+    if (boardWide(name)) std::printf("  board-wide: every port reads one value, whichever port set it last\n");
 }
 
 void Session::writeXml(const std::string& path) {
@@ -840,6 +848,9 @@ void Session::load(const std::string& file) {
         if (std::optional<record::ValueRecord> said = record::parse(line)) records.push_back(std::move(*said));
         else others.push_back(line);
     }
+    // Records of values the load met; the lines of what it did not read say nothing of a refusal.
+    const bool valuesMet = std::any_of(records.begin(), records.end(),
+                                       [](const record::ValueRecord& r) { return r.kind != record::Kind::Skipped; });
     // A file the plug-in did not read is told by what the system says of it, not by the log.
     const std::string unread = status == FG_ERR_FILE ? unreadable(file) : "";
     std::string why = !qvhRule(file).empty() ? qvhRule(file) : unread;
@@ -848,7 +859,7 @@ void Session::load(const std::string& file) {
     const bool tellLog = !logShown && why.empty();
     // A file refused whole with no line of the plug-in to say why (another dispatcher or none):
     // what its text shows.
-    if (status != 0 && status != FG_ERR_FILE && why.empty() && readable && records.empty() && others.empty() &&
+    if (status != 0 && status != FG_ERR_FILE && why.empty() && readable && !valuesMet && others.empty() &&
         !logShown)
         why = wholeRefusal(text, file, appletName(), loaded, before);
     // Taken before the saves that compare set another last error.
@@ -859,10 +870,17 @@ void Session::load(const std::string& file) {
     if (readable && status != FG_ERR_FILE) {
         const Sections after = state(loaded);
         // A file refused whole changed nothing: its values are no refusals of their own.
-        const bool applied = status == 0 || !records.empty() || !sameState(before, after);
+        const bool applied = status == 0 || valuesMet || !sameState(before, after);
+        // Without the load's records, what it did not read is told from the file's text.
+        if (applied && !recorded)
+            for (record::ValueRecord& unread : unreadInText(text, processes_, loaded, before))
+                records.push_back(std::move(unread));
+        const auto shown = [this](int32_t port, const std::string& key, const std::string& raw, bool withSymbol) {
+            return shownAs(port, key, raw, withSymbol);
+        };
         if (applied)
             for (const Finding& finding : compareLoad(loaded, before, after, records))
-                std::printf("%s\n", told(finding).c_str());
+                std::printf("%s\n", tell(finding, shown).c_str());
     }
     if (status != 0) throw Failure(failed);
 }
@@ -920,42 +938,6 @@ std::string Session::shownAs(int32_t port, const std::string& key, const std::st
     if (node == nullptr) return raw;
     if (formOf(node) == Form::Text) return "\"" + utf8(raw.c_str()) + "\"";
     return withSymbol ? shown(node, raw) : raw;
-}
-
-std::string Session::told(const Finding& finding) {
-    const std::string port = "port " + std::to_string(finding.port) + ": ";
-    const std::string kept = finding.kept.empty() ? "" : shownAs(finding.port, finding.key, finding.kept, true);
-    std::string code;
-    if (finding.code) {
-        const char* name = veko_statusName(*finding.code);
-        code = std::to_string(*finding.code) + (name != nullptr ? std::string(" ") + name : ", the runtime's code");
-    }
-    if (finding.verdict == Finding::Verdict::Unreached || finding.verdict == Finding::Verdict::Unrestored)
-        return port + finding.key +
-               (finding.verdict == Finding::Verdict::Unreached ? " did not reach the board"
-                                                               : " was not put back on the board") +
-               " (the runtime answered " + std::to_string(finding.code.value_or(0)) +
-               (finding.call.empty() ? "" : " to " + finding.call) + ")" + (kept.empty() ? "" : ", reads " + kept);
-    std::string line =
-        port + finding.key + "=" + shownAs(finding.port, finding.key, finding.fileValue, false);
-    switch (finding.verdict) {
-        case Finding::Verdict::Refused:
-            line += " refused" + (code.empty() ? "" : " (" + code + ")");
-            if (finding.apart) line += (kept.empty() ? "" : ", reads " + kept) + "; the setter's earlier writes stay on the board";
-            else line += kept.empty() ? ", the value before the load kept" : ", keeps " + kept;
-            break;
-        case Finding::Verdict::Adjusted: line += " adjusted to " + kept; break;
-        case Finding::Verdict::Overridden:
-            line += " not taken: a later section's value of this board-wide setting replaced it" +
-                    (kept.empty() ? "" : ", reads " + kept);
-            break;
-        case Finding::Verdict::NotLoaded:
-            line += " not loaded: a load does not read this key" + (kept.empty() ? "" : ", reads " + kept);
-            break;
-        case Finding::Verdict::Unreached:
-        case Finding::Verdict::Unrestored: break;
-    }
-    return line;
 }
 
 std::string Session::uncarriedTexts(const std::vector<std::string>& lines) {

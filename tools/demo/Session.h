@@ -52,7 +52,8 @@ public:
     // system's reason.
     void save(const std::string& file);
     // Loads a configuration file and names every value of it the object does not hold after,
-    // port by port: refused or adjusted, and the value kept.
+    // port by port, one line a key (refused, adjusted, not taken, not loaded; the value kept),
+    // and what the load did not read.
     void load(const std::string& file);
 
 private:
@@ -83,10 +84,8 @@ private:
     // where the save is refused.
     Sections state(const Sections& keys);
     static bool sameState(const Sections& a, const Sections& b);
-    // A file's value of a key on a port as a reader expects it; withSymbol adds an entry's symbol.
+    // A file's value of a key on a port as a reader expects it (ShownValue).
     std::string shownAs(int32_t port, const std::string& key, const std::string& raw, bool withSymbol);
-    // The line of a load's finding.
-    std::string told(const Finding& finding);
     // The texts a save refused, from its records, or else from the texts the object holds.
     static std::string uncarriedTexts(const std::vector<std::string>& lines);
     std::string uncarriedTexts();

@@ -1,6 +1,7 @@
 // Writes the public header of named constants from the tables the applets themselves use:
 // the SDK parameter ids of both sensor families, the symbolic values of every deliverable, the
-// configuration keys a load does not read and the Info request codes.
+// configuration keys a load does not read, those every port reads one value of, and the Info
+// request codes.
 //   veko_headergen OUT.h
 // Fails when one name would stand for two numbers, or a key for two load behaviours.
 #include <cctype>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "dispatch/ConfigurationKeys.h"
+#include "handlers/FamilyTopics.h"
 #include "parameters/AppletInfo.h"
 #include "parameters/SdkParameters.h"
 #include "parameters/SymbolicValues.h"
@@ -155,44 +157,91 @@ bool infoRequests(std::ostringstream& out, Names& names) {
     return ok;
 }
 
-bool keysNotLoaded(std::ostringstream& out) {
+// Every row of the sensor families' key tables with its SDK name, area first, in table order;
+// false when a row's id has no name.
+template <typename Visit>
+bool forEachKey(Visit visit) {
     using veko::dispatch::ConfigurationKeyRow;
-    namespace keypass = veko::dispatch::keypass;
-    // Key name -> whether a load reads it, for a name any row of either table holds.
-    std::map<std::string, bool> read;
-    std::vector<std::string> notRead;  // in table order, area first
-    bool ok = true;
     for (Sensor sensor : {Sensor::Area, Sensor::Line}) {
         const std::span<const ConfigurationKeyRow> table =
             sensor == Sensor::Area ? std::span<const ConfigurationKeyRow>(veko::dispatch::kAreaScanKeyRows)
                                    : std::span<const ConfigurationKeyRow>(veko::dispatch::kLineScanKeyRows);
         for (const ConfigurationKeyRow& row : table) {
-            const char* name = nullptr;
-            for (const veko::parameters::SdkParameterRow& sdk : veko::parameters::sdkParameterRows(sensor))
-                if (sdk.id == static_cast<int32_t>(row.id)) name = sdk.name;
-            if (name == nullptr) {
+            const veko::parameters::SdkParameterRow* sdk =
+                veko::parameters::findSdkParameter(static_cast<int32_t>(row.id), sensor);
+            if (sdk == nullptr) {
                 std::fprintf(stderr, "veko_headergen: key %d has no SDK name\n", static_cast<int>(row.id));
                 return false;
             }
-            const bool loaded = (row.passes & (keypass::Pass1 | keypass::Pass2)) != 0;
-            const auto [it, added] = read.emplace(name, loaded);
-            // One list for both families: a key must mean the same to every load.
-            if (!added && it->second != loaded) {
-                std::fprintf(stderr, "veko_headergen: %s is read by a load in one key table row and not in another\n",
-                             name);
-                ok = false;
-            }
-            if (added && !loaded) notRead.push_back(name);
+            visit(sensor, row, sdk->name);
         }
     }
+    return true;
+}
+
+// X(name) for each name, in the order given.
+void xList(std::ostringstream& out, const char* macro, const std::vector<std::string>& names) {
+    out << "#define " << macro << "(X)";
+    for (const std::string& name : names) out << " \\\n    X(" << name << ")";
+    out << "\n\n";
+}
+
+// One list for both families: a key must mean the same to every load. `what` names the property.
+struct KeyProperty {
+    const char* what;
+    std::map<std::string, bool> of{};
+    std::vector<std::string> named{};  // the keys that have it, in table order
+    bool ok = true;
+
+    void note(const std::string& name, bool has) {
+        const auto [it, added] = of.emplace(name, has);
+        if (!added && it->second != has) {
+            std::fprintf(stderr, "veko_headergen: %s is %s in one key table row and not in another\n", name.c_str(),
+                         what);
+            ok = false;
+        }
+        if (added && has) named.push_back(name);
+    }
+};
+
+bool keysNotLoaded(std::ostringstream& out) {
+    namespace keypass = veko::dispatch::keypass;
+    KeyProperty notRead{"left by a load"};
+    const bool named = forEachKey([&](Sensor, const veko::dispatch::ConfigurationKeyRow& row, const char* name) {
+        notRead.note(name, (row.passes & (keypass::Pass1 | keypass::Pass2)) == 0);
+    });
     out << "/* The keys of a configuration file's port sections that a load does not read, whatever\n"
            " * the file holds for them: a save writes them for the file's reader (the debug module's\n"
            " * source and enables, readings), and a load leaves the object's values. From the load passes\n"
-           " * of the sensor families' key tables: X(name) for each, in table order. */\n"
-           "#define VEKO_CONFIG_KEYS_NOT_LOADED(X)";
-    for (const std::string& name : notRead) out << " \\\n    X(" << name << ")";
-    out << "\n\n";
-    return ok;
+           " * of the sensor families' key tables: X(name) for each, in table order. */\n";
+    xList(out, "VEKO_CONFIG_KEYS_NOT_LOADED", notRead.named);
+    return named && notRead.ok;
+}
+
+// The ids of a family's board-wide parameters, from the rows of its features.
+std::set<int32_t> boardWideIds(Sensor sensor) {
+    std::set<int32_t> ids;
+    const auto topics = sensor == Sensor::Area ? veko::handlers::areaScanTopics() : veko::handlers::lineScanTopics();
+    for (const veko::handlers::RowsFunction rows : topics)
+        for (const veko::handlers::ParameterRow& row : rows())
+            if (row.boardWide)
+                for (uint32_t index = 0; index < row.count; ++index) ids.insert(row.idOf(index));
+    return ids;
+}
+
+bool keysBoardWide(std::ostringstream& out) {
+    const std::set<int32_t> area = boardWideIds(Sensor::Area);
+    const std::set<int32_t> line = boardWideIds(Sensor::Line);
+    KeyProperty shared{"board-wide"};
+    const bool named = forEachKey([&](Sensor sensor, const veko::dispatch::ConfigurationKeyRow& row, const char* name) {
+        shared.note(name, (sensor == Sensor::Area ? area : line).count(static_cast<int32_t>(row.id)) != 0);
+    });
+    out << "/* The keys of a configuration file's port sections whose parameter every port reads as one\n"
+           " * value of the board's, whichever port set it last: a later section's value, or another key's,\n"
+           " * replaces a section's. From the parameter rows of both sensor families: X(name) for each, in\n"
+           " * key table order. */\n";
+    xList(out, "VEKO_CONFIG_KEYS_BOARD_WIDE", shared.named);
+    return named && shared.ok;
 }
 
 }  // namespace
@@ -210,12 +259,13 @@ int main(int argc, char** argv) {
     std::ostringstream out;
     out << "/* Generated at build time from the applets' own tables: do not edit.\n"
            " * The SDK parameter ids, the symbolic values of the enumerated parameters, the keys of a\n"
-           " * configuration file that a load does not read and the Info request codes, as named\n"
-           " * constants. */\n"
+           " * configuration file that a load does not read and those of board-wide settings, and the\n"
+           " * Info request codes, as named constants. */\n"
            "#ifndef VEKO_FG_PARAMETERS_H\n#define VEKO_FG_PARAMETERS_H\n\n";
     ok = sdkIds(out, names) && ok;
     ok = symbolicValues(out, names) && ok;
     ok = keysNotLoaded(out) && ok;
+    ok = keysBoardWide(out) && ok;
     ok = infoRequests(out, names) && ok;
     out << "\n#endif\n";
     if (!ok) return 1;

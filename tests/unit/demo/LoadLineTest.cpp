@@ -3,16 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "Records.h"
 #include "veko/fg_value_record.h"
 
 namespace {
 
+using veko::record::Cause;
 using veko::record::format;
 using veko::record::Kind;
 using veko::record::opensSection;
 using veko::record::parse;
 using veko::record::portSection;
+using veko::record::Skip;
 using veko::record::ValueRecord;
+using veko::record::test::endedBy;
+using veko::record::test::recordOf;
+using veko::record::test::replacedBy;
+using veko::record::test::skippedOf;
 
 void expectSame(const ValueRecord& a, const ValueRecord& b) {
     EXPECT_EQ(a.kind, b.kind);
@@ -21,6 +28,11 @@ void expectSame(const ValueRecord& a, const ValueRecord& b) {
     EXPECT_EQ(a.value, b.value);
     EXPECT_EQ(a.code, b.code);
     EXPECT_EQ(a.apart, b.apart);
+    EXPECT_EQ(a.parameter, b.parameter);
+    EXPECT_EQ(a.by, b.by);
+    EXPECT_EQ(a.byPort, b.byPort);
+    EXPECT_EQ(a.skip, b.skip);
+    EXPECT_EQ(a.cause, b.cause);
 }
 
 // One line of each kind as the log shows it: a change of wording fails here, and the tool's
@@ -46,6 +58,27 @@ const Written kLines[] = {
      "configuration load: FG_WIDTH in [Port A] not put back on the board: the runtime answered -2070"},
     {{Kind::Overridden, "FG_DIGIO_OUTPUT", 0, "1", 0, false},
      R"(configuration load: FG_DIGIO_OUTPUT="1" in [Port A] not taken: a later section's value of this board-wide setting replaced it)"},
+    {recordOf(Kind::Unreached, "FG_WIDTH", 0, "Fg_setParameterWithType", -77, "DZOA_Device1_Process0_Buffer_0_XLength"),
+     "configuration load: FG_WIDTH in [Port A] did not reach the board: the runtime answered -77 to "
+     "Fg_setParameterWithType for DZOA_Device1_Process0_Buffer_0_XLength"},
+    {recordOf(Kind::Unrestored, "FG_WIDTH", 3, "Fg_getParameterWithType", -77, "DZOA_X"),
+     "configuration load: FG_WIDTH in [Port D] not put back on the board: the runtime answered -77 to "
+     "Fg_getParameterWithType for DZOA_X"},
+    {replacedBy("FG_TRIGGEROUT_GPO_0_SOURCE", 0, "4", "FG_DIGIO_OUTPUT", 0),
+     R"(configuration load: FG_TRIGGEROUT_GPO_0_SOURCE="4" in [Port A] not taken: FG_DIGIO_OUTPUT in [Port A] replaced it)"},
+    {replacedBy("FG_TRIGGERIN_DEBOUNCE", 1, "1.008", "FG_TRIGGERIN_DEBOUNCE", 27),
+     R"(configuration load: FG_TRIGGERIN_DEBOUNCE="1.008" in [Port B] not taken: FG_TRIGGERIN_DEBOUNCE in [Port 27] replaced it)"},
+    {endedBy(Cause::OutOfMemory, "FG_HEIGHT", 1),
+     "configuration load: FG_HEIGHT in [Port B] ended its section: the load ran out of memory"},
+    {endedBy(Cause::OwnFault, "FG_HEIGHT", 1), "configuration load: FG_HEIGHT in [Port B] ended its section: the load met a fault of its own"},
+    {skippedOf(Skip::UnknownKey, "FG_NOWHERE", 0, "5"),
+     R"(configuration load: FG_NOWHERE="5" in [Port A] not read: no such key)"},
+    {skippedOf(Skip::OtherFamily, "FG_LINEPERIODE", 2, "200"),
+     R"(configuration load: FG_LINEPERIODE="200" in [Port C] not read: a key of the other sensor family)"},
+    {skippedOf(Skip::SecondLine, "FG_WIDTH", 0, ""),
+     R"(configuration load: FG_WIDTH="" in [Port A] not read: a second line of this key in its section, the first stands)"},
+    {skippedOf(Skip::NoSuchPort, "", 4, ""), "configuration load: [Port E] not read: the plug-in has no such port"},
+    {skippedOf(Skip::NoSuchPort, "", 30, ""), "configuration load: [Port 30] not read: the plug-in has no such port"},
     {{Kind::Unsaved, "FG_DEBUGFILE", 0, ";", 0, false},
      R"(configuration save: FG_DEBUGFILE in [Port A] holds ";", which a configuration file cannot carry)"},
     {{Kind::Unsaved, "FG_LUT_CUSTOM_FILE", 2, "", 0, false},
@@ -78,11 +111,13 @@ TEST(ValueRecord, AwkwardValuesComeBackWhole) {
         "did not reach the board: the runtime answered 3",
         "=;'",
     };
-    for (const Kind kind : {Kind::Refused, Kind::Overridden})
+    for (const Kind kind : {Kind::Refused, Kind::Overridden, Kind::Skipped})
         for (const std::string& text : texts)
             for (const bool apart : {false, true}) {
-                const ValueRecord record{kind, "FG_LUT_CUSTOM_FILE", 2, text, kind == Kind::Refused ? -5001 : 0,
-                                         kind == Kind::Refused && apart};
+                ValueRecord record{kind, "FG_LUT_CUSTOM_FILE", 2, text, kind == Kind::Refused ? -5001 : 0,
+                                   kind == Kind::Refused && apart};
+                if (kind == Kind::Overridden && apart) record.by = "FG_DIGIO_OUTPUT";
+                if (kind == Kind::Skipped) record.skip = apart ? Skip::SecondLine : Skip::OtherFamily;
                 const std::string line = format(record);
                 SCOPED_TRACE(line);
                 EXPECT_EQ(line.find('\n'), std::string::npos);
@@ -99,13 +134,19 @@ TEST(ValueRecord, EveryPortCodeAndCharacterComesBack) {
         for (const int32_t code : {INT32_MIN, -1, 0, 1, INT32_MAX}) {
             const ValueRecord refused{Kind::Refused, "FG_WIDTH", port, "8", code, false};
             const ValueRecord unreached{Kind::Unreached, "FG_WIDTH", port, "", code, false};
-            for (const ValueRecord& record : {refused, unreached}) {
+            // The replacing key's section at the same ends.
+            const ValueRecord overridden = replacedBy("FG_DIGIO_OUTPUT", port, "1", "FG_DIGIO_OUTPUT", port);
+            for (const ValueRecord& record : {refused, unreached, overridden}) {
                 const auto read = parse(format(record));
                 ASSERT_TRUE(read.has_value()) << format(record);
                 expectSame(*read, record);
                 // A record names its section as the file does.
                 EXPECT_NE(format(record).find(" in " + portSection(port) + " "), std::string::npos) << format(record);
             }
+            const ValueRecord section = skippedOf(Skip::NoSuchPort, "", port, "");
+            const auto read = parse(format(section));
+            ASSERT_TRUE(read.has_value()) << format(section);
+            expectSame(*read, section);
         }
     for (const char c : {';', '=', '\'', '\n', '\r', '\0'}) {
         const ValueRecord record{Kind::Unsaved, "FG_DEBUGFILE", 1, std::string(1, c), 0, false};
@@ -135,6 +176,27 @@ TEST(ValueRecord, OtherLinesAreNoRecords) {
              R"(configuration save: FG_DEBUGFILE in [Port A] holds ";;", which a configuration file cannot carry)",
              R"(configuration save: FG_DEBUGFILE="a" in [Port A] holds ";", which a configuration file cannot carry)",
              R"(thread-id=x|configuration load: FG_WIDTH in [Port A] did not reach the board: the runtime answered -77)",
+             // The design parameter a failing call named, the key that replaced a value, the
+             // cause that ended a section, what a load did not read: each in its own words only.
+             "configuration load: FG_WIDTH in [Port A] did not reach the board: the runtime answered -77 to Fg_x for ",
+             "configuration load: FG_WIDTH in [Port A] did not reach the board: the runtime answered -77 to  for DZOA_X",
+             R"(configuration load: FG_X="1" in [Port A] not taken: FG_Y in [Port B] replaced)",
+             R"(configuration load: FG_X="1" in [Port A] not taken: FG_Y replaced it)",
+             R"(configuration load: FG_X="1" in [Port A] not taken:  in [Port B] replaced it)",
+             R"(configuration load: FG_X="1" in [Port A] not taken: FG_Y in [Port b] replaced it)",
+             "configuration load: FG_X in [Port A] not taken: FG_Y in [Port B] replaced it",
+             "configuration load: FG_X in [Port A] ended its section: the load was stopped",
+             "configuration load: FG_X in [Port A] ended its section: ran out of memory",
+             R"(configuration load: FG_X="1" in [Port A] ended its section: the load ran out of memory)",
+             R"(configuration load: FG_X="1" in [Port A] not read: no such port)",
+             R"(configuration load: FG_X="1" in [Port A] not read: the plug-in has no such port)",
+             R"(configuration load: FG_X="1" in [Port A] not read: no such key, twice)",
+             "configuration load: FG_X in [Port A] not read: no such key",
+             "configuration load: [Port E] not read: no such key",
+             "configuration load: [Port E] not read: the plug-in has no such port.",
+             "configuration load: [Port 4] not read: the plug-in has no such port",
+             "configuration load: [Port E]",
+             "configuration save: [Port E] not read: the plug-in has no such port",
          })
         EXPECT_FALSE(parse(line).has_value()) << line;
 }

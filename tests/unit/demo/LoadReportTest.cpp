@@ -9,22 +9,34 @@
 #include <string>
 #include <vector>
 
+#include <set>
+
+#include "Records.h"
 #include "demo/LoadReport.h"
 #include "dispatch/ConfigurationKeys.h"
+#include "handlers/FamilyTopics.h"
 #include "parameters/SdkParameters.h"
 #include "services/ConfigFileParser.h"
 
 namespace {
 
+using veko::demo::boardWide;
 using veko::demo::compareLoad;
 using veko::demo::Finding;
 using veko::demo::loadReads;
 using veko::demo::readSections;
 using veko::demo::sameValue;
 using veko::demo::Sections;
+using veko::demo::unreadInText;
 using veko::demo::wholeRefusal;
+using veko::record::Cause;
 using veko::record::Kind;
+using veko::record::Skip;
 using veko::record::ValueRecord;
+using veko::record::test::endedBy;
+using veko::record::test::recordOf;
+using veko::record::test::replacedBy;
+using veko::record::test::skippedOf;
 
 // Files of awkward forms: the tool reads each key's value as the plug-in's own reader does.
 TEST(LoadReport, ReadsEachValueAsThePlugInsReader) {
@@ -167,6 +179,193 @@ TEST(LoadReport, NamesEveryValueTheObjectDoesNotHold) {
             EXPECT_EQ(found[i].apart, c.expected[i].apart);
         }
     }
+}
+
+// Port 0: W refused (512 back), X taken, the board-wide D replaced by port 1's value (3, also
+// its value before); port 1: W refused.
+struct Load {
+    Sections file, before, after;
+};
+const Load kLoad{sectionsOf({{{"W", "1022"}, {"X", "3"}, {"FG_DIGIO_OUTPUT", "1"}},
+                             {{"W", "1022"}, {"FG_DIGIO_OUTPUT", "3"}}}),
+                 sectionsOf({{{"W", "512"}, {"X", "0"}, {"FG_DIGIO_OUTPUT", "3"}},
+                             {{"W", "1024"}, {"FG_DIGIO_OUTPUT", "3"}}}),
+                 sectionsOf({{{"W", "512"}, {"X", "3"}, {"FG_DIGIO_OUTPUT", "3"}},
+                             {{"W", "1024"}, {"FG_DIGIO_OUTPUT", "3"}}})};
+
+// All records of one key of one port make one finding: the first gives the verdict and keeps the
+// file's value, the others ride along; a board-wide value without a record was not taken.
+TEST(LoadReport, FoldsTheRecordsOfAKeyIntoOneFinding) {
+    using V = Finding::Verdict;
+    struct Expected {
+        V verdict;
+        int32_t port;
+        std::string key;
+        std::string fileValue;
+        std::optional<int32_t> code;
+        std::string call;
+        std::vector<Kind> also;
+    };
+    struct Case {
+        const char* name;
+        std::vector<ValueRecord> records;
+        std::vector<Expected> expected;
+    };
+    const auto& [file, before, after] = kLoad;
+    const Expected w0{V::Refused, 0, "W", "1022", std::nullopt, "", {}};
+    const Expected d0{V::Overridden, 0, "FG_DIGIO_OUTPUT", "1", std::nullopt, "", {}};
+    const Expected w1{V::Refused, 1, "W", "1022", std::nullopt, "", {}};
+    const std::vector<Case> cases = {
+        {"no records", {}, {w0, d0, w1}},
+        {"refused, then not put back",
+         {recordOf(Kind::Refused, "W", 0, "1022", -7080),
+          recordOf(Kind::Unrestored, "W", 0, "Fg_setParameterWithType", -6000, "DZOA_W")},
+         {{V::Refused, 0, "W", "1022", -7080, "", {Kind::Unrestored}}, d0, w1}},
+        {"unreached, then not put back",
+         {recordOf(Kind::Unreached, "X", 0, "Fg_setParameterWithType", -77, "DZOA_X"),
+          recordOf(Kind::Unrestored, "X", 0, "Fg_getParameterWithType", -78)},
+         {w0, {V::Unreached, 0, "X", "3", -77, "Fg_setParameterWithType", {Kind::Unrestored}}, d0, w1}},
+        {"not put back, a key the save lacks",
+         {recordOf(Kind::Unrestored, "Q", 0, "Fg_setParameterWithType", -6000)},
+         {w0, d0, {V::Unrestored, 0, "Q", "", -6000, "Fg_setParameterWithType", {}}, w1}},
+        {"later lines of a taken and of a refused key",
+         {skippedOf(Skip::SecondLine, "X", 0, "4"), skippedOf(Skip::SecondLine, "W", 1, "8"),
+          recordOf(Kind::Refused, "W", 1, "1022", -7080)},
+         {w0, {V::Skipped, 0, "X", "4", std::nullopt, "", {}}, d0,
+          {V::Refused, 1, "W", "1022", -7080, "", {Kind::Skipped}}}},
+        {"an ended section, a replaced value, a port the plug-in lacks, an unknown key",
+         {skippedOf(Skip::NoSuchPort, "", 4, ""), endedBy(Cause::OutOfMemory, "X", 0),
+          recordOf(Kind::Overridden, "FG_DIGIO_OUTPUT", 0, "1"), skippedOf(Skip::UnknownKey, "N", 1, "5")},
+         {w0, {V::Interrupted, 0, "X", "3", std::nullopt, "", {}}, d0, w1,
+          {V::Skipped, 1, "N", "5", std::nullopt, "", {}}, {V::Skipped, 4, "", "", std::nullopt, "", {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Finding> found = compareLoad(file, before, after, c.records);
+        ASSERT_EQ(found.size(), c.expected.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Expected& e = c.expected[i];
+            EXPECT_EQ(found[i].verdict, e.verdict);
+            EXPECT_EQ(found[i].port, e.port);
+            EXPECT_EQ(found[i].key, e.key);
+            EXPECT_EQ(found[i].fileValue, e.fileValue);
+            EXPECT_EQ(found[i].code, e.code);
+            EXPECT_EQ(found[i].call, e.call);
+            std::vector<Kind> also;
+            for (const ValueRecord& r : found[i].also) also.push_back(r.kind);
+            EXPECT_EQ(also, e.also);
+        }
+    }
+    // The facts a record carries stay with the finding.
+    const ValueRecord replaced = replacedBy("FG_DIGIO_OUTPUT", 0, "1", "FG_DIGIO_OUTPUT", 1);
+    const std::vector<ValueRecord> records = {
+        recordOf(Kind::Unreached, "X", 0, "Fg_setParameterWithType", -77, "DZOA_X"),
+        recordOf(Kind::Unrestored, "X", 0, "Fg_getParameterWithType", -78, "DZOA_Y"), replaced};
+    const std::vector<Finding> found = compareLoad(file, before, after, records);
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[1].parameter, "DZOA_X");
+    ASSERT_EQ(found[1].also.size(), 1u);
+    EXPECT_EQ(found[1].also[0].code, -78);
+    EXPECT_EQ(found[1].also[0].value, "Fg_getParameterWithType");
+    EXPECT_EQ(found[1].also[0].parameter, "DZOA_Y");
+    EXPECT_EQ(found[2].by, "FG_DIGIO_OUTPUT");
+    EXPECT_EQ(found[2].byPort, 1);
+}
+
+// A finding is one line: its verdict with what its record names, then the key's other records.
+TEST(LoadReport, TellsEachFindingOnOneLine) {
+    const auto& [file, before, after] = kLoad;
+    const ValueRecord replaced = replacedBy("FG_DIGIO_OUTPUT", 0, "1", "FG_DIGIO_OUTPUT", 1);
+    struct Case {
+        std::vector<ValueRecord> records;
+        std::vector<std::string> lines;
+    };
+    const std::string w0 = "port 0: W=1022 refused, keeps 512";
+    const std::string d0 =
+        "port 0: FG_DIGIO_OUTPUT=1 not taken: another section's or key's value of this board-wide setting replaced "
+        "it, reads 3";
+    const std::string w1 = "port 1: W=1022 refused, keeps 1024";
+    for (const Case& c : std::vector<Case>{
+             {{recordOf(Kind::Refused, "W", 0, "1022", -7080),
+               recordOf(Kind::Unrestored, "W", 0, "Fg_setParameterWithType", -6000, "DZOA_W"),
+               recordOf(Kind::Unreached, "X", 0, "Fg_setParameterWithType", -77, "DZOA_X"), replaced},
+              {"port 0: W=1022 refused (-7080 FG_ERR_ALIGNMENT), keeps 512; not put back on the board (the runtime "
+               "answered -6000 to Fg_setParameterWithType for DZOA_W)",
+               "port 0: X did not reach the board (the runtime answered -77 to Fg_setParameterWithType for DZOA_X), "
+               "reads 3",
+               "port 0: FG_DIGIO_OUTPUT=1 not taken: FG_DIGIO_OUTPUT of port 1 replaced it, reads 3", w1}},
+             {{endedBy(Cause::OwnFault, "X", 0), skippedOf(Skip::SecondLine, "W", 1, "8"), recordOf(Kind::Refused, "W", 1, "1022", -7080),
+               skippedOf(Skip::UnknownKey, "N", 1, "5"), skippedOf(Skip::NoSuchPort, "", 4, "")},
+              {w0, "port 0: X=3 ended its section: the load met a fault of its own, reads 3", d0,
+               "port 1: W=1022 refused (-7080 FG_ERR_ALIGNMENT), keeps 1024; a later line W=8 not read",
+               "port 1: N=5 not read: no such key", "port 4: [Port E] not read: the plug-in has no such port"}},
+         }) {
+        std::vector<std::string> lines;
+        for (const Finding& finding : compareLoad(file, before, after, c.records))
+            lines.push_back(veko::demo::tell(finding, [](int32_t, const std::string&, const std::string& raw, bool) {
+                return raw;
+            }));
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// What a load did not read, found in the text where no dispatcher keeps its records: a key the
+// object's save lacks (but not one a load leaves), a key's later lines, a port the plug-in lacks.
+TEST(LoadReport, FindsWhatALoadDidNotReadInTheText) {
+    const Sections saved =
+        sectionsOf({{{"FG_WIDTH", "8"}, {"FG_HEIGHT", "4"}, {"FG_DEBUGFILE", ""}}, {{"FG_WIDTH", "8"}}});
+    struct Case {
+        std::string text;
+        std::vector<ValueRecord> unread;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"[Port A]\nFG_WIDTH=8;\nFG_HEIGHT=4;\n[Port B]\nFG_WIDTH=8;\n", {}},
+             {"[Port A]\nFG_WIDTH=8;\nFG_NOWHERE=1;\n", {skippedOf(Skip::UnknownKey, "FG_NOWHERE", 0, "1")}},
+             {"[Port A]\nFG_DEBUGINENABLE=1;\n", {}},  // a key a load leaves
+             {"[Port B]\nFG_HEIGHT=4;\n", {skippedOf(Skip::UnknownKey, "FG_HEIGHT", 1, "4")}},
+             {"[Port A]\nFG_WIDTH=8;\nFG_WIDTH=16;\nFG_WIDTH=32;\n",
+              {skippedOf(Skip::SecondLine, "FG_WIDTH", 0, "16"), skippedOf(Skip::SecondLine, "FG_WIDTH", 0, "32")}},
+             {"[Port A]\nFG_WIDTH=8;\n[Port C]\nFG_WIDTH=1;\n[Port Z]\n",
+              {skippedOf(Skip::NoSuchPort, "", 2, ""), skippedOf(Skip::NoSuchPort, "", 25, "")}},
+             {"[Port A]\nFG_DEBUGFILE='[Port E].raw';\n", {}},  // a section's name as a value
+         }) {
+        SCOPED_TRACE(c.text);
+        const std::vector<ValueRecord> unread = unreadInText(c.text, 2, readSections(c.text, 2), saved);
+        ASSERT_EQ(unread.size(), c.unread.size());
+        for (size_t i = 0; i < unread.size(); ++i) {
+            EXPECT_EQ(unread[i].kind, Kind::Skipped);
+            EXPECT_EQ(unread[i].skip, c.unread[i].skip) << i;
+            EXPECT_EQ(unread[i].port, c.unread[i].port) << i;
+            EXPECT_EQ(unread[i].key, c.unread[i].key) << i;
+            EXPECT_EQ(unread[i].value, c.unread[i].value) << i;
+        }
+    }
+}
+
+// The tool's board-wide keys are the keys of both families' parameter rows marked board-wide, as
+// the public header carries them.
+TEST(LoadReport, KnowsTheBoardWideKeysOfTheParameterRows) {
+    using veko::dispatch::ConfigurationKeyRow;
+    size_t shared = 0;
+    for (const veko::Sensor sensor : {veko::Sensor::Area, veko::Sensor::Line}) {
+        std::set<int32_t> ids;
+        for (const auto rows : sensor == veko::Sensor::Area ? veko::handlers::areaScanTopics()
+                                                            : veko::handlers::lineScanTopics())
+            for (const auto& row : rows())
+                for (uint32_t index = 0; row.boardWide && index < row.count; ++index) ids.insert(row.idOf(index));
+        const std::span<const ConfigurationKeyRow> table =
+            sensor == veko::Sensor::Area ? std::span<const ConfigurationKeyRow>(veko::dispatch::kAreaScanKeyRows)
+                                         : std::span<const ConfigurationKeyRow>(veko::dispatch::kLineScanKeyRows);
+        for (const ConfigurationKeyRow& row : table) {
+            const auto* sdk = veko::parameters::findSdkParameter(static_cast<int32_t>(row.id), sensor);
+            ASSERT_NE(sdk, nullptr) << static_cast<int32_t>(row.id);
+            const bool expected = ids.count(static_cast<int32_t>(row.id)) != 0;
+            EXPECT_EQ(boardWide(sdk->name), expected) << sdk->name;
+            shared += expected ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shared, 0u);
 }
 
 // The tool's keys a load does not read are the key tables' rows without a load pass, of both

@@ -58,8 +58,7 @@ void standIn(CameraContext& context, const SetValue& value, uint32_t) {
 
 // As the runtime binding counts a failed access, then the code thrown.
 [[noreturn]] void failOnRuntime(const CameraContext& context) {
-    context.runtime.lastRuntimeFailure.store(kRuntimeStatus);
-    context.runtime.runtimeFailures.fetch_add(1);
+    context.runtime.noteFailure({kRuntimeStatus, AppletContext::kSetExport, 0, {}});
     throw kRuntimeStatus;
 }
 

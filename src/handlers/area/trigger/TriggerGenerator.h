@@ -11,9 +11,8 @@ struct CameraContext;
 
 namespace veko::trigger {
 
-// The reported frequency, clamped into the frequency limits, set again through the setter of
-// FG_TRIGGER_FRAMESPERSECOND with throwing on: the timing is checked again (-2079) and the
-// minimum period written.
+// The frequency as it reads back set again through the setter of FG_TRIGGER_FRAMESPERSECOND
+// with throwing on: the timing is checked again (-2079) and the minimum period written.
 void reapplyTriggerFrequency(handlers::CameraContext& context);
 
 }  // namespace veko::trigger

@@ -24,6 +24,7 @@ namespace veko::handlers {
 namespace {
 
 namespace limits = parameters::limits;
+constexpr const limits::DownscalePair& kPair = limits::kPulseFormDownscaler;
 
 using design::Zo;
 using parameters::AllowedValueSet;
@@ -36,7 +37,6 @@ constexpr int32_t kNotSoftwareMode = FG_ERR_TRIGGER_NOT_SOFTWARE_MODE;
 constexpr int32_t kNotActive = FG_ERR_TRIGGER_NOT_ACTIVE;
 constexpr int32_t kSoftwareTriggerBusy = FG_ERR_SOFTWARE_TRIGGER_BUSY;
 constexpr uint32_t kQueueFull = 2040;
-constexpr uint32_t kMaxDownscale = 7;
 constexpr uint32_t kAtmGenerator = 1;
 constexpr uint32_t kAtmSoftware = 4;
 constexpr uint32_t kTsActive = 0;
@@ -60,17 +60,9 @@ uint32_t heldWidth(const CameraContext& context, uint32_t g) {
 
 double boardUs(const CameraContext& context, uint32_t ticks) { return trigger::ticksToMicroseconds(ticks, period(context)); }
 
-// A rate that reads back as itself, inside the limits: what a get reports, a set takes and
-// reports again unchanged (the period's round trip moves a rate by a bit or two at first).
+// The cached rate as it reads back: what a get reports, a set takes and reports again unchanged.
 double reportedFrequency(const CameraContext& context) {
-    const trigger::FrequencyLimits limits = trigger::frequencyLimits(period(context));
-    double hz = context.camera.cache.triggerFramesPerSecond;
-    for (int step = 0; step < 8; ++step) {
-        const double next = trigger::reportedFrequency(hz, period(context));
-        if (next == hz || !std::isfinite(next)) break;
-        hz = next;
-    }
-    return hz < limits.minimum ? limits.minimum : hz > limits.maximum ? limits.maximum : hz;
+    return trigger::readBackFrequency(context.camera.cache.triggerFramesPerSecond, period(context));
 }
 
 // --- the timing's rules: a single set and the load's judge of the cluster check the same ----
@@ -82,7 +74,7 @@ bool isWithinFrequencyLimits(const CameraContext& context, double hz) {
 
 // The downscale stays above its generator's selected phase (the phase's cell).
 bool isWithinDownscaleRange(const CameraContext& context, uint32_t g, uint32_t downscale) {
-    return downscale >= context.camera.cache.pulseFormGeneratorDownscalePhase[g] + 1 && downscale <= kMaxDownscale;
+    return limits::contains(kPair.downscaleAbove(context.camera.cache.pulseFormGeneratorDownscalePhase[g]), downscale);
 }
 
 // A width in clock periods that the 32-bit design parameter holds; larger ones are refused
@@ -164,7 +156,7 @@ void applyDownscale(CameraContext& context, const SetValue& value, uint32_t g) {
 
 void applyDownscalePhase(CameraContext& context, const SetValue& value, uint32_t g) {
     const auto v = static_cast<uint32_t>(value.integer);
-    if (v >= context.camera.cache.pulseFormGeneratorDownscale[g]) throw kValue;
+    if (!limits::contains(kPair.phaseBelow(context.camera.cache.pulseFormGeneratorDownscale[g]), v)) throw kValue;
     write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Downscale_SelectedPulse, v + 1, g);
 }
 
@@ -244,14 +236,14 @@ void updateSendSoftwareTrigger(CameraContext& context, uint32_t) {
 
 void updateDownscale(CameraContext& context, uint32_t g) {
     if (g >= 4) return;
-    writeIntMinimum(context, groupId(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, g),
-                    static_cast<int32_t>(context.camera.cache.pulseFormGeneratorDownscalePhase[g] + 1));
+    const int64_t least = kPair.downscaleAbove(context.camera.cache.pulseFormGeneratorDownscalePhase[g]).minimum;
+    writeIntMinimum(context, groupId(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE, g), static_cast<int32_t>(least));
 }
 
 void updateDownscalePhase(CameraContext& context, uint32_t g) {
     if (g >= 4) return;
     writeIntMaximumAtLeastMinimum(context, groupId(SdkId::FG_TRIGGER_PULSEFORMGEN0_DOWNSCALE_PHASE, g),
-                                  int64_t{context.camera.cache.pulseFormGeneratorDownscale[g]} - 1);
+                                  kPair.phaseBelow(context.camera.cache.pulseFormGeneratorDownscale[g]).maximum);
 }
 
 constexpr UpdaterBinding kUpdaters[] = {
@@ -397,13 +389,8 @@ namespace veko::trigger {
 
 void reapplyTriggerFrequency(handlers::CameraContext& context) {
     using namespace handlers;
-    const FrequencyLimits limits = frequencyLimits(context.variant.triggerPeriodNs);
-    // The round trip through the clock may land a last bit outside the limits.
-    const double hz = std::clamp(reportedFrequency(context.camera.cache.triggerFramesPerSecond,
-                                                   context.variant.triggerPeriodNs),
-                                 limits.minimum, limits.maximum);
     SetValue value;
-    value.real = hz;
+    value.real = reportedFrequency(context);
     value.type = FG_VALUE_TYPE_DOUBLE;
     runSetter(context, kRows[0], 0, value, true);
 }

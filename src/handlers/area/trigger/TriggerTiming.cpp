@@ -1,5 +1,6 @@
 #include "handlers/area/trigger/TriggerTiming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -25,9 +26,21 @@ FrequencyLimits frequencyLimits(double periodNs) {
     return {std::nextafter(125e6 / kTwoTo32, 0.0), 12500000.0};
 }
 
-double reportedFrequency(double hz, double periodNs) {
+double roundTripFrequency(double hz, double periodNs) {
     const double ticks = 1.0 / (hz * periodNs * 1e-9);
     return 1.0 / (ticks * periodNs * 1e-9);
+}
+
+double readBackFrequency(double hz, double periodNs) {
+    // The first round trips move a rate by a bit or two; then it holds.
+    for (int step = 0; step < 8; ++step) {
+        const double next = roundTripFrequency(hz, periodNs);
+        if (next == hz || !std::isfinite(next)) break;
+        hz = next;
+    }
+    // At the slowest rate the period's round trip lands below the limit.
+    const FrequencyLimits limits = frequencyLimits(periodNs);
+    return std::clamp(hz, limits.minimum, limits.maximum);
 }
 
 double timingBound(double delayUs, double widthUs, uint32_t downscale) {

@@ -15,8 +15,12 @@ struct FrequencyLimits {
 // The limits of FG_TRIGGER_FRAMESPERSECOND for a clock period of `periodNs` (6.25 or 8).
 FrequencyLimits frequencyLimits(double periodNs);
 
-// The cached frequency taken through the clock and back: what the getter reports.
-double reportedFrequency(double hz, double periodNs);
+// A frequency taken once through the clock's period and back.
+double roundTripFrequency(double hz, double periodNs);
+
+// The rate as it reads back: taken through the clock until it holds, then into the limits. What
+// a get reports, the timing checks and a restart sets again; it reads back as itself.
+double readBackFrequency(double hz, double periodNs);
 
 // The larger of width and delay over the downscale (0 when neither exceeds 0; a NaN never
 // enters). A downscale of 0 gives infinite quotients.

@@ -13,7 +13,8 @@ using design::Zo;
 
 constexpr int32_t kValue = FG_ERR_VALUE;
 constexpr uint32_t kClearPulse = 2;  // the mode that clears a counter
-constexpr uint32_t kLargestDownscale = 2147483647u;
+constexpr const parameters::limits::DownscalePair& kPair = parameters::limits::kTriggerInDownscaler;
+using parameters::limits::contains;
 
 
 // One unsigned write of the camera's design parameter (or the unit's, for a shared one).
@@ -61,25 +62,25 @@ void getTriggerInputDebounce(CameraContext& context, void* out, uint32_t, int32_
 // and a partner cell loaded unchecked from a file never lets a value through.
 void applyTriggerInputDownscale(CameraContext& context, const SetValue& value, uint32_t) {
     const auto downscale = static_cast<uint32_t>(value.integer);
-    if (downscale <= context.camera.cache.triggerInDownscalePhase || downscale > kLargestDownscale) throw kValue;
+    if (!contains(kPair.downscaleAbove(context.camera.cache.triggerInDownscalePhase), downscale)) throw kValue;
     write(context, Zo::Trigger_TriggerCam_Downscale_Downscale_Downscale, downscale);
 }
 
 // The design numbers the selected pulse from 1.
 void applyTriggerInputDownscalePhase(CameraContext& context, const SetValue& value, uint32_t) {
     const auto phase = static_cast<uint32_t>(value.integer);
-    if (phase >= context.camera.cache.triggerInDownscale) throw kValue;
+    if (!contains(kPair.phaseBelow(context.camera.cache.triggerInDownscale), phase)) throw kValue;
     write(context, Zo::Trigger_TriggerCam_Downscale_Downscale_SelectedPulse, phase + 1);
 }
 
 void updateTriggerInputDownscale(CameraContext& context, uint32_t) {
     writeIntMinimum(context, static_cast<int32_t>(parameters::SdkId::FG_TRIGGERIN_DOWNSCALE),
-                    static_cast<int32_t>(context.camera.cache.triggerInDownscalePhase + 1u));
+                    static_cast<int32_t>(kPair.downscaleAbove(context.camera.cache.triggerInDownscalePhase).minimum));
 }
 
 void updateTriggerInputDownscalePhase(CameraContext& context, uint32_t) {
     writeIntMaximumAtLeastMinimum(context, static_cast<int32_t>(parameters::SdkId::FG_TRIGGERIN_DOWNSCALE_PHASE),
-                                  int64_t{context.camera.cache.triggerInDownscale} - 1);
+                                  kPair.phaseBelow(context.camera.cache.triggerInDownscale).maximum);
 }
 
 // Select first, then invert; camera-local generator codes select the camera's own.

@@ -425,7 +425,8 @@ public:
     // after it; empty when nothing does.
     std::string putBack(const std::string& seed) {
         const std::vector<std::string> pulses = pulseRegisters();
-        const int32_t status = mark_.putBack(context_);
+        std::vector<handlers::PortMark::Unrestored> unrestored;
+        const bool whole = mark_.putBack(context_, unrestored);
         mark_.release(context_);
         State after;
         readGetters(object(), context_, port_, after);
@@ -437,7 +438,7 @@ public:
             after.erase("design " + name);
         }
         std::string differing = differences(atMark_, after);
-        if (status != 0) differing += "\n  the put-back answered " + std::to_string(status);
+        if (!whole) differing += "\n  the put-back answered " + std::to_string(unrestored.front().failure.code);
         if (differing.empty()) return {};
         return deliverable_ + " " + seed + ", mark on port " + std::to_string(port_) +
                (builtAtMark_ ? "" : " before the trees were built") + ":" + differing + "\n the sets after the mark:" +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "support/ParameterFixture.h"
 #include "unit/info/TreeWalk.h"
@@ -44,6 +45,23 @@ TEST_P(PublishedLimits, SetAtALimitAndSetBackWhatReadsBack) {
     ASSERT_EQ(setDouble(idOf("FG_TRIGGER_FRAMESPERSECOND"), doubleLimit("FG_TRIGGER_FRAMESPERSECOND", false)), 0);
     for (const char* name : {"FG_TRIGGER_PULSEFORMGEN0_DELAY", "FG_TRIGGER_PULSEFORMGEN0_WIDTH"})
         expectDoubleLimitRoundTrip(name, true);
+
+    // Each downscaler pair at the top of its range: the published downscale maximum is taken and
+    // one above refused; the phase's published maximum is then one below it, taken, and one above
+    // it refused; the downscale's published minimum is one above that phase.
+    for (const auto& [downscale, phase] : {std::pair{"FG_TRIGGERIN_DOWNSCALE", "FG_TRIGGERIN_DOWNSCALE_PHASE"},
+                                           std::pair{"FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE",
+                                                     "FG_TRIGGER_PULSEFORMGEN3_DOWNSCALE_PHASE"}}) {
+        const int64_t most = node(downscale)->u.integer.maximum;
+        EXPECT_EQ(set(idOf(downscale), static_cast<int32_t>(most + 1)), FG_ERR_VALUE) << downscale;
+        ASSERT_EQ(set(idOf(downscale), static_cast<int32_t>(most)), 0) << downscale;
+        const int64_t phaseMost = node(phase)->u.integer.maximum;
+        EXPECT_EQ(phaseMost, most - 1) << phase;
+        EXPECT_EQ(set(idOf(phase), static_cast<int32_t>(phaseMost + 1)), FG_ERR_VALUE) << phase;
+        ASSERT_EQ(set(idOf(phase), static_cast<int32_t>(phaseMost)), 0) << phase;
+        EXPECT_EQ(node(downscale)->u.integer.minimum, most) << downscale;
+        EXPECT_EQ(set(idOf(downscale), static_cast<int32_t>(most - 1)), FG_ERR_VALUE) << downscale;
+    }
 
     // The last debug module the design lists.
     const int32_t source = idOf("FG_DEBUGSOURCE");

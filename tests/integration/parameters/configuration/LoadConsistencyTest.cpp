@@ -277,9 +277,13 @@ TEST_F(LoadConsistency, ADigitalOutputThatKeepsFailingPutsItsSectionBack) {
         EXPECT_EQ(get(idOf("FG_TRIGGEROUT_GPO_7_SOURCE"), port), kGnd) << port;
         EXPECT_EQ(get(idOf("FG_DIGIO_OUTPUT"), port), 0) << port;
     }
-    // The GPO 7 source's own write meets the failure first; the output is refused with its code.
-    EXPECT_TRUE(warnings.has("FG_TRIGGEROUT_GPO_7_SOURCE in [Port D]", "did not reach the board", "-6000",
-                             "to Fg_setParameterWithType"));
+    // The GPO 7 source's step meets the failure first, where the journal reads what its write
+    // would replace (a failed write left that unknown): the write is not made. The output is
+    // refused with its code.
+    EXPECT_TRUE(warnings.has("FG_TRIGGEROUT_GPO_7_SOURCE in [Port D]", "did not reach the board: the runtime answered -6000",
+                             std::string("to Fg_getParameterWithType for ") + gpo7, "]"));
+    // A write the runtime failed did not reach the board: nothing of it to put back.
+    EXPECT_FALSE(warnings.has("FG_TRIGGEROUT_GPO_7_SOURCE", "not put back", "-6000", "]"));
     EXPECT_TRUE(warnings.has("FG_DIGIO_OUTPUT", "[Port D]", "=\"1\"", "refused with -6000"));
     // The board drives GPO 3 as ground again: not inverted.
     const auto inverts = writes("SelectGPO_Select3_Polarity_Invert");

@@ -24,10 +24,10 @@ void PrintTo(const Levels& l, std::ostream* os) {
 namespace {
 
 TEST(TriggerTiming, FrequencyRoundTripAndLimits) {
-    EXPECT_EQ(reportedFrequency(8.0, 6.25), 8.0);
-    EXPECT_EQ(reportedFrequency(8.0, 8.0), 8.000000000000002);
-    EXPECT_EQ(reportedFrequency(1000000.0, 6.25), 999999.9999999999);
-    EXPECT_EQ(reportedFrequency(1000000.0, 8.0), 999999.9999999999);
+    EXPECT_EQ(roundTripFrequency(8.0, 6.25), 8.0);
+    EXPECT_EQ(roundTripFrequency(8.0, 8.0), 8.000000000000002);
+    EXPECT_EQ(roundTripFrequency(1000000.0, 6.25), 999999.9999999999);
+    EXPECT_EQ(roundTripFrequency(1000000.0, 8.0), 999999.9999999999);
     EXPECT_EQ(frequencyLimits(6.25).minimum, 0.03725290298461914);
     EXPECT_EQ(frequencyLimits(6.25).maximum, 15999999.999999998);
     EXPECT_EQ(frequencyLimits(8.0).minimum, 0.0291038304567337);
@@ -42,7 +42,25 @@ TEST(TriggerTiming, FrequencyRoundTripAndLimits) {
                           Case{frequencyLimits(6.25).maximum, 6.25, 1}, Case{frequencyLimits(8.0).maximum, 8.0, 1}})
         EXPECT_EQ(minimumPeriodTicks(c.hz, c.period), c.ticks) << c.hz << " " << c.period;
     // The value read back at the lowest frequency lies below the limit: the restarts clamp it.
-    EXPECT_LT(reportedFrequency(frequencyLimits(8.0).minimum, 8.0), frequencyLimits(8.0).minimum);
+    EXPECT_LT(roundTripFrequency(frequencyLimits(8.0).minimum, 8.0), frequencyLimits(8.0).minimum);
+}
+
+// What a get reports and a restart sets again: inside the limits, and read back as itself, so
+// that the restart's set changes nothing a get shows.
+TEST(TriggerTiming, ReadBackFrequencyHoldsInsideTheLimits) {
+    struct Case {
+        double hz, period, reads;
+    };
+    const double slow = frequencyLimits(8.0).minimum, fast = frequencyLimits(6.25).maximum;
+    for (const Case& c : {Case{8.0, 6.25, 8.0}, Case{8.0, 8.0, 8.000000000000002},
+                          Case{slow, 8.0, slow},  // one round trip lands below the limit
+                          Case{std::nextafter(slow, 1.0), 8.0, slow}, Case{fast, 6.25, fast},
+                          Case{std::nextafter(12500000.0, 0.0), 8.0, 12500000.0}, Case{1e-3, 8.0, slow},
+                          Case{1e9, 6.25, fast}}) {
+        const double read = readBackFrequency(c.hz, c.period);
+        EXPECT_EQ(read, c.reads) << c.hz << " " << c.period;
+        EXPECT_EQ(readBackFrequency(read, c.period), read) << c.hz << " " << c.period;
+    }
 }
 
 TEST(TriggerTiming, TimesAndBounds) {
