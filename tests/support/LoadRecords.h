@@ -85,7 +85,7 @@ inline bool sameValue(std::string_view a, std::string_view b) {
 
 // What a load says of a section of `file` that `failure` ended, on an object whose own save
 // before the load was `before`: the failure and a refusal of each value the file would change,
-// the failing key's aside when the failure is that its setting did not reach the board.
+// but the value of the key whose step the failure ended, which its record says.
 inline std::vector<record::ValueRecord> failedSection(const std::string& file, const std::string& before,
                                                      const record::ValueRecord& failure) {
     std::vector<record::ValueRecord> said{failure};
@@ -94,7 +94,7 @@ inline std::vector<record::ValueRecord> failedSection(const std::string& file, c
     for (const auto& [key, value] : read) {
         const auto was = held.find(key);
         if (was == held.end() || sameValue(was->second, value)) continue;
-        if (failure.kind == record::Kind::Unreached && key == failure.key) continue;
+        if (failure.kind != record::Kind::Unrestored && key == failure.key) continue;
         said.push_back({.kind = record::Kind::Refused, .key = key, .port = failure.port, .value = value});
     }
     return said;

@@ -217,7 +217,8 @@ protected:
             r.state = held_.of(r.applet->handle());
         }
         // The design parameter of each id, from the journal's resolved names: a failed call's
-        // entry does not resolve it.
+        // entry does not resolve it. The runtime's own timeout has no design name: its key names it.
+        names_.emplace(TORNEL5_ID_TIMEOUT, "FG_TIMEOUT");
         for (uint32_t i = 0; i < runtime_.journalSize(); ++i) {
             const T5SimCall call = runtime_.entry(i);
             if (call.id != 0 && call.name != nullptr && *call.name != '\0' && std::strcmp(call.function, kLookup) != 0)
@@ -655,9 +656,9 @@ TEST_F(LoadFailureOnce, AnIdLookupFailingOnceHeals) {
         startAt512();
         runtime.clearJournal();
         ASSERT_EQ(load(text), 0);
-        const std::string clean = saved();
         size_t lookups = 0;
         for (const std::string& function : runtime.functions()) lookups += function == kLookup;
+        const std::string clean = saved();
         struct Injection {
             std::string what;
             uint32_t lookup;       // the load's lookup that fails once
