@@ -35,16 +35,17 @@ constexpr const char* kWrite = "Fg_setParameterWithType";
 constexpr const char* kRead = "Fg_getParameterWithType";
 constexpr const char* kLookup = "Fg_getParameterIdByName";
 
-// Each case costs a start and a load. The thread checker slows them tenfold and finds nothing
-// in this one thread: a coarser sample keeps the paths. The address checker slows them fivefold;
-// every fourth call still fails inside each kind of step (setters, the cluster, judges, the
-// journal's reads, the put-back), where its checks look; Release fails every one.
+// Each call sampled costs three starts and loads. The thread checker slows them tenfold and finds
+// nothing in this one thread: a coarser sample keeps the paths. The address checker slows them
+// fivefold; every fifth call still fails inside each kind of step (setters, the cluster, judges,
+// the journal's reads, the put-back), where its checks look; Release fails every one, in one file
+// or the other.
 #if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr uint32_t kDenseStep = 8;
 constexpr uint32_t kStrided = 6;
 #elif defined(VEKO_TEST_ADDRESS_CHECKED)
-constexpr uint32_t kDenseStep = 4;
-constexpr uint32_t kStrided = 10;
+constexpr uint32_t kDenseStep = 5;
+constexpr uint32_t kStrided = 8;
 #else
 constexpr uint32_t kDenseStep = 1;
 constexpr uint32_t kStrided = 40;
@@ -640,8 +641,9 @@ TEST_F(LoadFailureOnce, AReadFailingOnceInALoadThatRefusesTheWidthKeepsTheHeight
     EXPECT_EQ(get(idOf("FG_HEIGHT")), 512);
 }
 
-// An id lookup of the load failing once ended the load (-5000) where its step is tried again: the
-// debug file's setter looks its design parameter up in each section, and so does its retry.
+// An id lookup of the load failing once refused the file (-5000): its step is tried again as any
+// other, and the file loads whole. The debug file's setter looks its design parameter up in each
+// section, and so does its retry.
 TEST_F(LoadFailureOnce, AnIdLookupFailingOnceHeals) {
     const auto failAccess = runtimeControl<decltype(&t5sim_failParameterAccess)>("t5sim_failParameterAccess");
     const char* const debugFile = "Device1_Process0_Debug_InjectBeforeLut_DebugFile";
