@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "support/ParameterFixture.h"
+#include "veko/fg_value_record.h"
 
 namespace veko::test::configuration_tests {
 namespace {
@@ -449,6 +451,40 @@ TEST_F(Tovika, MissingKeys) {
         writeFile(file, without(key));
         EXPECT_EQ(load(file), FG_ERR_CONFIG_REJECTED) << key;
     }
+}
+
+// What a load does not read is said at level 4 and the file loads: a key the plug-in does not
+// know, a key of the other sensor family, a key's second line in its section (the first stands)
+// and a section of a port the plug-in lacks. Nothing of it is said at level 2.
+TEST_F(Tovika, LinesTheLoadDoesNotReadAreSaid) {
+    start("Tovika");
+    ASSERT_EQ(set(idOf("FG_TIMEOUT"), 5000, 0), 0);
+    const std::string file = dir.file("camera.qvh");
+    ASSERT_EQ(save(file), 0);
+    std::string text = readFile(file);
+    const size_t afterTimeout = text.find('\n', text.find("\nFG_TIMEOUT=", text.find("[Port A]")) + 1) + 1;
+    text.insert(afterTimeout, "FG_BOGUSKEY=5;\nFG_LINEPERIODE=20;\nFG_TIMEOUT=7000;\n");
+    writeFile(file, text + "\n[Port E]\nFG_TIMEOUT=6000;\n");
+    start("Tovika");
+    const Library lumivrel(std::string(VEKO_BIN_DIR) + "/liblumivrel.so");
+    log.clear();
+    EXPECT_EQ(load(file), 0);
+    EXPECT_EQ(get(idOf("FG_TIMEOUT"), 0), 5000);
+    std::vector<std::string> skipped;
+    for (const std::string& line : log.lines())
+        if (const auto r = record::parse(line); r && r->kind == record::Kind::Skipped) skipped.push_back(line);
+    using record::Skip;
+    std::vector<std::string> expected;
+    for (const auto& [key, value, skip] : {std::tuple{"FG_BOGUSKEY", "5", Skip::UnknownKey},
+                                           std::tuple{"FG_LINEPERIODE", "20", Skip::OtherFamily},
+                                           std::tuple{"FG_TIMEOUT", "7000", Skip::SecondLine}})
+        expected.push_back(record::format(
+            {.kind = record::Kind::Skipped, .key = key, .port = 0, .value = value, .skip = skip}));
+    expected.push_back(record::format({.kind = record::Kind::Skipped, .port = 4, .skip = Skip::NoSuchPort}));
+    std::sort(skipped.begin(), skipped.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(skipped, expected);
+    EXPECT_EQ(loggedLines(lumivrel, 2), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,19 +1,16 @@
-// Runtime failures at every step of a load: one that passes heals (the load answers 0 in the
-// state a clean load of the file reaches), one that persists refuses the file (-5000) with the
-// failing key said, leaves each value at its value before the load or at the file's, and the
-// same object then loads the file whole.
+// Runtime failures at every call of a load: one that passes (once, or twice in a row) heals (the
+// load answers 0 in the state a clean load of the file reaches), three in a row refuse the file
+// (-5000) with the failing call said, the failing section as before the load and every other
+// section as a clean load leaves it; the same object then loads the file whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,6 +18,7 @@
 
 #include "support/ConfigText.h"
 #include "support/HeldState.h"
+#include "support/LoadRecords.h"
 #include "support/ParameterFixture.h"
 #include "support/Sanitizers.h"
 #include "tornel5.h"
@@ -31,39 +29,28 @@ namespace {
 
 // A failure of the runtime itself, not a value the applet refused.
 constexpr int32_t kRuntimeFailure = -77;
+// The runtime's own code for a parameter it does not take: a failure of the runtime all the same.
+constexpr int32_t kInvalidParameter = T5SIM_ERR_INVALID_PARAMETER;
 constexpr const char* kWrite = "Fg_setParameterWithType";
 constexpr const char* kRead = "Fg_getParameterWithType";
+constexpr const char* kLookup = "Fg_getParameterIdByName";
 
-// Each case costs a start and a load. The thread checker slows them tenfold and finds nothing
-// in this one thread: a coarser sample keeps the paths. The address checker slows them fivefold;
-// every fourth call still fails inside each kind of step (setters, the cluster, judges, the
-// journal's reads, the put-back), where its checks look; Release fails every one.
+// Each call sampled costs three starts and loads. The thread checker slows them tenfold and finds
+// nothing in this one thread: a coarser sample keeps the paths. The address checker slows them
+// fivefold; every fifth call still fails inside each kind of step (setters, the cluster, judges,
+// the journal's reads, the put-back), where its checks look; Release fails every one, in one file
+// or the other.
 #if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr uint32_t kDenseStep = 8;
 constexpr uint32_t kStrided = 6;
 #elif defined(VEKO_TEST_ADDRESS_CHECKED)
-constexpr uint32_t kDenseStep = 4;
-constexpr uint32_t kStrided = 10;
+constexpr uint32_t kDenseStep = 5;
+constexpr uint32_t kStrided = 8;
 #else
 constexpr uint32_t kDenseStep = 1;
 constexpr uint32_t kStrided = 40;
 #endif
-constexpr uint32_t kDenseWrites = 60;
-constexpr uint32_t kDenseReads = 120;
-
-// The key lines of each port section of a saved file: port -> key -> value.
-std::map<int32_t, std::map<std::string, std::string>> sections(const std::string& text) {
-    std::map<int32_t, std::map<std::string, std::string>> found;
-    std::istringstream lines(text);
-    int32_t port = -1;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("[Port ", 0) == 0 && line.size() > 6) port = line[6] - 'A';
-        const size_t equals = line.find('=');
-        if (port >= 0 && equals != std::string::npos && equals > 0)
-            found[port][line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return found;
-}
+constexpr uint32_t kDense = 60;
 
 bool isRead(const char* function) {
     return std::strcmp(function, kRead) == 0 || std::strcmp(function, "Fg_getParameter") == 0;
@@ -78,32 +65,37 @@ std::function<bool(const std::string&)> lineLength(int32_t port) {
     };
 }
 
-// The level-2 records of the plug-ins, read back by the header's parser.
-class Records {
-public:
-    void clear() { log_.clear(); }
-    std::vector<record::ValueRecord> all() const {
-        std::vector<record::ValueRecord> found;
-        for (const std::string& line : loggedLines(lumivrel_, 2))
-            if (std::optional<record::ValueRecord> r = record::parse(line)) found.push_back(*r);
-        return found;
-    }
-    // Each record as the header formats it, in order.
-    std::vector<std::string> formatted() const {
-        std::vector<std::string> lines;
-        for (const record::ValueRecord& r : all()) lines.push_back(record::format(r));
-        return lines;
-    }
-    std::string shown() const {
-        std::string text;
-        for (const std::string& line : loggedLines(lumivrel_, 2)) text += "\n  " + line;
-        return text;
-    }
-
-private:
-    Dispatcher log_;  // opens the plug-ins' loggers
-    Library lumivrel_{std::string(VEKO_BIN_DIR) + "/liblumivrel.so"};
-};
+// The writes of a load that put a replayed section back: what the section wrote since its mark,
+// latest first, pulses (which leave nothing to put back) skipped. A run of at least kRun writes
+// that mirrors the writes before it, allowing kGap skipped ones between two matches.
+std::vector<bool> putBackWrites(const std::vector<T5SimCall>& writes) {
+    constexpr size_t kRun = 16, kGap = 8;
+    const auto same = [](const T5SimCall& a, const T5SimCall& b) {
+        return a.id == b.id && a.port == b.port && a.type == b.type;
+    };
+    std::vector<bool> back(writes.size(), false);
+    for (size_t start = 1; start < writes.size(); ++start)
+        for (size_t gap = 0; gap < kGap && gap < start; ++gap) {
+            size_t right = start, matched = 0, skipped = 0;
+            // The pass after a put-back mirrors that put-back: it puts nothing back.
+            for (size_t left = start - 1 - gap; right < writes.size() && skipped <= kGap && !back[left]; --left) {
+                if (same(writes[left], writes[right])) {
+                    ++matched;
+                    ++right;
+                    skipped = 0;
+                } else {
+                    ++skipped;
+                }
+                if (left == 0) break;
+            }
+            if (matched < kRun) continue;
+            std::fill(back.begin() + static_cast<std::ptrdiff_t>(start), back.begin() + static_cast<std::ptrdiff_t>(right),
+                      true);
+            start = right;
+            break;
+        }
+    return back;
+}
 
 // A source start with values away from its defaults saved as a file, the same file with a width
 // its setter refuses, and for each a clean start that loads it: what the clean load leaves is the
@@ -112,10 +104,15 @@ class LoadFailureSweep : public ::testing::TestWithParam<const char*> {
 protected:
     using State = HeldStates::State;
     using Design = HeldStates::Design;
+    // A call the injection failed.
+    struct Failed {
+        int32_t id;
+        std::string name;
+    };
     struct Outcome {
         int32_t status;
         int32_t lastError;
-        size_t failed;  // accesses the injection failed
+        std::vector<Failed> failed;  // the injected export's calls that answered the injected code
     };
 
     const AppletExports& api() const { return plugin_.api; }
@@ -136,17 +133,23 @@ protected:
 
     // A file's clean load and what it leaves.
     struct Reference {
+        // One call of the load: the section it falls in and whether it is a write putting a
+        // replayed section back.
+        struct Call {
+            int32_t port = -1;
+            bool putBack = false;
+        };
         std::string file;
         std::unique_ptr<StartedApplet> applet;
         void* runtime = nullptr;
         uint32_t startFrom = 0;  // the start's first journal entry
         uint32_t loadFrom = 0;   // the load's
-        uint32_t writes = 0;     // the load's calls of each export
-        uint32_t reads = 0;
+        std::map<std::string, std::vector<Call>> calls;  // each export's calls in the load
         int32_t lastError = 0;
         State state;
         Design design;                  // what the start and its load wrote
         std::vector<std::string> said;  // the load's level-2 records
+        std::vector<record::ValueRecord> records;
     };
 
     void SetUp() override {
@@ -187,22 +190,44 @@ protected:
             records_.clear();
             ASSERT_EQ(api().Fg_loadConfig(r.applet->handle(), path.c_str()), 0) << path;
             r.said = records_.formatted();
+            r.records = records_.all();
             ASSERT_EQ(r.said.empty(), path == file) << path << ": the refused width is what the load says";
             r.lastError = api().Fg_getLastErrorNumber(r.applet->handle());
+            std::vector<T5SimCall> writes;
+            // The sections load in port order, each from a call on its own port; a design
+            // parameter may be written on port 0 in any of them, an id lookup names no port.
+            int32_t section = 0;
             for (uint32_t i = r.loadFrom; i < runtime_.journalSize(); ++i) {
                 const T5SimCall call = runtime_.entry(i);
                 if (call.handle != r.runtime) continue;
-                r.writes += std::strcmp(call.function, kWrite) == 0;
-                r.reads += std::strcmp(call.function, kRead) == 0;
+                section = std::max(section, call.port);
+                r.calls[call.function].push_back({section, false});
+                if (std::strcmp(call.function, kWrite) == 0) writes.push_back(call);
             }
-            ASSERT_GT(r.writes, kDenseWrites);
-            ASSERT_GT(r.reads, 0u);
+            const std::vector<bool> back = putBackWrites(writes);
+            for (size_t n = 0; n < back.size(); ++n) r.calls[kWrite][n].putBack = back[n];
+            ASSERT_EQ(std::count(back.begin(), back.end(), true) > 0, path == refusing)
+                << path << ": only the replayed section is put back";
+            ASSERT_GT(r.calls[kWrite].size(), kDense);
+            ASSERT_GT(r.calls[kRead].size(), 0u);
+            ASSERT_GT(r.calls[kLookup].size(), 0u);
             r.design = held_.designWrites(r.runtime, r.startFrom);
             if (held_.getters().empty()) {
                 ASSERT_GT(held_.gatherGetters(r.applet->handle()), 1);
             }
             r.state = held_.of(r.applet->handle());
         }
+        // The design parameter of each id, from the journal's resolved names: a failed call's
+        // entry does not resolve it. The runtime's own timeout has no design name: its key names it.
+        names_.emplace(TORNEL5_ID_TIMEOUT, "FG_TIMEOUT");
+        for (uint32_t i = 0; i < runtime_.journalSize(); ++i) {
+            const T5SimCall call = runtime_.entry(i);
+            if (call.id != 0 && call.name != nullptr && *call.name != '\0' && std::strcmp(call.function, kLookup) != 0)
+                names_.emplace(call.id, call.name);
+        }
+        StartedApplet fresh(plugin_);
+        ASSERT_TRUE(fresh.started());
+        fresh_ = held_.of(fresh.handle());
     }
 
     // The name of the first design parameter the clean load wrote that `wanted` picks.
@@ -216,17 +241,19 @@ protected:
         return "";
     }
 
-    // Loads the file while `inject` has added its rules; counts the accesses that failed.
+    // Loads the file while `inject` has added its rules; the calls of `function` ("": any) that
+    // answered `code`.
     Outcome load(StartedApplet& applet, void* runtimeHandle, const std::string& file,
-                 const std::function<void()>& inject) {
+                 const std::function<void()>& inject, int32_t code = kRuntimeFailure, const std::string& function = "") {
         records_.clear();
         inject();
         const uint32_t from = runtime_.journalSize();
-        Outcome outcome{api().Fg_loadConfig(applet.handle(), file.c_str()), 0, 0};
+        Outcome outcome{api().Fg_loadConfig(applet.handle(), file.c_str()), 0, {}};
         outcome.lastError = api().Fg_getLastErrorNumber(applet.handle());
         for (uint32_t i = from; i < runtime_.journalSize(); ++i) {
             const T5SimCall call = runtime_.entry(i);
-            outcome.failed += call.handle == runtimeHandle && call.result == kRuntimeFailure;
+            if (call.handle == runtimeHandle && call.result == code && (function.empty() || function == call.function))
+                outcome.failed.push_back({call.id, call.name != nullptr ? call.name : ""});
         }
         return outcome;
     }
@@ -242,12 +269,65 @@ protected:
         EXPECT_TRUE(differences.empty()) << what << "; the state differs from a clean load's:" << differences;
     }
 
+    // The same object loads the file whole after a load a failure ended.
+    void expectWholeAgain(const Reference& r, StartedApplet& injected, void* runtimeHandle, const std::string& what) {
+        const Outcome again = load(injected, runtimeHandle, r.file, [] {});
+        EXPECT_EQ(again.status, 0) << what << ", then loaded again" << records_.shown();
+        const std::string differences = held_.fromClean(r.state, r.design, r.runtime, injected.handle(), runtimeHandle, 0);
+        EXPECT_TRUE(differences.empty()) << what << "; loaded again, the state differs from a clean load's:"
+                                         << differences;
+    }
+
+    // A load the failure of `call` three times in a row ended, on a fresh start: -5000; a record
+    // of the failure (the step's key that met it, or a put-back's write not put back) naming the
+    // export, the code and the design parameter of the last failed call; a refusal for exactly
+    // the values of that section the file would change, judged against what a save before the
+    // load wrote; that section as before the load, every other as a clean load leaves it; the
+    // records of the other sections a clean load's; then the next load whole.
+    void expectRefused(const Reference& r, StartedApplet& injected, void* runtimeHandle, const Outcome& outcome,
+                       const Reference::Call& call, const std::string& function, int32_t code, const std::string& what) {
+        EXPECT_EQ(outcome.status, FG_ERR_CONFIG_REJECTED) << what << records_.shown();
+        EXPECT_EQ(outcome.lastError, FG_ERR_CONFIG_REJECTED) << what;
+        const int32_t port = call.port;
+        const std::vector<record::ValueRecord> said = records_.all();
+        const record::Kind kind = call.putBack ? record::Kind::Unrestored : record::Kind::Unreached;
+        const auto failing =
+            std::find_if(said.begin(), said.end(), [kind](const record::ValueRecord& v) { return v.kind == kind; });
+        ASSERT_NE(failing, said.end()) << what << ": no record of the failure" << records_.shown();
+        EXPECT_TRUE(portSections(readFile(r.file))[port].contains(failing->key))
+            << what << ": the failure names " << failing->key;
+        const Failed& last = outcome.failed.back();
+        const auto named = names_.find(last.id);
+        std::vector<record::ValueRecord> expected = failedSection(
+            readFile(r.file), fresh_.file,
+            {.kind = kind, .key = failing->key, .port = port, .value = function, .code = code,
+             .parameter = !last.name.empty() ? last.name : named != names_.end() ? named->second : ""});
+        for (const record::ValueRecord& v : r.records)
+            if (v.port != port) expected.push_back(v);
+        EXPECT_EQ(shapes(said), shapes(expected))
+            << what << ": the records" << records_.shown() << "\n differ from" << linesShown(shapes(expected));
+
+        const State now = held_.of(injected.handle());
+        const std::string file = withSectionOf(r.state.file, fresh_.file, port);
+        EXPECT_TRUE(now.file == file) << what << ": the saved file, port " << port << " as before:"
+                                      << difference(file, now.file);
+        const auto& getters = held_.getters();
+        for (size_t i = 0; i < getters.size(); ++i) {
+            const HeldStates::Answer& wanted = getters[i].port == port ? fresh_.getters[i] : r.state.getters[i];
+            EXPECT_TRUE(now.getters[i] == wanted)
+                << what << ": getter " << getters[i].name << " on port " << getters[i].port << " reads "
+                << HeldStates::shown(now.getters[i]) << ", not " << HeldStates::shown(wanted)
+                << (getters[i].port == port ? " as before the load" : " as after a clean load");
+        }
+        expectWholeAgain(r, injected, runtimeHandle, what);
+    }
+
     // A load a persisting failure ended: -5000, the failure said with its key, each other value
     // of that section that would have changed refused, no value other than its value before the
     // load or the file's; then the same object loads the file whole.
     void expectRefusedThenWhole(const Reference& r, StartedApplet& injected, void* runtimeHandle, const State& before,
                                 const Outcome& outcome, const char* function, const std::string& what) {
-        ASSERT_GT(outcome.failed, 0u) << what;
+        ASSERT_GT(outcome.failed.size(), 0u) << what;
         EXPECT_EQ(outcome.status, FG_ERR_CONFIG_REJECTED) << what << records_.shown();
         EXPECT_EQ(outcome.lastError, FG_ERR_CONFIG_REJECTED) << what;
         const std::vector<record::ValueRecord> said = records_.all();
@@ -257,8 +337,8 @@ protected:
                    v.code == kRuntimeFailure && v.value == function;
         });
         ASSERT_NE(failing, said.end()) << what << ": no record of the failing key" << records_.shown();
-        const auto beforeKeys = sections(before.file)[failing->port];
-        const auto fileKeys = sections(readFile(r.file))[failing->port];
+        const auto beforeKeys = portSections(before.file)[failing->port];
+        const auto fileKeys = portSections(readFile(r.file))[failing->port];
         for (const auto& [key, value] : fileKeys) {
             const auto held = beforeKeys.find(key);
             if (held == beforeKeys.end() || held->second == value) continue;
@@ -278,12 +358,7 @@ protected:
                 << what << ": getter " << getters[i].name << " on port " << getters[i].port << " reads "
                 << HeldStates::shown(now.getters[i]) << ", before the load " << HeldStates::shown(before.getters[i])
                 << ", after a clean load " << HeldStates::shown(r.state.getters[i]);
-
-        const Outcome again = load(injected, runtimeHandle, r.file, [] {});
-        EXPECT_EQ(again.status, 0) << what << ", then loaded again" << records_.shown();
-        const std::string differences = held_.fromClean(r.state, r.design, r.runtime, injected.handle(), runtimeHandle, 0);
-        EXPECT_TRUE(differences.empty()) << what << "; loaded again, the state differs from a clean load's:"
-                                         << differences;
+        expectWholeAgain(r, injected, runtimeHandle, what);
     }
 
     // The writes of `name` in the clean load `r`.
@@ -310,54 +385,60 @@ protected:
     }
 
     Runtime runtime_;
-    Records records_;
+    LoadRecords records_;
     Plugin plugin_{GetParam()};
     TempDir dir_;
     decltype(&t5sim_failParameterAccess) failAccess_ = nullptr;
     decltype(&t5sim_latestHandle) latestHandle_ = nullptr;
     HeldStates held_{plugin_.api, runtime_, dir_.file("state-saved.qvh")};
     std::vector<Reference> references_;  // the saved file's, then the one a width is refused in
+    std::map<int32_t, std::string> names_;  // design parameter by id
+    State fresh_;                           // a fresh start's, before any load
 };
 
-// At each call of the load (every one up to a count, then a stride), one failure or three in a
-// row: a failure once heals; three may also persist and refuse the file.
+// At each call of the load (every one up to a count, then a stride) of each export the load
+// calls: once and twice in a row heal, three in a row refuse the file. The two files and the two
+// codes take turns over the calls, so that each call costs three loads.
 TEST_P(LoadFailureSweep, FailuresAtEachCallOfTheLoad) {
-    struct Sweep {
-        size_t reference;
-        uint32_t inARow;
-        uint32_t denseWrites, denseReads;
-    };
-    const Sweep sweeps[] = {{0, 1, kDenseWrites, kDenseReads}, {1, 1, kDenseWrites, kDenseReads}, {1, 3, 0, 0}};
-    for (const Sweep& sweep : sweeps) {
-        const Reference& r = references_[sweep.reference];
-        for (const auto& [function, count, dense] : {std::tuple{kWrite, r.writes, sweep.denseWrites},
-                                                     std::tuple{kRead, r.reads, sweep.denseReads}}) {
-            for (const uint32_t k : sample(count, dense)) {
-                const std::string what = std::string(GetParam()) + " " + r.file.substr(dir_.path().size() + 1) +
-                                         ": calls " + std::to_string(k) + " to " +
-                                         std::to_string(k + sweep.inARow - 1) + " of " + std::to_string(count) +
-                                         " to " + function + " in the load fail";
-                runtime_.clearJournal();
-                StartedApplet injected(plugin_);
-                ASSERT_TRUE(injected.started());
-                void* runtimeHandle = latestHandle_();
-                const State before = sweep.inARow > 1 ? held_.of(injected.handle()) : State{};
-                const Outcome outcome = load(injected, runtimeHandle, r.file, [&, function = function] {
-                    for (uint32_t nth = k; nth < k + sweep.inARow; ++nth)
-                        runtime_.failCall(function, nth, kRuntimeFailure);
-                });
-                if (outcome.failed < sweep.inARow) {
-                    // A rule the load did not reach (its last calls) would fail a later call: a reset
-                    // drops it.
-                    runtime_.reset();
-                    runtime_.setJournal(1);
+    std::set<std::string> functions;
+    for (const Reference& r : references_)
+        for (const auto& [function, calls] : r.calls) functions.insert(function);
+    for (const std::string& function : functions)
+        for (size_t file = 0; file < references_.size(); ++file) {
+            const Reference& r = references_[file];
+            const auto calls = r.calls.find(function);
+            if (calls == r.calls.end()) continue;
+            const std::vector<uint32_t> ks = sample(static_cast<uint32_t>(calls->second.size()), kDense);
+            for (size_t turn = 0; turn < ks.size(); ++turn) {
+                if (turn % references_.size() != file) continue;
+                const uint32_t k = ks[turn];
+                const int32_t code = turn / references_.size() % 2 == 0 ? kRuntimeFailure : kInvalidParameter;
+                for (uint32_t inARow = 1; inARow <= 3; ++inARow) {
+                    const std::string what = std::string(GetParam()) + " " + r.file.substr(dir_.path().size() + 1) +
+                                             ": calls " + std::to_string(k) + " to " + std::to_string(k + inARow - 1) +
+                                             " of " + std::to_string(calls->second.size()) + " to " + function +
+                                             " in the load fail with " + std::to_string(code);
+                    runtime_.clearJournal();
+                    StartedApplet injected(plugin_);
+                    ASSERT_TRUE(injected.started());
+                    void* runtimeHandle = latestHandle_();
+                    const Outcome outcome = load(
+                        injected, runtimeHandle, r.file,
+                        [&, function = function.c_str()] {
+                            for (uint32_t nth = k; nth < k + inARow; ++nth) runtime_.failCall(function, nth, code);
+                        },
+                        code, function);
+                    if (outcome.failed.size() < inARow) {
+                        // A rule the load did not reach would fail a later call: a reset drops it.
+                        runtime_.reset();
+                        runtime_.setJournal(1);
+                    }
+                    ASSERT_EQ(outcome.failed.size(), inARow) << what << ": the load made other calls than a clean one";
+                    if (inARow < 3) expectHealed(r, injected, runtimeHandle, outcome, what);
+                    else expectRefused(r, injected, runtimeHandle, outcome, calls->second[k - 1], function, code, what);
                 }
-                ASSERT_GT(outcome.failed, 0u) << what << ": the load did not make that call";
-                if (sweep.inARow == 1 || outcome.status == 0) expectHealed(r, injected, runtimeHandle, outcome, what);
-                else expectRefusedThenWhole(r, injected, runtimeHandle, before, outcome, function, what);
             }
         }
-    }
 }
 
 TEST_P(LoadFailureSweep, AFailureThatPersistsRefusesTheFileAndTheNextLoadIsWhole) {
@@ -478,7 +559,7 @@ TEST_P(LoadFailureSweep, FailuresInARowWithinTheTriesHeal) {
             });
             failAccess_(name.c_str(), T5SIM_ACCESS_SET, 0, 0);
             failAccess_(name.c_str(), T5SIM_ACCESS_GET, 0, 0);
-            ASSERT_EQ(outcome.failed, injection.rules.size()) << what;
+            ASSERT_EQ(outcome.failed.size(), injection.rules.size()) << what;
             expectHealed(r, injected, runtimeHandle, outcome, what);
         }
 }
@@ -509,7 +590,7 @@ protected:
         return keys;
     }
 
-    Records records;
+    LoadRecords records;
     TempDir dir;
 };
 
@@ -558,6 +639,126 @@ TEST_F(LoadFailureOnce, AReadFailingOnceInALoadThatRefusesTheWidthKeepsTheHeight
     })) << records.shown();
     EXPECT_EQ(get(idOf("FG_WIDTH")), width);
     EXPECT_EQ(get(idOf("FG_HEIGHT")), 512);
+}
+
+// An id lookup of the load failing once refused the file (-5000): its step is tried again as any
+// other, and the file loads whole. The debug file's setter looks its design parameter up in each
+// section, and so does its retry.
+TEST_F(LoadFailureOnce, AnIdLookupFailingOnceHeals) {
+    const auto failAccess = runtimeControl<decltype(&t5sim_failParameterAccess)>("t5sim_failParameterAccess");
+    const char* const debugFile = "Device1_Process0_Debug_InjectBeforeLut_DebugFile";
+    for (const char* deliverable : {"Tovika", "Korvid", "Zumbrel"}) {
+        // The object holds width 512 on port A, the file 1024.
+        const auto startAt512 = [&] {
+            start(deliverable);
+            ASSERT_EQ(set(idOf("FG_WIDTH"), 512), 0);
+        };
+        startAt512();
+        const std::string text = withValue(saved(), "FG_WIDTH", "1024");
+        startAt512();
+        runtime.clearJournal();
+        ASSERT_EQ(load(text), 0);
+        size_t lookups = 0;
+        for (const std::string& function : runtime.functions()) lookups += function == kLookup;
+        const std::string clean = saved();
+        struct Injection {
+            std::string what;
+            uint32_t lookup;       // the load's lookup that fails once
+            bool textWriteToo;     // and before it the first write of port A's debug file, once
+        };
+        std::vector<Injection> injections;
+        for (uint32_t k = 1; k <= std::min<size_t>(lookups, 4); ++k)
+            injections.push_back({"lookup " + std::to_string(k) + " of the load fails once", k, false});
+        if (std::string(deliverable) == "Tovika")
+            injections.push_back({"the debug file's text write, then its retry's lookup fail once", 2, true});
+        for (const Injection& injection : injections) {
+            const std::string what = std::string(deliverable) + ": " + injection.what;
+            startAt512();
+            runtime.failCall(kLookup, injection.lookup, kInvalidParameter);
+            if (injection.textWriteToo) {
+                ASSERT_EQ(failAccess(debugFile, T5SIM_ACCESS_SET, 1, kInvalidParameter), 0);
+            }
+            const int32_t status = load(text);
+            failAccess(debugFile, T5SIM_ACCESS_SET, 0, 0);
+            EXPECT_EQ(status, 0) << what << records.shown();
+            EXPECT_EQ(api().Fg_getLastErrorNumber(applet_->handle()), 0) << what;
+            EXPECT_TRUE(records.all().empty()) << what << records.shown();
+            EXPECT_EQ(get(idOf("FG_WIDTH")), 1024) << what;
+            const std::string now = saved();
+            EXPECT_TRUE(now == clean) << what << ": the state differs from a clean load's:" << difference(clean, now);
+        }
+    }
+}
+
+// Loads a runtime failure that persists ended: what they said of the failing sections.
+using PersistingFailure = LoadFailureOnce;
+
+// The failure is said by its export, its code and the design parameter the failing call named,
+// a put-back write by its own; a refusal only of the values the file would change, as the object's
+// own save before the load wrote them (the trigger frequency and the generators' delays the save
+// wrote back, a board-wide select the board already holds) - its cells may hold others.
+TEST_F(PersistingFailure, SaysItsCallAndRefusesOnlyWhatTheFileWouldChange) {
+    struct Case {
+        const char* what;
+        const char* deliverable;
+        std::vector<std::tuple<const char*, int32_t, int32_t>> before;  // sets before the save: key, value, port
+        std::vector<std::tuple<const char*, int32_t, int32_t>> after;   // and after it
+        const char* width;                                              // port A's width in the file, or null
+        const char* parameter;                                          // fails on every access ...
+        int32_t direction;                                              // ... of this direction
+        int32_t code;
+        const char* function;        // the export the records name
+        std::set<int32_t> failing;  // the sections the failure ends
+    };
+    const Case cases[] = {
+        {"a width whose line length fails on every write", "Nobrath", {{"FG_WIDTH", 512, 0}}, {}, "1024",
+         "Device1_Process0_Buffer_0_XLength", T5SIM_ACCESS_SET, kInvalidParameter, kWrite, {0}},
+        {"a width whose line length fails on every write", "Tovika", {{"FG_WIDTH", 512, 0}}, {}, "1024",
+         "Device1_Process0_Buffer_0_XLength", T5SIM_ACCESS_SET, kInvalidParameter, kWrite, {0}},
+        {"the board-wide debounce failing on every read, GPO 3 set to 43 through port B after the save", "Zumbrel",
+         {{"FG_TRIGGEROUT_SELECT_GPO_3", 5, 0}}, {{"FG_TRIGGEROUT_SELECT_GPO_3", 43, 1}}, nullptr,
+         "Device1_Process2_Trigger_TriggerInput_Debounce8_Prescale_Period", T5SIM_ACCESS_GET, kRuntimeFailure, kRead,
+         {0, 1}},
+    };
+    const auto failAccess = runtimeControl<decltype(&t5sim_failParameterAccess)>("t5sim_failParameterAccess");
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.deliverable) + ": " + c.what;
+        start(c.deliverable);
+        for (const auto& [key, value, port] : c.before) ASSERT_EQ(set(idOf(key), value, port), 0) << what;
+        std::string text = saved();
+        if (c.width != nullptr) text = withValue(text, "FG_WIDTH", c.width);
+        for (const auto& [key, value, port] : c.after) ASSERT_EQ(set(idOf(key), value, port), 0) << what;
+        const std::string before = saved();
+        ASSERT_EQ(failAccess(c.parameter, c.direction, 0, c.code), 0);
+        const int32_t status = load(text);
+        failAccess(c.parameter, c.direction, 0, 0);
+        EXPECT_EQ(status, FG_ERR_CONFIG_REJECTED) << what << records.shown();
+        EXPECT_EQ(api().Fg_getLastErrorNumber(applet_->handle()), FG_ERR_CONFIG_REJECTED) << what;
+        const std::vector<record::ValueRecord> said = records.all();
+        std::vector<record::ValueRecord> expected;
+        for (const record::ValueRecord& r : said) {
+            if (r.kind == record::Kind::Unreached) {
+                EXPECT_TRUE(c.failing.contains(r.port)) << what << ": " << record::format(r);
+                const std::vector<record::ValueRecord> section = failedSection(
+                    text, before,
+                    {.kind = r.kind, .key = r.key, .port = r.port, .value = c.function, .code = c.code,
+                     .parameter = c.parameter});
+                expected.insert(expected.end(), section.begin(), section.end());
+            } else if (r.kind == record::Kind::Unrestored) {
+                // A write of the put-back that kept failing: the same call.
+                EXPECT_TRUE(c.failing.contains(r.port)) << what << ": " << record::format(r);
+                expected.push_back({.kind = r.kind, .key = r.key, .port = r.port, .value = c.function, .code = c.code,
+                                    .parameter = c.parameter});
+            }
+        }
+        size_t unreached = 0;
+        for (const record::ValueRecord& r : said) unreached += r.kind == record::Kind::Unreached;
+        EXPECT_EQ(unreached, c.failing.size()) << what << ": one failure said in each failing section" << records.shown();
+        EXPECT_EQ(shapes(said), shapes(expected))
+            << what << ": the records" << records.shown() << "\n differ from" << linesShown(shapes(expected));
+        const std::string now = saved();
+        EXPECT_TRUE(now == before) << what << ": the failing sections as before the load:" << difference(before, now);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -338,36 +339,43 @@ TEST_F(LoadRefusal, ARefusedDebounceKeepsWhatTheBoardHeld) {
 
 // Sections that disagree on a board-wide setting other than a select: the last one's stands, and
 // each value it replaced is said, the debounce's, the digital output's, and a source the digital
-// output replaced (which drives two outputs' sources), on every section that set it; sections
-// that agree, or whose value a later one sets again, say nothing.
+// output replaced (which drives two outputs' sources), on every section that set it, with the key
+// and section whose value stands ("": the same key of a later section); sections that agree, or
+// whose value a later one sets again, say nothing.
 TEST_F(LoadRefusal, EachBoardWideValueAnotherReplacedIsSaid) {
+    using Said = std::tuple<std::string, int32_t, std::string, int32_t>;  // key, section, by, its section
     struct Case {
         const char* deliverable;
         const char* key;
         std::vector<std::string> values;
-        std::vector<std::pair<std::string, int32_t>> said;  // key, section
+        std::vector<std::string> outputs;  // the digital output's, "": as saved
+        std::vector<Said> said;
     };
     const Case cases[] = {
-        {"Zumbrel", "FG_TRIGGERIN_DEBOUNCE", {"0.504", "0.72"}, {{"FG_TRIGGERIN_DEBOUNCE", 0}}},
-        {"Zumbrel", "FG_TRIGGERIN_DEBOUNCE", {"0.72", "0.72"}, {}},
-        {"Korvid", "FG_DIGIO_OUTPUT", {"1", "2", "1", "3"},
-         {{"FG_DIGIO_OUTPUT", 0}, {"FG_DIGIO_OUTPUT", 1}, {"FG_DIGIO_OUTPUT", 2}}},
+        {"Zumbrel", "FG_TRIGGERIN_DEBOUNCE", {"0.504", "0.72"}, {}, {{"FG_TRIGGERIN_DEBOUNCE", 0, "", 0}}},
+        {"Zumbrel", "FG_TRIGGERIN_DEBOUNCE", {"0.72", "0.72"}, {}, {}},
+        {"Korvid", "FG_DIGIO_OUTPUT", {"1", "2", "1", "3"}, {},
+         {{"FG_DIGIO_OUTPUT", 0, "", 0}, {"FG_DIGIO_OUTPUT", 1, "", 0}, {"FG_DIGIO_OUTPUT", 2, "", 0}}},
         // Every section routes GPO 3 to a signal; A to C leave the outputs as routed, D drives them.
-        {"Korvid", "FG_TRIGGEROUT_GPO_3_SOURCE", {"2018", "2018", "2018", "2018"},
-         {{"FG_TRIGGEROUT_GPO_3_SOURCE", 0}, {"FG_TRIGGEROUT_GPO_3_SOURCE", 1}, {"FG_TRIGGEROUT_GPO_3_SOURCE", 2},
-          {"FG_TRIGGEROUT_GPO_3_SOURCE", 3}, {"FG_DIGIO_OUTPUT", 0}, {"FG_DIGIO_OUTPUT", 1}, {"FG_DIGIO_OUTPUT", 2}}},
+        {"Korvid", "FG_TRIGGEROUT_GPO_3_SOURCE", {"2018", "2018", "2018", "2018"}, {"-1", "-1", "-1", "3"},
+         {{"FG_TRIGGEROUT_GPO_3_SOURCE", 0, "FG_DIGIO_OUTPUT", 3}, {"FG_TRIGGEROUT_GPO_3_SOURCE", 1, "FG_DIGIO_OUTPUT", 3},
+          {"FG_TRIGGEROUT_GPO_3_SOURCE", 2, "FG_DIGIO_OUTPUT", 3}, {"FG_TRIGGEROUT_GPO_3_SOURCE", 3, "FG_DIGIO_OUTPUT", 3},
+          {"FG_DIGIO_OUTPUT", 0, "", 0}, {"FG_DIGIO_OUTPUT", 1, "", 0}, {"FG_DIGIO_OUTPUT", 2, "", 0}}},
+        // Every section drives the outputs after routing GPO 3: the last output replaced every source.
+        {"Korvid", "FG_TRIGGEROUT_GPO_3_SOURCE", {"2000", "2000", "2000", "2000"}, {"3", "3", "3", "3"},
+         {{"FG_TRIGGEROUT_GPO_3_SOURCE", 0, "FG_DIGIO_OUTPUT", 3}, {"FG_TRIGGEROUT_GPO_3_SOURCE", 1, "FG_DIGIO_OUTPUT", 3},
+          {"FG_TRIGGEROUT_GPO_3_SOURCE", 2, "FG_DIGIO_OUTPUT", 3}, {"FG_TRIGGEROUT_GPO_3_SOURCE", 3, "FG_DIGIO_OUTPUT", 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.deliverable) + " " + c.key + " " + c.values.front());
         start(c.deliverable);
-        std::string text = withSectionValues(saved("own.qvh"), c.key, c.values);
-        if (std::string(c.key) == "FG_TRIGGEROUT_GPO_3_SOURCE")
-            text = withSectionValues(text, "FG_DIGIO_OUTPUT", {"-1", "-1", "-1", "3"});
+        const std::string text =
+            withSectionValues(withSectionValues(saved("own.qvh"), c.key, c.values), "FG_DIGIO_OUTPUT", c.outputs);
         ASSERT_EQ(loadText(text), 0);
-        std::vector<std::pair<std::string, int32_t>> said;
+        std::vector<Said> said;
         for (const std::string& line : loggedLines(lumivrel, 2))
             if (const auto record = veko::record::parse(line); record && record->kind == veko::record::Kind::Overridden)
-                said.emplace_back(record->key, record->port);
+                said.emplace_back(record->key, record->port, record->by, record->byPort);
         EXPECT_EQ(said, c.said);
     }
 }
