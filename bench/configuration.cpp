@@ -9,9 +9,9 @@
 // its values: set by setters after a start, loaded from that file, or a start's own. Loads that
 // refuse values (a width off its step, files mixed from two saves, keys at and past their
 // published limits) are taken against a steady clean load: one of the file the object has
-// loaded already, which has nothing to put back. Each of the two loads is a function of its own
-// (Prepared::refusalLoad, Prepared::steadyLoad), so that an instruction count that toggles on a
-// function takes them one by one.
+// loaded already, which has nothing to put back. The measured loads are functions of their own
+// (Prepared::measuredLoad, Prepared::refusalLoad, Prepared::steadyLoad), so that an instruction
+// count by function (inclusive cost over calls) takes each kind of load alone.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -346,6 +346,9 @@ public:
     bool save() { return exports_.save(a_.handle(), file_.c_str()) == 0; }
     // A clean load of the file the object saved in `arrival`'s state.
     bool load(Arrival arrival) { return loadFile(arrival == Arrival::Start ? startFile_ : file_); }
+    // The same, as the clean load benchmarks take it: a function of its own for a count by function
+    // (which the use of its answer keeps from ending in a jump to the load).
+    [[gnu::noinline]] bool measuredLoad(Arrival arrival) { return used(load(arrival)); }
     bool loadClean() { return loadFile(file_); }
 
     // The floor of a save: the same bytes to a new file beside the target, synced and renamed over it.
@@ -374,8 +377,8 @@ public:
     // Its answer does not matter, a refusal is what is measured.
     void loadRefusal(const std::string& file) { loadFile(file); }
     // The two loads a refusal's ratio compares, each left a function of its own for a count by function.
-    [[gnu::noinline]] void refusalLoad(const std::string& file) { loadRefusal(file); }
-    [[gnu::noinline]] bool steadyLoad() { return loadClean(); }
+    [[gnu::noinline]] void refusalLoad(const std::string& file) { used(loadFile(file)); }
+    [[gnu::noinline]] bool steadyLoad() { return used(loadClean()); }
     size_t limitKeys() const { return limitKeys_; }
     size_t limitKeysRefused() const { return limitKeysRefused_; }
 
@@ -388,6 +391,11 @@ public:
     }
 
 private:
+    static bool used(bool answer) {
+        benchmark::DoNotOptimize(answer);
+        return answer;
+    }
+
     // What the object holds and how it came to.
     enum class Held { Other, Setters, LoadedSet, Started };
     static Held heldBy(Arrival arrival) {
@@ -648,7 +656,7 @@ const bool kRegistered = [] {
         add("DurableWrite", BM_Step, durableWrite, Arrival::Setters);
         add("SaveAgainstDurableWrite", BM_Ratio, save, durableWrite, Arrival::Setters);
         for (const LoadCase& c : kLoadCases) {
-            const Step load = [c](Prepared& p) { return p.load(c.arrival); };
+            const Step load = [c](Prepared& p) { return p.measuredLoad(c.arrival); };
             const Step replay = [c](Prepared& p) { return p.replayLoad(c.arrival); };
             add(std::string("Load/") + c.name, BM_Step, load, c.arrival);
             add(std::string("LoadRuntimeCalls/") + c.name, BM_Step, replay, c.arrival);
