@@ -84,4 +84,21 @@ inline StartedApplet& korvid() {
     return instance;
 }
 
+// Zumbrel, the two-camera area-scan deliverable; Eldmoor and Tumbrik, single-camera line scan
+// (colour and gray): likewise.
+inline StartedApplet& zumbrel() {
+    static StartedApplet instance("Zumbrel");
+    return instance;
+}
+
+inline StartedApplet& eldmoor() {
+    static StartedApplet instance("Eldmoor");
+    return instance;
+}
+
+inline StartedApplet& tumbrik() {
+    static StartedApplet instance("Tumbrik");
+    return instance;
+}
+
 }  // namespace bench

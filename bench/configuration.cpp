@@ -1,14 +1,17 @@
-// Save and load of a configuration file through a started Tovika and Korvid whose saved
-// parameters hold values other than their defaults on every port, each next to its floor in
-// the same program: the save next to writing the same bytes durably (temporary file in the
-// folder, write, fsync, rename), the load next to a replay of the runtime calls it makes,
-// issued straight against the runtime handle the applet holds. Each pair is also taken in
+// Save and load of a configuration file through a started deliverable (Tovika, Korvid, Zumbrel,
+// Eldmoor, Tumbrik) whose saved parameters hold values other than their defaults on every port,
+// each next to its floor in the same program: the save next to writing the same bytes durably
+// (temporary file in the folder, write, fsync, rename), the load next to a replay of the runtime
+// calls it makes, issued straight against the runtime handle the applet holds. Each pair is also taken in
 // turns within one benchmark, whose counters give both CPU times and their ratio.
 //
 // A clean load of the object's own file is taken in each way the object can have come to hold
 // its values: set by setters after a start, loaded from that file, or a start's own. Loads that
 // refuse values (a width off its step, files mixed from two saves, keys at and past their
-// published limits) are taken against a clean load.
+// published limits) are taken against a steady clean load: one of the file the object has
+// loaded already, which has nothing to put back. The measured loads are functions of their own
+// (Prepared::measuredLoad, Prepared::refusalLoad, Prepared::steadyLoad), so that an instruction
+// count by function (inclusive cost over calls) takes each kind of load alone.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -297,8 +300,8 @@ std::optional<std::pair<double, std::string>> limitOf(const ParameterInfoNode& n
     return std::pair{value, std::string(text)};
 }
 
-// The refusal loads taken against a clean load, each set of files on its own.
-enum class Refusals { Mixed, Limits };
+// The refusal loads taken against a steady clean load, each set of files on its own.
+enum class Refusals { Width, Mixed, Limits };
 
 // A started deliverable with every key set, the files it saves, and the runtime calls its loads make.
 class Prepared {
@@ -343,10 +346,10 @@ public:
     bool save() { return exports_.save(a_.handle(), file_.c_str()) == 0; }
     // A clean load of the file the object saved in `arrival`'s state.
     bool load(Arrival arrival) { return loadFile(arrival == Arrival::Start ? startFile_ : file_); }
+    // The same, as the clean load benchmarks take it: a function of its own for a count by function
+    // (which the use of its answer keeps from ending in a jump to the load).
+    [[gnu::noinline]] bool measuredLoad(Arrival arrival) { return used(load(arrival)); }
     bool loadClean() { return loadFile(file_); }
-    // The same file with port A's width one pixel off its step: the setter refuses it, and the
-    // section is put back and loaded again without it.
-    bool loadRefused() { return loadFile(refusedFile_); }
 
     // The floor of a save: the same bytes to a new file beside the target, synced and renamed over it.
     bool durableWrite() {
@@ -364,10 +367,18 @@ public:
     }
 
     const std::vector<std::string>& refusalFiles(Refusals which) const {
-        return which == Refusals::Mixed ? mixedFiles_ : limitsFiles_;
+        switch (which) {
+            case Refusals::Width: return widthFiles_;
+            case Refusals::Mixed: return mixedFiles_;
+            case Refusals::Limits: break;
+        }
+        return limitsFiles_;
     }
     // Its answer does not matter, a refusal is what is measured.
     void loadRefusal(const std::string& file) { loadFile(file); }
+    // The two loads a refusal's ratio compares, each left a function of its own for a count by function.
+    [[gnu::noinline]] void refusalLoad(const std::string& file) { used(loadFile(file)); }
+    [[gnu::noinline]] bool steadyLoad() { return used(loadClean()); }
     size_t limitKeys() const { return limitKeys_; }
     size_t limitKeysRefused() const { return limitKeysRefused_; }
 
@@ -380,6 +391,11 @@ public:
     }
 
 private:
+    static bool used(bool answer) {
+        benchmark::DoNotOptimize(answer);
+        return answer;
+    }
+
     // What the object holds and how it came to.
     enum class Held { Other, Setters, LoadedSet, Started };
     static Held heldBy(Arrival arrival) {
@@ -405,7 +421,7 @@ private:
 
     // Files mixed line by line from the defaults and the set state, as a user's file edited from
     // two saves: each loads with refusals, and a clean load of the set state follows it.
-    static constexpr size_t kMixedFiles = 16;
+    static constexpr size_t kMixedFiles = 24;
     void writeMixed(const char* name) {
         const std::string defaults = readFile(folder() + "/" + name + ".defaults.qvh");
         const std::string set = readFile(folder() + "/" + name + ".set.qvh");
@@ -426,6 +442,8 @@ private:
         return std::fclose(file) == 0 && written;
     }
 
+    // The same file with port A's width one pixel off its step: the setter refuses it, and the
+    // section is put back and loaded again without it.
     bool writeRefused() {
         std::string text = bytes_;
         const size_t at = text.find("\nFG_WIDTH=", text.find("[Port A]"));
@@ -433,6 +451,7 @@ private:
         const size_t end = text.find(';', at);
         const long width = std::strtol(text.c_str() + at + 10, nullptr, 10);
         text.replace(at + 10, end - at - 10, std::to_string(width - 1));
+        widthFiles_ = {refusedFile_};
         return writeText(refusedFile_, text);
     }
 
@@ -498,7 +517,7 @@ private:
     bench::StartedApplet& a_;
     Exports exports_;
     std::string file_, startFile_, bytes_, startBytes_, durableTarget_, durableTemporary_, refusedFile_, limitsFile_;
-    std::vector<std::string> mixedFiles_, limitsFiles_;
+    std::vector<std::string> widthFiles_, mixedFiles_, limitsFiles_;
     std::vector<SetCall> sets_;
     size_t changedKeys_ = 0, limitKeys_ = 0, limitKeysRefused_ = 0;
     Held held_ = Held::Other;
@@ -513,6 +532,21 @@ Prepared& tovika() {
 
 Prepared& korvid() {
     static Prepared prepared(bench::korvid, "Korvid", kLineLimits);
+    return prepared;
+}
+
+Prepared& zumbrel() {
+    static Prepared prepared(bench::zumbrel, "Zumbrel", kAreaLimits);
+    return prepared;
+}
+
+Prepared& eldmoor() {
+    static Prepared prepared(bench::eldmoor, "Eldmoor", kLineLimits);
+    return prepared;
+}
+
+Prepared& tumbrik() {
+    static Prepared prepared(bench::tumbrik, "Tumbrik", kLineLimits);
     return prepared;
 }
 
@@ -566,32 +600,39 @@ void BM_Ratio(benchmark::State& state, Deliverable deliverable, Step step, Step 
     p.counters(state, arrival);
 }
 
-// Each refusal file's load against a clean load of the set state, which follows it: the median
-// and the largest ratio of their CPU times over the files.
+// Each refusal file's load against a steady clean load of the set state: a clean load of that
+// file made when the object has loaded it already, so that it has nothing to put back. Each
+// iteration runs the steady loads in a loop of their own, as many as there are files, then each
+// refusal load followed by a clean load, not measured, that brings the object back. The median
+// and the largest ratio over the files of a refusal load's CPU time to a steady load's.
 void BM_RefusalsAgainstLoad(benchmark::State& state, Deliverable deliverable, Refusals which) {
     Prepared& p = deliverable();
     const std::vector<std::string>& files = p.refusalFiles(which);
     if (!p.ready() || files.empty()) return state.SkipWithError("no prepared applet");
     std::vector<double> refused(files.size(), 0.0);
-    double clean = 0.0;
+    double steady = 0.0;
     for (auto _ : state) {
         if (!arrive(state, p, Arrival::Load)) return;
         for (size_t k = 0; k < files.size(); ++k) {
             const double start = cpuSeconds();
-            p.loadRefusal(files[k]);
-            const double between = cpuSeconds();
+            const bool loaded = p.steadyLoad();
+            steady += cpuSeconds() - start;
+            if (!loaded) return state.SkipWithError("the clean load failed");
+        }
+        for (size_t k = 0; k < files.size(); ++k) {
+            const double start = cpuSeconds();
+            p.refusalLoad(files[k]);
+            refused[k] += cpuSeconds() - start;
             if (!p.loadClean()) return state.SkipWithError("the clean load failed");
-            refused[k] += between - start;
-            clean += cpuSeconds() - between;
         }
     }
-    const double cleanEach = clean / static_cast<double>(refused.size());
+    const double steadyEach = steady / static_cast<double>(files.size());
     std::vector<double> ratios;
-    for (double r : refused) ratios.push_back(cleanEach > 0 ? r / cleanEach : 0.0);
+    for (double r : refused) ratios.push_back(steadyEach > 0 ? r / steadyEach : 0.0);
     std::sort(ratios.begin(), ratios.end());
     state.counters["median_ratio"] = ratios[ratios.size() / 2];
     state.counters["max_ratio"] = ratios.back();
-    state.counters["clean_us"] = benchmark::Counter(cleanEach * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["steady_us"] = benchmark::Counter(steadyEach * 1e6, benchmark::Counter::kAvgIterations);
     if (which != Refusals::Limits) return;
     state.counters["limit_keys"] = static_cast<double>(p.limitKeys());
     state.counters["limit_keys_refused"] = static_cast<double>(p.limitKeysRefused());
@@ -601,7 +642,9 @@ const bool kRegistered = [] {
     const struct {
         const char* name;
         Deliverable deliverable;
-    } deliverables[] = {{"Tovika", tovika}, {"Korvid", korvid}};
+    } deliverables[] = {
+        {"Tovika", tovika}, {"Korvid", korvid}, {"Zumbrel", zumbrel}, {"Eldmoor", eldmoor}, {"Tumbrik", tumbrik},
+    };
     for (const auto& d : deliverables) {
         auto add = [&d](const std::string& what, auto run, auto... arguments) {
             benchmark::RegisterBenchmark((what + "/" + d.name).c_str(), run, d.deliverable, arguments...)
@@ -609,19 +652,17 @@ const bool kRegistered = [] {
         };
         const Step save = [](Prepared& p) { return p.save(); };
         const Step durableWrite = [](Prepared& p) { return p.durableWrite(); };
-        const Step clean = [](Prepared& p) { return p.loadClean(); };
-        const Step refused = [](Prepared& p) { return p.loadRefused(); };
         add("Save", BM_Step, save, Arrival::Setters);
         add("DurableWrite", BM_Step, durableWrite, Arrival::Setters);
         add("SaveAgainstDurableWrite", BM_Ratio, save, durableWrite, Arrival::Setters);
         for (const LoadCase& c : kLoadCases) {
-            const Step load = [c](Prepared& p) { return p.load(c.arrival); };
+            const Step load = [c](Prepared& p) { return p.measuredLoad(c.arrival); };
             const Step replay = [c](Prepared& p) { return p.replayLoad(c.arrival); };
             add(std::string("Load/") + c.name, BM_Step, load, c.arrival);
             add(std::string("LoadRuntimeCalls/") + c.name, BM_Step, replay, c.arrival);
             add(std::string("LoadAgainstRuntimeCalls/") + c.name, BM_Ratio, load, replay, c.arrival);
         }
-        add("RefusedLoadAgainstLoad", BM_Ratio, refused, clean, Arrival::Load);
+        add("RefusedLoadAgainstLoad", BM_RefusalsAgainstLoad, Refusals::Width);
         add("MixedLoadAgainstLoad", BM_RefusalsAgainstLoad, Refusals::Mixed);
         add("LimitsLoadAgainstLoad", BM_RefusalsAgainstLoad, Refusals::Limits);
     }

@@ -12,6 +12,9 @@
 // the work, which leaves out everything the two sides share but the runtime's own loading:
 // stretch_us (wall), stretch_cpu_us, allocations (operator new calls) and page_faults (minor);
 // process_cpu_us is the child's whole CPU time.
+//
+// A start beside two objects open in the same process (StartBesideTwo): the child loads the
+// plug-in and starts two objects of it before its stretch, which is the third start alone.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -219,6 +222,20 @@ void BM_FreshReplay(benchmark::State& state, const char* name) {
     report(state, sum, *recording);
 }
 
+// A start while two objects of the deliverable are open in the process.
+void BM_StartBesideTwo(benchmark::State& state, const char* name) {
+    const Recording* recording = record(name);
+    if (recording == nullptr) return state.SkipWithError("no recording of the start");
+    ChildReport sum;
+    for (auto _ : state) {
+        const ChildReport start = runChild("beside", name, *recording);
+        if (start.result != 0) return state.SkipWithError("child failed");
+        state.SetIterationTime(start.childNs * 1e-9);
+        sum += start;
+    }
+    report(state, sum, *recording);
+}
+
 const bool kRegistered = [] {
     for (const veko::VariantDescriptor& variant : veko::allVariants()) {
         const char* name = variant.name;
@@ -226,6 +243,9 @@ const bool kRegistered = [] {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("FreshReplay/") + name).c_str(), BM_FreshReplay, name)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("StartBesideTwo/") + name).c_str(), BM_StartBesideTwo, name)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }

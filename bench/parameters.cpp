@@ -117,13 +117,21 @@ struct DoubleSet {
 constexpr DoubleSet kTriggerFrequency{90, 100.0, 200.0};  // FG_TRIGGER_FRAMESPERSECOND
 constexpr DoubleSet kLinePeriod{96, 150.0, 250.0};        // FG_LINEPERIODE
 
+// The set as the benchmark takes it, a function of its own for a count by function (which the
+// use of its answer keeps from ending in a jump to the export).
+[[gnu::noinline]] int32_t setDouble(bench::StartedApplet& a, int32_t id, double value) {
+    const int32_t answer = a.set(a.handle(), id, &value, 0, FG_VALUE_TYPE_DOUBLE);
+    benchmark::DoNotOptimize(answer);
+    return answer;
+}
+
 void BM_SetTriggerDouble(benchmark::State& state, Applet applet, const DoubleSet* set) {
     bench::StartedApplet& a = applet();
     if (!a.ok()) return state.SkipWithError("no applet");
     double value = set->second;
     for (auto _ : state) {
         value = value == set->first ? set->second : set->first;
-        if (a.set(a.handle(), set->id, &value, 0, FG_VALUE_TYPE_DOUBLE) != 0) return state.SkipWithError("refused");
+        if (setDouble(a, set->id, value) != 0) return state.SkipWithError("refused");
     }
 }
 BENCHMARK_CAPTURE(BM_SetTriggerDouble, Tovika_frequency, bench::tovika, &kTriggerFrequency);

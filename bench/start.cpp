@@ -2,8 +2,13 @@
 // calls that start made, straight against the simulated runtime: the difference is the
 // applet's own share of the start time. Allocations per start are counted by this
 // program's operator new, which the plug-ins' calls reach too.
+//
+// HeapHeld: the heap a started object holds, as the C library counts its blocks in use (the
+// runtime's share of the object included), taken for an object started while another of the
+// deliverable is open, so that the tables every object of the plug-in shares are there already.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -66,6 +71,34 @@ void BM_StartAndFree(benchmark::State& state, const char* name) {
         }
     state.counters["allocs_per_start"] =
         benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+
+// Bytes the heap holds in use, the large blocks mapped on their own among them.
+size_t heapInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+void BM_HeapHeld(benchmark::State& state, const char* name) {
+    Plugin plugin(name);
+    if (!plugin.ok()) return state.SkipWithError("plug-in not found");
+    int32_t status = 0;
+    void* open = plugin.entry(reinterpret_cast<void*>(0xB0A4D), &status, 0);
+    if (open == nullptr) return state.SkipWithError("start failed");
+    double held = 0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        void* object = plugin.entry(reinterpret_cast<void*>(0xB0A4D), &status, 0);
+        const size_t after = heapInUse();
+        if (object == nullptr) {
+            state.SkipWithError("start failed");
+            break;
+        }
+        held += static_cast<double>(after) - static_cast<double>(before);
+        plugin.release(&object);
+    }
+    plugin.release(&open);
+    state.counters["held_kB"] = benchmark::Counter(held / 1024, benchmark::Counter::kAvgIterations);
 }
 
 using bench::RecordedCall;
@@ -147,6 +180,8 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("StartAndFree/") + name).c_str(), BM_StartAndFree, name)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("RuntimeReplay/") + name).c_str(), BM_RuntimeReplay, name)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("HeapHeld/") + name).c_str(), BM_HeapHeld, name)
             ->Unit(benchmark::kMicrosecond);
     }
     return true;

@@ -1,11 +1,12 @@
 // The process bench_first_start runs once per measured first start: a fresh process that
-// either starts a plug-in once or replays, straight against the runtime, the calls such a
-// start makes. It prints what it did on one line: nanoseconds from before the first dlopen to
+// either starts a plug-in once, or starts it once more beside two objects of it started before
+// the clock, or replays, straight against the runtime, the calls such a start makes. It prints
+// what it did on one line: nanoseconds from before the first dlopen (beside: the third start) to
 // the end of the work, the CPU nanoseconds of that stretch, its operator new calls and minor
 // page faults, and the nanoseconds it spent before the stretch on its input.
 // Then it leaves at once, so that neither side pays for its teardown.
 //
-//   first_start_child start|replay <library folder> <deliverable> <calls file> <image file>
+//   first_start_child start|beside|replay <library folder> <deliverable> <calls file> <image file>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -65,10 +66,13 @@ F bind(void* library, const char* name) {
     return reinterpret_cast<F>(dlsym(library, name));
 }
 
-int startOnce(const std::string& plugin) {
+// The plug-in's entry, its library loaded; null where either fails.
+decltype(&Std_entry) entryOf(const std::string& plugin) {
     void* library = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return 1;
-    const auto entry = bind<decltype(&Std_entry)>(library, "Std_entry");
+    return library != nullptr ? bind<decltype(&Std_entry)>(library, "Std_entry") : nullptr;
+}
+
+int startWith(decltype(&Std_entry) entry) {
     if (entry == nullptr) return 1;
     int32_t status = 0;
     return entry(reinterpret_cast<void*>(0xB0A4D), &status, 0) != nullptr ? 0 : 2;
@@ -151,7 +155,13 @@ int main(int argc, char** argv) {
     // the start needs neither, its image being in the plug-in.
     std::vector<Call> calls;
     std::span<const uint8_t> image;
-    if (mode != "start") {
+    const std::string plugin = folder + "/" + argv[3] + ".so";
+    // Beside two open objects, the start meets a heap and a runtime that hold theirs.
+    decltype(&Std_entry) besideEntry = nullptr;
+    if (mode == "beside") {
+        besideEntry = entryOf(plugin);
+        if (startWith(besideEntry) != 0 || startWith(besideEntry) != 0) return 66;
+    } else if (mode != "start") {
         calls = parseCalls(mapFile(argv[4]));
         image = mapFile(argv[5]);
         if (calls.empty() || image.empty()) return 65;
@@ -159,7 +169,9 @@ int main(int argc, char** argv) {
     const long faults0 = minorFaults();
     const uint64_t allocations0 = allocations.load();
     const uint64_t begin = nowNs(), cpuBegin = nowNs(CLOCK_PROCESS_CPUTIME_ID);
-    const int result = mode == "start" ? startOnce(folder + "/" + argv[3] + ".so") : replay(folder, calls, image);
+    const int result = mode == "start"    ? startWith(entryOf(plugin))
+                       : mode == "beside" ? startWith(besideEntry)
+                                          : replay(folder, calls, image);
     const uint64_t end = nowNs(), cpuEnd = nowNs(CLOCK_PROCESS_CPUTIME_ID);
     const uint64_t newCalls = allocations.load() - allocations0;
     const long faults = minorFaults() - faults0;

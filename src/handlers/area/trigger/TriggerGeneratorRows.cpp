@@ -114,11 +114,12 @@ bool isTriggerFrequencyFeasible(const CameraContext& context, double hz) {
     return feasible;
 }
 
-// The generator's minimum period, counted from the rate as it reads back, which a file carries:
-// the rate set and the rate loaded from its file count the same.
-void writeMinimumPeriod(const CameraContext& context) {
+// The generator's minimum period, counted from the rate as it reads back (`reported`, the
+// caller's reportedFrequency, a chain of divisions computed once), which a file carries: the
+// rate set and the rate loaded from its file count the same.
+void writeMinimumPeriod(const CameraContext& context, double reported) {
     write(context, Zo::Trigger_TriggerCam_Generators_Generator_MinimumPeriod_Number,
-          static_cast<uint32_t>(trigger::minimumPeriodTicks(reportedFrequency(context), period(context))));
+          static_cast<uint32_t>(trigger::minimumPeriodTicks(reported, period(context))));
 }
 
 // --- setters ---------------------------------------------------------------------------
@@ -126,8 +127,9 @@ void writeMinimumPeriod(const CameraContext& context) {
 void applyFrequency(CameraContext& context, const SetValue& value, uint32_t) {
     if (!isWithinFrequencyLimits(context, value.real)) throw kValue;
     // The rate as it reads back, which the pulse-form generators' setters check against too.
-    if (!isTriggerFrequencyFeasible(context, reportedFrequency(context))) throw kTiming;
-    writeMinimumPeriod(context);
+    const double reported = reportedFrequency(context);
+    if (!isTriggerFrequencyFeasible(context, reported)) throw kTiming;
+    writeMinimumPeriod(context, reported);
 }
 
 // A value is converted, or refused, before the design is read for the values beside it.
@@ -327,7 +329,7 @@ void setTiming(CameraContext& context, std::span<const SetValue> values, std::sp
         write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Delay_Delay_Width, generator.delay, g);
         write(context, Zo::Trigger_TriggerCam_PulseFormGenerators_PulseFormGenerator_Width_Width, generator.width, g);
     }
-    writeMinimumPeriod(context);
+    writeMinimumPeriod(context, hz);
     runUpdatersAfter(context, static_cast<int32_t>(SdkId::FG_TRIGGER_FRAMESPERSECOND));
     for (SdkId member : kTiming0) runUpdatersAfter(context, static_cast<int32_t>(member));
 }
