@@ -117,10 +117,13 @@ struct CameraProcess {
     std::function<void()> buildNodes;
     // While set, every node field written keeps its value before the write here, and the
     // lookup tables theirs before their first change (the processing curve's powers only save
-    // work: any of them fills the same tables).
+    // work: any of them fills the same tables), with the journal tags of the steps that changed
+    // them: the design's tables, which the runtime journal does not keep, are written from them.
     std::vector<NodeEdit>* nodeUndo = nullptr;
     struct TablesKept {
         std::vector<uint32_t> tables;  // every channel, one after another
+        std::vector<uint16_t> tags;
+        uint64_t failures = 0;  // the object's failed runtime accesses when they were kept
         bool kept = false;
     };
     TablesKept* lutUndo = nullptr;

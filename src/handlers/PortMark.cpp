@@ -1,5 +1,7 @@
 #include "handlers/PortMark.h"
 
+#include <algorithm>
+
 #include "handlers/Updaters.h"
 #include "handlers/lut/LutOperations.h"
 
@@ -34,6 +36,7 @@ void PortMark::take(CameraContext& context) {
     keep(cache_, camera.cache);
     swapTables(camera.cache, stash_);
     tables_.kept = false;
+    tables_.tags.clear();
     camera.lutUndo = &tables_;
     keep(applied_, camera.applied);
     keep(board_, context.board);
@@ -45,7 +48,7 @@ void PortMark::take(CameraContext& context) {
 
 bool PortMark::putBack(CameraContext& context, std::vector<Unrestored>& unrestored) {
     CameraProcess& camera = context.camera;
-    const bool whole = context.runtime.journal.rollBack(context.runtime, unrestored);
+    bool whole = context.runtime.journal.rollBack(context.runtime, unrestored);
     camera.nodeUndo = nullptr;
     putNodesBack(context, nodeUndo_);
     nodeUndo_.clear();
@@ -57,10 +60,24 @@ bool PortMark::putBack(CameraContext& context, std::vector<Unrestored>& unrestor
     swapTables(camera.cache, stash_);
     camera.cache = *cache_;
     swapTables(camera.cache, stash_);
-    if (tables_.kept) {
+    // The design's tables, which the journal does not keep, take the shadow put back, each write
+    // tried in turn whatever the others meet; one that keeps failing is said for each step that
+    // changed them. Tables that hold what they held, with no runtime call failed since, are as
+    // the design holds them.
+    const bool tablesMoved = tables_.kept && (context.runtime.failedSince(tables_.failures) ||
+                                              !lut::tablesHold(context, tables_.tables));
+    if (tablesMoved) {
         lut::putTablesBack(context, tables_.tables);
-        tables_.kept = false;
+        const AppletContext::StepsEndAtFailure tries(context.runtime, false);
+        if (const std::optional<RuntimeFailure> failure = lut::rewriteTables(context)) {
+            whole = false;
+            for (const uint16_t tag : tables_.tags)
+                if (std::ranges::none_of(unrestored, [tag](const Unrestored& u) { return u.tag == tag; }))
+                    unrestored.push_back({tag, *failure});
+        }
     }
+    tables_.kept = false;
+    tables_.tags.clear();
     camera.applied = *applied_;
     context.board = *board_;
     return whole;

@@ -131,6 +131,16 @@ void copyTables(CameraContext& context, std::vector<uint32_t>& into) {
     }
 }
 
+bool tablesHold(CameraContext& context, std::span<const uint32_t> kept) {
+    size_t at = 0;
+    for (int32_t channel = 0; channel < context.variant.lutChannels(); ++channel) {
+        const std::span<const uint32_t> table = channelTable(context, channel);
+        if (at + table.size() > kept.size() || !std::equal(table.begin(), table.end(), kept.begin() + at)) return false;
+        at += table.size();
+    }
+    return at == kept.size();
+}
+
 void putTablesBack(CameraContext& context, std::span<const uint32_t> kept) {
     size_t at = 0;
     for (int32_t channel = 0; channel < context.variant.lutChannels(); ++channel) {
@@ -170,11 +180,16 @@ std::vector<uint32_t>& previousTables() {
 }
 
 // Under a port mark, the tables as they were before their first change are kept for its
-// put-back; null when there is no mark or it has them already.
+// put-back, and the journal tag of each step that changes them; null when there is no mark or
+// it has them already.
 const std::vector<uint32_t>* keepForMark(CameraContext& context) {
     CameraProcess::TablesKept* undo = context.camera.lutUndo;
-    if (undo == nullptr || undo->kept) return nullptr;
+    if (undo == nullptr) return nullptr;
+    const uint16_t tag = context.runtime.journal.tag();
+    if (std::find(undo->tags.begin(), undo->tags.end(), tag) == undo->tags.end()) undo->tags.push_back(tag);
+    if (undo->kept) return nullptr;
     copyTables(context, undo->tables);
+    undo->failures = context.runtime.failureMark();
     undo->kept = true;
     return &undo->tables;
 }
@@ -210,6 +225,20 @@ void writeChangedTables(CameraContext& context, const std::vector<uint32_t>& kep
 
 void writeTables(CameraContext& context) {
     for (int32_t content = 0; content < context.variant.lut.contents; ++content) writeContent(context, content);
+}
+
+std::optional<RuntimeFailure> rewriteTables(CameraContext& context) {
+    std::optional<RuntimeFailure> failed;
+    for (int32_t content = 0; content < context.variant.lut.contents; ++content) {
+        try {
+            if (std::optional<RuntimeFailure> failure = context.runtime.tried([&] { writeContent(context, content); }))
+                failed = std::move(failure);
+        } catch (int code) {
+            // Refused before the runtime was called (no runtime): said as the write's failure.
+            failed = RuntimeFailure{code, AppletContext::kSetExport, 0, {}};
+        }
+    }
+    return failed;
 }
 
 void applyLutTables(CameraContext& context) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,11 @@ std::span<uint32_t> channelTable(CameraContext& context, int32_t channel);
 // Every channel's table, one after the other; and such a copy put back into the channels.
 void copyTables(CameraContext& context, std::vector<uint32_t>& into);
 void putTablesBack(CameraContext& context, std::span<const uint32_t> kept);
+// Whether the channels hold such a copy.
+bool tablesHold(CameraContext& context, std::span<const uint32_t> kept);
+// Writes every design table of the camera from its shadow, each write tried as a step of the
+// runtime is (AppletContext::tried), on past one that kept failing: the last such failure.
+std::optional<RuntimeFailure> rewriteTables(CameraContext& context);
 
 // The largest processing gain: the deliverable's table size.
 inline double processingGainMaximum(const CameraContext& context) {
