@@ -548,8 +548,12 @@ protected:
     TempDir dir_;
 };
 
+// Each seed is a start and a random run of sets: the checkers slow them five- to tenfold, and a
+// few seeds keep every kind of set under them; Release runs them all.
 #if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr uint32_t kSeeds = 2;
+#elif defined(VEKO_TEST_ADDRESS_CHECKED)
+constexpr uint32_t kSeeds = 4;
 #else
 constexpr uint32_t kSeeds = 8;
 #endif

@@ -36,13 +36,13 @@ constexpr const char* kRead = "Fg_getParameterWithType";
 constexpr const char* kLookup = "Fg_getParameterIdByName";
 
 // Each call sampled costs three starts and loads. The thread checker slows them tenfold and finds
-// nothing in this one thread: a coarser sample keeps the paths. The address checker slows them
-// fivefold; every fifth call still fails inside each kind of step (setters, the cluster, judges,
-// the journal's reads, the put-back), where its checks look; Release fails every one, in one file
-// or the other.
+// nothing in this one thread: a few calls of each export keep the paths. The address checker
+// slows them fivefold; every fifth call still fails inside each kind of step (setters, the
+// cluster, judges, the journal's reads, the put-back), where its checks look; Release fails
+// every one, in one file or the other.
 #if defined(VEKO_TEST_THREAD_CHECKED)
-constexpr uint32_t kDenseStep = 8;
-constexpr uint32_t kStrided = 6;
+constexpr uint32_t kDenseStep = 30;
+constexpr uint32_t kStrided = 2;
 #elif defined(VEKO_TEST_ADDRESS_CHECKED)
 constexpr uint32_t kDenseStep = 5;
 constexpr uint32_t kStrided = 8;

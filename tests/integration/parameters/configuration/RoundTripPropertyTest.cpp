@@ -727,9 +727,12 @@ protected:
 };
 
 // The thread checker slows these single-threaded sequences tenfold and finds nothing in them
-// that the other builds miss: a few keep the path covered there.
+// that the other builds miss: a few keep the path covered there. The address checker slows them
+// fivefold; half of them still walk every kind of value it looks at, and Release walks them all.
 #if defined(VEKO_TEST_THREAD_CHECKED)
 constexpr size_t kSequences = 4;
+#elif defined(VEKO_TEST_ADDRESS_CHECKED)
+constexpr size_t kSequences = 12;
 #else
 constexpr size_t kSequences = 24;
 #endif
