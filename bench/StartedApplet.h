@@ -72,33 +72,21 @@ private:
 inline const auto runtimeSet = bind<Fg_setParameterWithType_t>(RTLD_DEFAULT, "Fg_setParameterWithType");
 inline const auto runtimeIdByName = bind<Fg_getParameterIdByName_t>(RTLD_DEFAULT, "Fg_getParameterIdByName");
 
-// Tovika, started on first use for the whole program.
-inline StartedApplet& tovika() {
-    static StartedApplet instance("Tovika");
+// A deliverable started on first use for the whole program.
+template <const char* Name>
+StartedApplet& startedOnce() {
+    static StartedApplet instance(Name);
     return instance;
 }
-
-// Korvid, the four-camera line-scan deliverable, likewise.
-inline StartedApplet& korvid() {
-    static StartedApplet instance("Korvid");
-    return instance;
-}
-
-// Zumbrel, the two-camera area-scan deliverable; Eldmoor and Tumbrik, single-camera line scan
-// (colour and gray): likewise.
-inline StartedApplet& zumbrel() {
-    static StartedApplet instance("Zumbrel");
-    return instance;
-}
-
-inline StartedApplet& eldmoor() {
-    static StartedApplet instance("Eldmoor");
-    return instance;
-}
-
-inline StartedApplet& tumbrik() {
-    static StartedApplet instance("Tumbrik");
-    return instance;
-}
+inline constexpr char kTovika[] = "Tovika";
+inline constexpr char kKorvid[] = "Korvid";  // four-camera line scan
+inline constexpr char kZumbrel[] = "Zumbrel";  // two-camera area scan
+inline constexpr char kEldmoor[] = "Eldmoor";  // single-camera line scan, colour
+inline constexpr char kTumbrik[] = "Tumbrik";  // single-camera line scan, gray
+inline StartedApplet& tovika() { return startedOnce<kTovika>(); }
+inline StartedApplet& korvid() { return startedOnce<kKorvid>(); }
+inline StartedApplet& zumbrel() { return startedOnce<kZumbrel>(); }
+inline StartedApplet& eldmoor() { return startedOnce<kEldmoor>(); }
+inline StartedApplet& tumbrik() { return startedOnce<kTumbrik>(); }
 
 }  // namespace bench

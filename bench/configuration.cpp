@@ -525,30 +525,17 @@ private:
     bench::RuntimeReplay replays_[kArrivals];
 };
 
-Prepared& tovika() {
-    static Prepared prepared(bench::tovika, "Tovika", kAreaLimits);
+// Each deliverable prepared on first use for the whole program.
+template <bench::StartedApplet& (*Applet)(), const char* Name, const auto& Limits>
+Prepared& preparedOnce() {
+    static Prepared prepared(Applet, Name, Limits);
     return prepared;
 }
-
-Prepared& korvid() {
-    static Prepared prepared(bench::korvid, "Korvid", kLineLimits);
-    return prepared;
-}
-
-Prepared& zumbrel() {
-    static Prepared prepared(bench::zumbrel, "Zumbrel", kAreaLimits);
-    return prepared;
-}
-
-Prepared& eldmoor() {
-    static Prepared prepared(bench::eldmoor, "Eldmoor", kLineLimits);
-    return prepared;
-}
-
-Prepared& tumbrik() {
-    static Prepared prepared(bench::tumbrik, "Tumbrik", kLineLimits);
-    return prepared;
-}
+Prepared& tovika() { return preparedOnce<bench::tovika, bench::kTovika, kAreaLimits>(); }
+Prepared& korvid() { return preparedOnce<bench::korvid, bench::kKorvid, kLineLimits>(); }
+Prepared& zumbrel() { return preparedOnce<bench::zumbrel, bench::kZumbrel, kAreaLimits>(); }
+Prepared& eldmoor() { return preparedOnce<bench::eldmoor, bench::kEldmoor, kLineLimits>(); }
+Prepared& tumbrik() { return preparedOnce<bench::tumbrik, bench::kTumbrik, kLineLimits>(); }
 
 using Deliverable = Prepared& (*)();
 

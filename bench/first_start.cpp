@@ -208,33 +208,25 @@ void BM_FirstStart(benchmark::State& state, const char* name) {
     state.counters["stretch_cpu_ratio"] = start.childCpuNs / replay.childCpuNs;
 }
 
-// The replay alone.
-void BM_FreshReplay(benchmark::State& state, const char* name) {
+// Children of one mode, each timed by its wall time or by the stretch it measured itself.
+void childRuns(benchmark::State& state, const char* name, const char* mode, bool stretch) {
     const Recording* recording = record(name);
     if (recording == nullptr) return state.SkipWithError("no recording of the start");
     ChildReport sum;
     for (auto _ : state) {
-        const ChildReport replay = runChild("replay", name, *recording);
-        if (replay.result != 0) return state.SkipWithError("child failed");
-        state.SetIterationTime(replay.wallNs * 1e-9);
-        sum += replay;
+        const ChildReport run = runChild(mode, name, *recording);
+        if (run.result != 0) return state.SkipWithError("child failed");
+        state.SetIterationTime((stretch ? run.childNs : run.wallNs) * 1e-9);
+        sum += run;
     }
     report(state, sum, *recording);
 }
 
+// The replay alone.
+void BM_FreshReplay(benchmark::State& state, const char* name) { childRuns(state, name, "replay", false); }
+
 // A start while two objects of the deliverable are open in the process.
-void BM_StartBesideTwo(benchmark::State& state, const char* name) {
-    const Recording* recording = record(name);
-    if (recording == nullptr) return state.SkipWithError("no recording of the start");
-    ChildReport sum;
-    for (auto _ : state) {
-        const ChildReport start = runChild("beside", name, *recording);
-        if (start.result != 0) return state.SkipWithError("child failed");
-        state.SetIterationTime(start.childNs * 1e-9);
-        sum += start;
-    }
-    report(state, sum, *recording);
-}
+void BM_StartBesideTwo(benchmark::State& state, const char* name) { childRuns(state, name, "beside", true); }
 
 const bool kRegistered = [] {
     for (const veko::VariantDescriptor& variant : veko::allVariants()) {

@@ -368,7 +368,7 @@ public:
                     break;
                 }
             }
-            if (last_) readBoardWide();
+            if (last_) readBoardWide(false);
             section.commit();
         } catch (const SectionEnded&) {
             ended_ = true;
@@ -615,16 +615,26 @@ private:
         }
     }
 
-    // The last section's last step: every section's board-wide values against the board.
-    void readBoardWide() {
-        const size_t perPort = keys_.size();
-        for (size_t k = 0; k < perPort; ++k) {
+    // Every section's board-wide values against the board: the last section's last step, or,
+    // once an ended last section is put back, a reading that says nothing of a value the
+    // runtime will not give.
+    void readBoardWide(bool ended) {
+        for (size_t k = 0; k < keys_.size(); ++k) {
             if (!boardWide(keys_[k])) continue;
             uint64_t now = 0;
-            step(keys_[k], [&] {
+            const auto read = [&] {
                 now = boardValue(context_, keys_[k]).bits;
                 return 0;
-            });
+            };
+            if (!ended) {
+                step(keys_[k], read);
+            } else {
+                try {
+                    if (context_.runtime.tried(read)) continue;
+                } catch (int) {
+                    continue;
+                }
+            }
             markReplaced(k, now);
         }
     }
@@ -684,7 +694,7 @@ private:
             for (LoadedKey& loaded : keys_)
                 if (!loaded.refused && &loaded != failedKey_ && &loaded != interruptedKey_ && wouldChange(loaded))
                     refuse(loaded, code);
-            if (last_) readBoardWideAfterEnd();
+            if (last_) readBoardWide(true);
         } catch (...) {
             // Out of memory again: what is said stays as far as it got.
             if (!cause_) cause_ = record::Cause::OutOfMemory;
@@ -700,22 +710,6 @@ private:
             // A getter that answers nothing here: judged by the cell.
         }
         return !loaded.sameAsBefore;
-    }
-
-    // The board-wide values once an ended last section is put back; one the runtime will not
-    // give is not said.
-    void readBoardWideAfterEnd() {
-        const size_t perPort = keys_.size();
-        for (size_t k = 0; k < perPort; ++k) {
-            if (!boardWide(keys_[k])) continue;
-            uint64_t now = 0;
-            try {
-                if (context_.runtime.tried([&] { now = boardValue(context_, keys_[k]).bits; })) continue;
-            } catch (int) {
-                continue;
-            }
-            markReplaced(k, now);
-        }
     }
 
     const PortMark::Unrestored* unrestored(const LoadedKey& loaded) const {

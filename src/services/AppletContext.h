@@ -105,21 +105,24 @@ struct AppletContext {
     // Counts a failed call; while steps end at a failure, throws its code.
     int32_t noteFailure(RuntimeFailure failure) const;
 
-    // While set (a load's section), a failed runtime call ends the step that made it at once:
-    // its code is thrown, as a setter throws a refusal, and lastFailure() tells what failed.
-    class StepsEndAtFailure {
+    // One of the object's switches set for a scope, and as it was after.
+    class Switched {
     public:
-        explicit StepsEndAtFailure(const AppletContext& runtime, bool on = true)
-            : runtime_(runtime), was_(runtime.endStepAtFailure_) {
-            runtime_.endStepAtFailure_ = on;
-        }
-        ~StepsEndAtFailure() { runtime_.endStepAtFailure_ = was_; }
-        StepsEndAtFailure(const StepsEndAtFailure&) = delete;
-        StepsEndAtFailure& operator=(const StepsEndAtFailure&) = delete;
+        Switched(bool& flag, bool on) : flag_(flag), was_(flag) { flag_ = on; }
+        ~Switched() { flag_ = was_; }
+        Switched(const Switched&) = delete;
+        Switched& operator=(const Switched&) = delete;
 
     private:
-        const AppletContext& runtime_;
+        bool& flag_;
         bool was_;
+    };
+
+    // While set (a load's section), a failed runtime call ends the step that made it at once:
+    // its code is thrown, as a setter throws a refusal, and lastFailure() tells what failed.
+    struct StepsEndAtFailure : Switched {
+        explicit StepsEndAtFailure(const AppletContext& runtime, bool on = true)
+            : Switched(runtime.endStepAtFailure_, on) {}
     };
     bool endsStepAtFailure() const { return endStepAtFailure_; }
 
@@ -130,18 +133,8 @@ struct AppletContext {
         return at != lookedUp_.end() ? std::string_view(at->second) : std::string_view();
     }
     // Lookups whose names another list keeps: not remembered.
-    class UnnamedLookups {
-    public:
-        explicit UnnamedLookups(const AppletContext& runtime) : runtime_(runtime), was_(runtime.rememberLookups_) {
-            runtime_.rememberLookups_ = false;
-        }
-        ~UnnamedLookups() { runtime_.rememberLookups_ = was_; }
-        UnnamedLookups(const UnnamedLookups&) = delete;
-        UnnamedLookups& operator=(const UnnamedLookups&) = delete;
-
-    private:
-        const AppletContext& runtime_;
-        bool was_;
+    struct UnnamedLookups : Switched {
+        explicit UnnamedLookups(const AppletContext& runtime) : Switched(runtime.rememberLookups_, false) {}
     };
 
     // Runs `attempt` until it meets no failed runtime call, kRuntimeTries times at most: the
