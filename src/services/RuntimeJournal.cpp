@@ -81,18 +81,13 @@ void RuntimeJournal::keepReplacedValue(const AppletContext& runtime, Entry& entr
         }
         return read(bytes_.data() + entry.offset);
     }
-    switch (entry.type) {
-        case FG_VALUE_TYPE_STRING: {
-            const auto text = std::make_unique_for_overwrite<char[]>(kTextRoom);
-            text[0] = '\0';
-            read(text.get());
-            text[kTextRoom - 1] = '\0';
-            entry.size = std::strlen(text.get()) + 1;
-            bytes_.insert(bytes_.end(), text.get(), text.get() + entry.size);
-            return;
-        }
-        default: throw std::logic_error("the journal cannot keep a value of this type");
-    }
+    if (entry.type != FG_VALUE_TYPE_STRING) throw std::logic_error("the journal cannot keep a value of this type");
+    const auto text = std::make_unique_for_overwrite<char[]>(kTextRoom);
+    text[0] = '\0';
+    read(text.get());
+    text[kTextRoom - 1] = '\0';
+    entry.size = std::strlen(text.get()) + 1;
+    bytes_.insert(bytes_.end(), text.get(), text.get() + entry.size);
 }
 
 void RuntimeJournal::keepReplaced(const AppletContext& runtime, int32_t id, uint32_t port, int32_t type,
@@ -105,7 +100,6 @@ void RuntimeJournal::keepReplaced(const AppletContext& runtime, int32_t id, uint
         bytes_.resize(entry.offset);
         throw;
     }
-    if (entry.size == 0) return;  // nothing to put back
     entries_.push_back(entry);
     kept_ = true;
 }
