@@ -123,7 +123,6 @@ struct CameraProcess {
     struct TablesKept {
         std::vector<uint32_t> tables;  // every channel, one after another
         std::vector<uint16_t> tags;
-        uint64_t failures = 0;  // the object's failed runtime accesses when they were kept
         bool kept = false;
     };
     TablesKept* lutUndo = nullptr;

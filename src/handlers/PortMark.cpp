@@ -62,10 +62,9 @@ bool PortMark::putBack(CameraContext& context, std::vector<Unrestored>& unrestor
     swapTables(camera.cache, stash_);
     // The design's tables, which the journal does not keep, take the shadow put back, each write
     // tried in turn whatever the others meet; one that keeps failing is said for each step that
-    // changed them. Tables that hold what they held, with no runtime call failed since, are as
-    // the design holds them.
-    const bool tablesMoved = tables_.kept && (context.runtime.failedSince(tables_.failures) ||
-                                              !lut::tablesHold(context, tables_.tables));
+    // changed them. The shadow holds what the design holds (a failed table write puts back what
+    // it did not reach), so tables that hold what they held need no write.
+    const bool tablesMoved = tables_.kept && !lut::tablesHold(context, tables_.tables);
     if (tablesMoved) {
         lut::putTablesBack(context, tables_.tables);
         const AppletContext::StepsEndAtFailure tries(context.runtime, false);

@@ -189,7 +189,6 @@ const std::vector<uint32_t>* keepForMark(CameraContext& context) {
     if (std::find(undo->tags.begin(), undo->tags.end(), tag) == undo->tags.end()) undo->tags.push_back(tag);
     if (undo->kept) return nullptr;
     copyTables(context, undo->tables);
-    undo->failures = context.runtime.failureMark();
     undo->kept = true;
     return &undo->tables;
 }
